@@ -1,0 +1,119 @@
+#include "core/Amount.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <algorithm>
+#include <cstring>
+
+namespace orv {
+
+std::string formatAmount(double value, int decimals) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (decimals < 0) decimals = 0;
+    const bool negative = std::signbit(value);
+    const double a = std::fabs(value);
+
+    // Digits as a person would read the stored value (15 significant digits), then
+    // decimal rounding half away from zero.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", a);  // d.dddddddddddddde±XX
+    std::string mant;
+    for (const char* p = buf; *p && *p != 'e'; ++p)
+        if (*p != '.') mant.push_back(*p);
+    const int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+    // mant holds 15 digits; value = 0.mant * 10^(exp10+1)
+    int pointPos = exp10 + 1;  // digits before the decimal point
+    std::string intPart, fracPart;
+    if (pointPos <= 0) {
+        intPart = "0";
+        fracPart = std::string(static_cast<size_t>(-pointPos), '0') + mant;
+    } else if (pointPos >= static_cast<int>(mant.size())) {
+        intPart = mant + std::string(static_cast<size_t>(pointPos) - mant.size(), '0');
+    } else {
+        intPart = mant.substr(0, static_cast<size_t>(pointPos));
+        fracPart = mant.substr(static_cast<size_t>(pointPos));
+    }
+    if (static_cast<int>(fracPart.size()) < decimals + 1) fracPart.append(static_cast<size_t>(decimals + 1) - fracPart.size(), '0');
+    const bool roundUp = fracPart[static_cast<size_t>(decimals)] >= '5';
+    std::string digits = intPart + fracPart.substr(0, static_cast<size_t>(decimals));
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0) {
+            if (digits[static_cast<size_t>(i)] == '9') {
+                digits[static_cast<size_t>(i)] = '0';
+                --i;
+            } else {
+                ++digits[static_cast<size_t>(i)];
+                break;
+            }
+        }
+        if (i < 0) digits.insert(digits.begin(), '1');
+    }
+    std::string ip = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+    std::string fp = digits.substr(digits.size() - static_cast<size_t>(decimals));
+    size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string::npos ? "0" : ip.substr(nz);
+
+    std::string grouped;
+    const int n = static_cast<int>(ip.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) grouped.push_back('.');
+        grouped.push_back(ip[static_cast<size_t>(i)]);
+    }
+    const bool allZero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
+    std::string out = (negative && !allZero) ? "-" : "";
+    out += grouped;
+    if (decimals > 0) {
+        out.push_back(',');
+        out += fp;
+    }
+    return out;
+}
+
+std::string formatAmountWith(double value, std::string_view suffix) {
+    std::string s = formatAmount(value, 2);
+    s.push_back(' ');
+    s.append(suffix);
+    return s;
+}
+
+std::optional<double> parseAmount(std::string_view text) {
+    std::string s;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\xa0') s.push_back(c);
+    if (s.empty()) return std::nullopt;
+    const auto comma = s.find(',');
+    std::string norm;
+    if (comma != std::string::npos) {
+        if (s.find(',', comma + 1) != std::string::npos) return std::nullopt;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '.') {
+                if (i > comma) return std::nullopt;
+                continue;  // thousands separator
+            }
+            norm.push_back(s[i] == ',' ? '.' : s[i]);
+        }
+    } else {
+        const auto dots = static_cast<size_t>(std::count(s.begin(), s.end(), '.'));
+        if (dots > 1) {
+            for (char c : s)
+                if (c != '.') norm.push_back(c);
+        } else {
+            norm = s;
+        }
+    }
+    for (size_t i = 0; i < norm.size(); ++i) {
+        const char c = norm[i];
+        if (!((c >= '0' && c <= '9') || c == '.' || ((c == '-' || c == '+') && i == 0))) return std::nullopt;
+    }
+    if (norm == "-" || norm == "+" || norm == ".") return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(norm.c_str(), &end);
+    if (end != norm.c_str() + norm.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace orv
