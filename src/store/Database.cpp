@@ -1,0 +1,585 @@
+#include "store/Database.h"
+
+#include "core/Amount.h"
+#include "core/Text.h"
+#include "store/Ddl.h"
+#include "store/LockFile.h"
+#include "store/Statement.h"
+#include "store/StoreError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace orv::store {
+
+// ---------------------------------------------------------------- files
+
+fs::path findFileNoCase(const fs::path& directory, std::string_view fileName) {
+    std::error_code ec;
+    const fs::path exact = directory / std::string(fileName);
+    if (fs::exists(exact, ec)) return exact;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (equalsNoCase(name, fileName)) return it->path();
+    }
+    return {};
+}
+
+fs::path findTableFile(const fs::path& directory, std::string_view table) {
+    return findFileNoCase(directory, std::string(table) + ".dat");
+}
+
+// ---------------------------------------------------------------- QueryResult
+
+int QueryResult::column(std::string_view name) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (equalsNoCase(columns[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+const Value& QueryResult::at(size_t row, std::string_view name) const {
+    const int c = column(name);
+    if (c < 0) throw StoreError(ErrorCode::NoSuchField, "Polje \"" + std::string(name) + "\" ne obstaja v rezultatu poizvedbe.");
+    return rows.at(row).at(static_cast<size_t>(c));
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move(directory)), kind_(kind) {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const std::string msg = sqliteMessage(db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError(ErrorCode::General, "Baze ni mogoče odpreti: " + msg);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 10);
+}
+
+Database::~Database() {
+    if (txDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Database> Database::openMemory() {
+    return std::unique_ptr<Database>(new Database({}, DatabaseKind::Memory));
+}
+
+std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind kind, bool createMissing) {
+    if (kind == DatabaseKind::Memory) return openMemory();
+    std::error_code ec;
+    if (createMissing) fs::create_directories(directory, ec);
+    if (!fs::is_directory(directory, ec))
+        throw StoreError(ErrorCode::AccessDenied, "Mapa baze ne obstaja: " + directory.string());
+    auto db = std::unique_ptr<Database>(new Database(fs::absolute(directory), kind));
+    for (const TableDef* def : tablesOf(kind)) {
+        const fs::path file = findTableFile(db->directory_, def->name);
+        if (!file.empty()) db->attach(*def, file);
+        else if (createMissing) db->createTable(*def);
+    }
+    return db;
+}
+
+std::string Database::schemaOf(std::string_view table) const {
+    if (kind_ == DatabaseKind::Memory) return "main";
+    const TableDef& d = def(table);
+    return d.name;
+}
+
+std::string Database::qualified(const TableDef& d) const {
+    return quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name) + "." + quoteIdent(d.name);
+}
+
+const TableDef& Database::def(std::string_view table) const {
+    const TableDef* d = findTable(table);
+    if (!d || d->database != kind_)
+        throw StoreError(ErrorCode::NoSuchTable, "Tabela \"" + std::string(table) + "\" ne spada v bazo " + std::string(databaseName(kind_)) + ".",
+                         std::string(table));
+    return *d;
+}
+
+void Database::fail(int rc, std::string_view context, std::string_view table) const {
+    const int code = (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) ? ErrorCode::Corrupt
+                     : (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_READONLY)
+                         ? ErrorCode::AccessDenied
+                         : ErrorCode::General;
+    std::string msg(context);
+    if (!table.empty()) msg += " (tabela \"" + std::string(table) + "\")";
+    msg += ": " + sqliteMessage(db_);
+    throw StoreError(code, msg, std::string(table));
+}
+
+void Database::attach(const TableDef& d, const fs::path& file) {
+    Statement st(db_, "ATTACH DATABASE ?1 AS " + quoteIdent(d.name));
+    st.bind(1, Value(file.string()));
+    try {
+        st.step();
+    } catch (const StoreError& e) {
+        throw StoreError(ErrorCode::AccessDenied, "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
+    }
+    attached_.push_back(d.name);
+    configureAttached(d.name);
+}
+
+void Database::configureAttached(const std::string& schema) {
+    // Rollback journal: WAL needs shared memory, which network shares do not offer.
+    const std::string s = quoteIdent(schema);
+    sqlite3_exec(db_, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=FULL").c_str(), nullptr, nullptr, nullptr);
+}
+
+void Database::detach(const std::string& schema) {
+    Statement st(db_, "DETACH DATABASE " + quoteIdent(schema));
+    st.step();
+    attached_.erase(std::remove_if(attached_.begin(), attached_.end(), [&](const std::string& n) { return equalsNoCase(n, schema); }),
+                    attached_.end());
+}
+
+bool Database::tableExists(std::string_view table) const {
+    const TableDef* d = findTable(table);
+    if (!d || d->database != kind_) return false;
+    if (kind_ != DatabaseKind::Memory)
+        return std::any_of(attached_.begin(), attached_.end(), [&](const std::string& n) { return equalsNoCase(n, table); });
+    Statement st(db_, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE");
+    st.bind(1, Value(d->name));
+    return st.step();
+}
+
+std::vector<std::string> Database::tableNames() const {
+    if (kind_ != DatabaseKind::Memory) return attached_;
+    std::vector<std::string> r;
+    for (const TableDef* d : tablesOf(kind_))
+        if (tableExists(d->name)) r.push_back(d->name);
+    return r;
+}
+
+fs::path Database::tableFile(std::string_view table) const {
+    const TableDef& d = def(table);
+    if (kind_ == DatabaseKind::Memory) return {};
+    const fs::path found = findTableFile(directory_, d.name);
+    return found.empty() ? directory_ / (d.name + ".dat") : found;
+}
+
+void Database::createTable(std::string_view table) { createTable(def(table)); }
+
+void Database::createTable(const TableDef& d) {
+    if (d.database != kind_) throw StoreError(ErrorCode::NoSuchTable, "Tabela \"" + d.name + "\" ne spada v to bazo.", d.name);
+    if (tableExists(d.name)) return;
+    std::string schema = "main";
+    if (kind_ != DatabaseKind::Memory) {
+        const fs::path existing = findTableFile(directory_, d.name);
+        attach(d, existing.empty() ? directory_ / (d.name + ".dat") : existing);
+        schema = d.name;
+    }
+    exec(createTableSql(d, schema));
+    for (const auto& idx : d.ownIndexes) exec(createIndexSql(idx, schema));
+}
+
+void Database::createIndexes(const TableDef& d, const std::string& schema) {
+    for (const auto& idx : indexesOf(d)) exec(createIndexSql(idx, schema));
+}
+
+void Database::createSharedIndexes() {
+    if (kind_ != DatabaseKind::Shared) throw StoreError(ErrorCode::General, "Skupne indekse ima le skupna baza.");
+    transaction([&] {
+        for (const auto& idx : sharedIndexes()) {
+            if (!tableExists(idx.table)) continue;
+            exec(createIndexSql(idx, def(idx.table).name));
+        }
+    });
+}
+
+void CreateSharedIndexes(const fs::path& directory) {
+    auto db = Database::open(directory, DatabaseKind::Shared);
+    db->createSharedIndexes();
+}
+
+void Database::emptyTable(std::string_view table) {
+    const TableDef& d = def(table);
+    exec("DELETE FROM " + qualified(d));
+}
+
+void Database::resetAutoInc(std::string_view table) {
+    const TableDef& d = def(table);
+    if (!d.hasAutoInc()) return;
+    const std::string schema = quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name);
+    // The counter continues after the highest number still in use (1 when the table is empty).
+    exec("DELETE FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
+}
+
+void Database::closeTable(std::string_view table) {
+    const TableDef& d = def(table);
+    if (kind_ == DatabaseKind::Memory || !tableExists(d.name)) return;
+    detach(d.name);
+}
+
+void Database::reopenTable(std::string_view table) {
+    const TableDef& d = def(table);
+    if (kind_ == DatabaseKind::Memory) return;
+    if (tableExists(d.name)) detach(d.name);
+    const fs::path file = findTableFile(directory_, d.name);
+    if (file.empty()) throw StoreError(ErrorCode::NoSuchTable, "Datoteka tabele \"" + d.name + "\" ne obstaja.", d.name);
+    attach(d, file);
+}
+
+// ---------------------------------------------------------------- SQL
+
+namespace {
+
+// Splits at ';' outside quotes, comments and brackets.
+std::vector<std::string> splitScript(std::string_view s) {
+    std::vector<std::string> out;
+    std::string cur;
+    char quote = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quote) {
+            cur.push_back(c);
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            quote = c == '[' ? ']' : c;
+            cur.push_back(c);
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            while (i < s.size() && s[i] != '\n') ++i;
+            cur.push_back('\n');
+        } else if (c == ';') {
+            if (!trimmed(cur).empty()) out.push_back(trimmed(cur));
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!trimmed(cur).empty()) out.push_back(trimmed(cur));
+    return out;
+}
+
+void bindAll(Statement& st, const Params& params) {
+    for (const auto& [name, value] : params) st.bindNamed(name, value);
+}
+
+}  // namespace
+
+void Database::exec(std::string_view sqlOrScript, const Params& params) {
+    for (const std::string& sql : splitScript(sqlOrScript)) {
+        Statement st(db_, sql);
+        bindAll(st, params);
+        while (st.step()) {
+        }
+    }
+}
+
+QueryResult Database::query(std::string_view sql, const Params& params) {
+    Statement st(db_, sql);
+    bindAll(st, params);
+    QueryResult r;
+    for (int i = 0; i < st.columnCount(); ++i) r.columns.push_back(st.columnName(i));
+    while (st.step()) {
+        std::vector<Value> row;
+        row.reserve(r.columns.size());
+        for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.column(i));
+        r.rows.push_back(std::move(row));
+    }
+    return r;
+}
+
+std::int64_t Database::scalarInt(std::string_view sql, const Params& params) {
+    Statement st(db_, sql);
+    bindAll(st, params);
+    if (!st.step()) return 0;
+    return st.column(0).asInt();
+}
+
+// ---------------------------------------------------------------- checked writes
+
+Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) const {
+    const auto where = "polje \"" + f.name + "\" tabele \"" + d.name + "\"";
+    if (v.isNull()) return v;
+    const auto& s = v.storage();
+    auto refuse = [&](const std::string& expected) -> Value {
+        throw StoreError(ErrorCode::InvalidValue, "Neveljavna vrednost za " + where + " (pričakovan" + expected + ").", d.name, f.name);
+    };
+    switch (f.type) {
+        case FieldType::Date: {
+            if (auto dt = std::get_if<Date>(&s)) return Value(*dt);
+            if (auto ts = std::get_if<DateTime>(&s)) return Value(ts->date);  // a time of day is dropped
+            if (auto t = std::get_if<std::string>(&s)) {
+                if (trimmed(*t).empty()) return {};
+                if (auto p = DateTime::parse(*t)) return Value(p->date);
+            }
+            return refuse(" datum");
+        }
+        case FieldType::DateTime: {
+            if (auto ts = std::get_if<DateTime>(&s)) return Value(*ts);
+            if (auto dt = std::get_if<Date>(&s)) return Value(DateTime{*dt, 0});
+            if (auto t = std::get_if<std::string>(&s)) {
+                if (trimmed(*t).empty()) return {};
+                if (auto p = DateTime::parse(*t)) return Value(*p);
+            }
+            return refuse(" datum in čas");
+        }
+        case FieldType::Float:
+        case FieldType::Currency: {
+            if (auto x = std::get_if<double>(&s)) {
+                if (!std::isfinite(*x)) return refuse(" končno število");
+                return Value(*x);
+            }
+            if (auto i = std::get_if<std::int64_t>(&s)) return Value(static_cast<double>(*i));
+            if (auto t = std::get_if<std::string>(&s)) {
+                if (trimmed(*t).empty()) return {};
+                if (auto x = parseAmount(*t)) return Value(*x);
+            }
+            return refuse("o število");
+        }
+        case FieldType::Integer:
+        case FieldType::AutoInc: {
+            if (auto i = std::get_if<std::int64_t>(&s)) {
+                if (*i < INT32_MIN || *i > INT32_MAX) return refuse("o celo število v 32 bitih");
+                return Value(static_cast<long long>(*i));
+            }
+            if (auto x = std::get_if<double>(&s)) {
+                if (std::floor(*x) == *x && *x >= INT32_MIN && *x <= INT32_MAX) return Value(static_cast<long long>(*x));
+                return refuse("o celo število");
+            }
+            if (auto t = std::get_if<std::string>(&s)) {
+                if (trimmed(*t).empty()) return {};
+                if (auto x = parseAmount(*t); x && std::floor(*x) == *x && *x >= INT32_MIN && *x <= INT32_MAX)
+                    return Value(static_cast<long long>(*x));
+            }
+            return refuse("o celo število");
+        }
+        case FieldType::Boolean: {
+            if (auto b = std::get_if<bool>(&s)) return Value(*b);
+            if (auto i = std::get_if<std::int64_t>(&s); i && (*i == 0 || *i == 1)) return Value(*i == 1);
+            return refuse(" da/ne");
+        }
+        case FieldType::Text: {
+            auto t = std::get_if<std::string>(&s);
+            if (!t) return refuse(" besedilo");
+            if (utf8Length(*t) > static_cast<size_t>(f.width))
+                throw StoreError(ErrorCode::TextTooLong,
+                                 "Besedilo za " + where + " je predolgo: največ " + std::to_string(f.width) + " znakov, podanih " +
+                                     std::to_string(utf8Length(*t)) + ".",
+                                 d.name, f.name);
+            return v;
+        }
+        case FieldType::Memo:
+            if (std::holds_alternative<std::string>(s)) return v;
+            return refuse(" besedilo");
+        case FieldType::Blob:
+            if (auto t = std::get_if<std::string>(&s)) return Value(Blob(t->begin(), t->end()));
+            if (std::holds_alternative<Blob>(s)) return v;
+            return refuse("i binarni podatki");
+    }
+    return v;
+}
+
+namespace {
+
+[[noreturn]] void rethrowWithNames(const StoreError& e, const TableDef& d) {
+    if (e.code() == ErrorCode::KeyViolation) {
+        // "UNIQUE constraint failed: ZOBREST.ODDAT" -> the index on that field
+        std::string msg = e.what();
+        std::string index = "primarni ključ";
+        const auto dot = msg.rfind('.');
+        if (dot != std::string::npos) {
+            const std::string fieldName = trimmed(msg.substr(dot + 1));
+            for (const auto& idx : indexesOf(d))
+                if (idx.unique && idx.fields.size() == 1 && equalsNoCase(idx.fields[0], fieldName)) index = idx.name;
+        }
+        throw StoreError(ErrorCode::KeyViolation, "Podvojena vrednost v enoličnem indeksu \"" + index + "\" tabele \"" + d.name + "\".", d.name,
+                         {}, index);
+    }
+    if (e.code() == ErrorCode::RequiredField) {
+        const std::string msg = e.what();
+        const auto dot = msg.rfind('.');
+        const std::string fieldName = dot == std::string::npos ? std::string() : trimmed(msg.substr(dot + 1));
+        throw StoreError(ErrorCode::RequiredField, "Polje \"" + fieldName + "\" tabele \"" + d.name + "\" mora imeti vrednost.", d.name, fieldName);
+    }
+    throw StoreError(e.code(), std::string(e.what()) + " (tabela \"" + d.name + "\")", d.name);
+}
+
+}  // namespace
+
+std::int64_t Database::insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values) {
+    const TableDef& d = def(table);
+    std::vector<std::string> fields;
+    std::vector<Value> row;
+    for (const auto& [name, value] : values) {
+        fields.push_back(name);
+        row.push_back(value);
+    }
+    insertRows(d.name, fields, {row});
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void Database::insertRows(std::string_view table, const std::vector<std::string>& fields, const std::vector<std::vector<Value>>& rows) {
+    const TableDef& d = def(table);
+    std::vector<const FieldDef*> fdefs;
+    for (const auto& name : fields) {
+        const FieldDef* f = d.field(name);
+        if (!f || f->computed)
+            throw StoreError(ErrorCode::NoSuchField, "Polje \"" + name + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, name);
+        fdefs.push_back(f);
+    }
+    for (const FieldDef* f : d.storedFields()) {
+        if (!f->required) continue;
+        if (std::find(fdefs.begin(), fdefs.end(), f) == fdefs.end())
+            throw StoreError(ErrorCode::RequiredField, "Polje \"" + f->name + "\" tabele \"" + d.name + "\" mora imeti vrednost.", d.name, f->name);
+    }
+    std::string sql = "INSERT INTO " + qualified(d) + " (";
+    std::string marks;
+    for (size_t i = 0; i < fdefs.size(); ++i) {
+        sql += (i ? ", " : "") + quoteIdent(fdefs[i]->name);
+        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    sql += fields.empty() ? ") VALUES (" : ") VALUES (";
+    if (fields.empty()) sql = "INSERT INTO " + qualified(d) + " DEFAULT VALUES";
+    else sql += marks + ")";
+
+    // Validate everything before the first row is written.
+    std::vector<std::vector<Value>> norm;
+    norm.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (row.size() != fdefs.size()) throw StoreError(ErrorCode::General, "Število vrednosti se ne ujema s številom polj.", d.name);
+        std::vector<Value> r;
+        r.reserve(row.size());
+        for (size_t i = 0; i < row.size(); ++i) {
+            Value v = normalise(d, *fdefs[i], row[i]);
+            if (v.isNull() && fdefs[i]->required)
+                throw StoreError(ErrorCode::RequiredField, "Polje \"" + fdefs[i]->name + "\" tabele \"" + d.name + "\" mora imeti vrednost.", d.name,
+                                 fdefs[i]->name);
+            r.push_back(std::move(v));
+        }
+        norm.push_back(std::move(r));
+    }
+    transaction([&] {
+        Statement st(db_, sql);
+        for (const auto& r : norm) {
+            for (size_t i = 0; i < r.size(); ++i) st.bind(static_cast<int>(i + 1), r[i]);
+            try {
+                st.step();
+            } catch (const StoreError& e) {
+                rethrowWithNames(e, d);
+            }
+            st.reset();
+        }
+    });
+}
+
+void Database::update(std::string_view table, std::int64_t rowId, const std::vector<std::pair<std::string, Value>>& values) {
+    const TableDef& d = def(table);
+    if (values.empty()) return;
+    std::string sql = "UPDATE " + qualified(d) + " SET ";
+    std::vector<Value> norm;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const FieldDef* f = d.field(values[i].first);
+        if (!f || f->computed)
+            throw StoreError(ErrorCode::NoSuchField, "Polje \"" + values[i].first + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name,
+                             values[i].first);
+        Value v = normalise(d, *f, values[i].second);
+        if (v.isNull() && (f->required || f->type == FieldType::AutoInc))
+            throw StoreError(ErrorCode::RequiredField, "Polje \"" + f->name + "\" tabele \"" + d.name + "\" mora imeti vrednost.", d.name, f->name);
+        sql += (i ? ", " : "") + quoteIdent(f->name) + " = ?" + std::to_string(i + 1);
+        norm.push_back(std::move(v));
+    }
+    sql += " WHERE rowid = ?" + std::to_string(values.size() + 1);
+    transaction([&] {
+        Statement st(db_, sql);
+        for (size_t i = 0; i < norm.size(); ++i) st.bind(static_cast<int>(i + 1), norm[i]);
+        st.bind(static_cast<int>(norm.size() + 1), Value(static_cast<long long>(rowId)));
+        try {
+            st.step();
+        } catch (const StoreError& e) {
+            rethrowWithNames(e, d);
+        }
+    });
+}
+
+void Database::remove(std::string_view table, std::int64_t rowId) {
+    const TableDef& d = def(table);
+    exec("DELETE FROM " + qualified(d) + " WHERE rowid = :r", {{"r", Value(static_cast<long long>(rowId))}});
+}
+
+std::vector<Value> Database::readRow(std::string_view table, std::int64_t rowId, bool& found) {
+    const TableDef& d = def(table);
+    const auto fields = d.storedFields();
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < fields.size(); ++i) sql += (i ? ", " : "") + quoteIdent(fields[i]->name);
+    sql += " FROM " + qualified(d) + " WHERE rowid = ?1";
+    Statement st(db_, sql);
+    st.bind(1, Value(static_cast<long long>(rowId)));
+    std::vector<Value> row;
+    found = st.step();
+    if (found)
+        for (size_t i = 0; i < fields.size(); ++i) row.push_back(st.column(static_cast<int>(i), fields[i]->type));
+    return row;
+}
+
+// ---------------------------------------------------------------- transactions
+
+void Database::begin() {
+    if (txDepth_ == 0) {
+        // IMMEDIATE: the write locks of every table are taken at once, so two workstations
+        // cannot deadlock half-way through a multi-table write.
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sqlite3_errcode(db_), "Transakcije ni mogoče začeti");
+        txFailed_ = false;
+    }
+    ++txDepth_;
+}
+
+void Database::commit() {
+    if (txDepth_ == 0) throw StoreError(ErrorCode::General, "Transakcija je bila že preklicana.");
+    if (--txDepth_ > 0) return;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_errcode(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        fail(rc, "Transakcije ni mogoče potrditi");
+    }
+}
+
+void Database::rollback() {
+    if (txDepth_ == 0) return;
+    txDepth_ = 0;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- locks
+
+LockFile& Database::semaphoreLocks() {
+    if (kind_ == DatabaseKind::Memory) throw StoreError(ErrorCode::General, "Baza v pomnilniku nima zaklepov.");
+    if (!semaphores_) semaphores_ = std::make_unique<LockFile>(directory_);
+    return *semaphores_;
+}
+
+bool Database::lockSemaphore(int number) { return semaphoreLocks().tryLock(LockFile::semaphoreOffset(number), true); }
+
+void Database::unlockSemaphore(int number) { semaphoreLocks().unlock(LockFile::semaphoreOffset(number)); }
+
+std::unique_ptr<LockFile> Database::newLockHolder() const {
+    if (kind_ == DatabaseKind::Memory) return nullptr;
+    return std::make_unique<LockFile>(directory_);
+}
+
+Database::ExclusiveAccess::ExclusiveAccess(std::unique_ptr<LockFile> lock, std::int64_t offset) : lock_(std::move(lock)), offset_(offset) {}
+
+Database::ExclusiveAccess::~ExclusiveAccess() { lock_->unlock(offset_); }
+
+std::unique_ptr<Database::ExclusiveAccess> Database::lockExclusive(std::string_view table) {
+    const TableDef& d = def(table);
+    auto holder = newLockHolder();
+    if (!holder) return nullptr;
+    const auto off = LockFile::tableOffset(d.name);
+    if (!holder->tryLock(off, true))
+        throw StoreError(ErrorCode::AccessDenied, "Tabela \"" + d.name + "\" je odprta drugje; izključen dostop ni mogoč.", d.name);
+    return std::unique_ptr<ExclusiveAccess>(new ExclusiveAccess(std::move(holder), off));
+}
+
+}  // namespace orv::store
