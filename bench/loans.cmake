@@ -1,0 +1,1 @@
+obresti_add_bench(loans_bench LIBS obresti_loans_core)
