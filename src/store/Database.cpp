@@ -81,8 +81,15 @@ std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind
     auto db = std::unique_ptr<Database>(new Database(fs::absolute(directory), kind));
     for (const TableDef* def : tablesOf(kind)) {
         const fs::path file = findTableFile(db->directory_, def->name);
-        if (!file.empty()) db->attach(*def, file);
-        else if (createMissing) db->createTable(*def);
+        if (!file.empty()) {
+            try {
+                db->attach(*def, file);
+            } catch (const StoreError&) {
+                db->damaged_.push_back(def->name);  // left for verify and repair
+            }
+        } else if (createMissing) {
+            db->createTable(*def);
+        }
     }
     return db;
 }
@@ -117,15 +124,31 @@ void Database::fail(int rc, std::string_view context, std::string_view table) co
 }
 
 void Database::attach(const TableDef& d, const fs::path& file) {
-    Statement st(db_, "ATTACH DATABASE ?1 AS " + quoteIdent(d.name));
-    st.bind(1, Value(file.string()));
-    try {
-        st.step();
-    } catch (const StoreError& e) {
-        throw StoreError(ErrorCode::AccessDenied, "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
+    {
+        Statement st(db_, "ATTACH DATABASE ?1 AS " + quoteIdent(d.name));
+        st.bind(1, Value(file.string()));
+        try {
+            st.step();
+        } catch (const StoreError& e) {
+            throw StoreError(e.code() == ErrorCode::Corrupt ? ErrorCode::Corrupt : ErrorCode::AccessDenied,
+                             "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
+        }
     }
     attached_.push_back(d.name);
+    try {
+        // reading the layout here finds a file that is not a table file at all
+        Statement probe(db_, "SELECT count(*) FROM " + quoteIdent(d.name) + ".sqlite_master");
+        probe.step();
+    } catch (const StoreError& e) {
+        detach(d.name);
+        throw StoreError(ErrorCode::Corrupt, "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
+    }
     configureAttached(d.name);
+    damaged_.erase(std::remove_if(damaged_.begin(), damaged_.end(), [&](const std::string& n) { return equalsNoCase(n, d.name); }), damaged_.end());
+}
+
+bool Database::isDamaged(std::string_view table) const {
+    return std::any_of(damaged_.begin(), damaged_.end(), [&](const std::string& n) { return equalsNoCase(n, table); });
 }
 
 void Database::configureAttached(const std::string& schema) {

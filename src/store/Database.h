@@ -106,6 +106,7 @@ public:
     // readable row copied into a fresh file (the damaged one is kept beside it).
     VerifyReport verify(std::string_view table);
     void repair(std::string_view table);
+    bool isDamaged(std::string_view table) const;
 
     // Locks (not for the in-memory database)
     LockFile& semaphoreLocks();
@@ -135,6 +136,7 @@ private:
     DatabaseKind kind_;
     sqlite3* db_ = nullptr;
     std::vector<std::string> attached_;  // table names (schema spelling)
+    std::vector<std::string> damaged_;   // files found but unreadable: verify reports them, repair rebuilds them
     SessionSettings session_;
     std::unique_ptr<LockFile> semaphores_;
     int txDepth_ = 0;

@@ -70,6 +70,8 @@ std::vector<std::string> presentIndexes(sqlite3* db, const std::string& schema) 
 std::vector<std::vector<Value>> readableRows(const fs::path& file, const TableDef& def, std::string& note) {
     std::vector<std::vector<Value>> rows;
     Connection src(file, SQLITE_OPEN_READONLY);
+    // Lets SQLite read a file shorter than its header claims (a truncated copy) instead of refusing it whole.
+    sqlite3_exec(src.db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
     std::string actualName = def.name;
     std::map<std::string, int> present;  // upper-case column name -> position in the file
     try {
@@ -125,6 +127,12 @@ std::vector<std::vector<Value>> readableRows(const fs::path& file, const TableDe
 VerifyReport Database::verify(std::string_view table) {
     const TableDef& d = def(table);
     VerifyReport r;
+    if (isDamaged(d.name)) {
+        r.ok = false;
+        r.damaged = true;
+        r.problem = "datoteka tabele \"" + d.name + "\" je poškodovana";
+        return r;
+    }
     if (!tableExists(d.name)) {
         r.ok = false;
         r.problem = "tabela \"" + d.name + "\" ne obstaja";
@@ -160,7 +168,8 @@ VerifyReport Database::verify(std::string_view table) {
 void Database::repair(std::string_view table) {
     const TableDef& d = def(table);
     if (kind_ == DatabaseKind::Memory) return;
-    if (!tableExists(d.name)) {
+    const bool unreadable = isDamaged(d.name);
+    if (!unreadable && !tableExists(d.name)) {
         createTable(d);
         return;
     }
@@ -172,9 +181,9 @@ void Database::repair(std::string_view table) {
     if (inTransaction()) throw StoreError(ErrorCode::General, "Popravila ni mogoče izvesti med transakcijo.", d.name);
 
     // Copy every readable row into a fresh file; the damaged file is kept beside it.
-    const std::vector<std::string> hadIndexes = presentIndexes(db_, d.name);
+    const std::vector<std::string> hadIndexes = unreadable ? std::vector<std::string>{} : presentIndexes(db_, d.name);
     const fs::path file = tableFile(d.name);
-    detach(d.name);
+    if (!unreadable) detach(d.name);
     std::string note;
     const auto rows = readableRows(file, d, note);
 

@@ -53,23 +53,16 @@ void Statement::bind(int index, const Value& v) {
 }
 
 bool Statement::bindNamed(std::string_view name, const Value& v) {
-    for (const char* prefix : {":", "@", "$"}) {
-        const std::string full = prefix + std::string(name);
-        const int idx = sqlite3_bind_parameter_index(stmt_, full.c_str());
-        if (idx > 0) {
-            bind(idx, v);
-            return true;
-        }
-    }
-    // parameter names are case-insensitive like every name of the system
+    // Parameter names are case-insensitive like every name of the system: ":Od" and ":od" are one.
+    bool bound = false;
     for (int i = 1; i <= parameterCount(); ++i) {
         const std::string p = parameterName(i);
         if (p.size() > 1 && equalsNoCase(std::string_view(p).substr(1), name)) {
             bind(i, v);
-            return true;
+            bound = true;
         }
     }
-    return false;
+    return bound;
 }
 
 int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }

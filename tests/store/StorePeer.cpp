@@ -1,0 +1,61 @@
+// The other workstation in the lock tests: opens a database directory and holds what it is told to.
+//   store_peer semaphore DIR N
+//   store_peer open DIR TABLE
+//   store_peer edit DIR TABLE RECNO
+//   store_peer set DIR TABLE RECNO FIELD VALUE
+//   store_peer delete DIR TABLE RECNO
+// Prints "ready" once it holds the lock (or "done" after a one-shot change), then waits to be killed.
+#include "store/DataSet.h"
+#include "store/Database.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+using namespace orv::store;
+
+int main(int argc, char** argv) {
+    if (argc < 4) return 2;
+    const std::string cmd = argv[1];
+    try {
+        auto db = Database::open(argv[2], DatabaseKind::Shared);
+        if (cmd == "semaphore") {
+            if (!db->lockSemaphore(std::atoi(argv[3]))) {
+                std::cout << "busy" << std::endl;
+                return 1;
+            }
+            std::cout << "ready" << std::endl;
+            for (;;) pause();
+        }
+        DataSet ds(*db, argv[3]);
+        ds.open();
+        if (cmd == "open") {
+            std::cout << "ready" << std::endl;
+            for (;;) pause();
+        }
+        ds.moveTo(std::atoi(argv[4]));
+        if (cmd == "edit") {
+            ds.edit();
+            std::cout << "ready" << std::endl;
+            for (;;) pause();
+        }
+        if (cmd == "set") {
+            ds.edit();
+            ds.setField(argv[5], Value(std::string(argv[6])));
+            ds.post();
+            std::cout << "done" << std::endl;
+            return 0;
+        }
+        if (cmd == "delete") {
+            ds.remove();
+            std::cout << "done" << std::endl;
+            return 0;
+        }
+    } catch (const StoreError& e) {
+        std::cout << "error " << e.code() << " " << e.what() << std::endl;
+        return 1;
+    }
+    return 2;
+}
