@@ -3,6 +3,7 @@
 #include "core/Amount.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 namespace orv::store {
@@ -44,9 +45,9 @@ std::string Value::asText() const {
         std::string operator()(bool b) const { return b ? "True" : "False"; }
         std::string operator()(std::int64_t i) const { return std::to_string(i); }
         std::string operator()(double d) const {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.17g", d);
-            return buf;
+            char buf[64];  // shortest text that reads back as the same double
+            auto res = std::to_chars(buf, buf + sizeof buf, d);
+            return std::string(buf, res.ptr);
         }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(Date d) const { return d.toIso(); }

@@ -1,0 +1,45 @@
+# Shared by run.sh and test.sh: packages, configure, build. Safe to run again.
+
+RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgl-dev libsqlite3-dev sqlite3
+              libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libinih-dev xdg-utils fonts-dejavu-core
+              ca-certificates)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils openssl python3)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+  local missing=()
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Nameščam manjkajoče pakete: ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# build_project <tests ON|OFF>
+build_project() {
+  local with_tests="$1"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOBRESTI_BUILD_TESTS="$with_tests" -DOBRESTI_BUILD_BENCH="$with_tests"
+  cmake --build build -j "$(nproc)"
+}
+
+# The program directory a user runs from: executables, installation data and the
+# shared database beside them; the working database under it as the current directory.
+lay_out_program_dir() {
+  local dir="$PWD/program"
+  mkdir -p "$dir/Database/Skupna" "$dir/Database/Delovna" "$dir/Izpisi/Eposta" "$dir/Help"
+  for exe in obresti obresti-cli; do
+    if [ -x "build/bin/$exe" ]; then ln -sfn "$PWD/build/bin/$exe" "$dir/$exe"; fi
+  done
+  ln -sfn "$PWD/data" "$dir/data"
+  if [ ! -e "$dir/Database/Skupna/ZOBREST.dat" ] || [ ! -e "$dir/Database/Delovna/Config.dat" ]; then
+    "$PWD/build/bin/obresti-cli" init --work "$dir/Database/Delovna" --shared "$dir/Database/Skupna" --data "$PWD/data"
+  fi
+}

@@ -1,0 +1,51 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "store/Database.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace orv::cli {
+namespace {
+
+void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const char* title) {
+    std::cout << title << ": " << std::filesystem::absolute(dir).string() << "\n";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::cout << "  (mapa ne obstaja)\n";
+        return;
+    }
+    auto db = store::Database::open(dir, kind);
+    for (const store::TableDef* def : store::tablesOf(kind)) {
+        char line[160];
+        if (!db->tableExists(def->name)) {
+            std::snprintf(line, sizeof line, "  %-12s  (ni datoteke)", def->name.c_str());
+            std::cout << line << "\n";
+            continue;
+        }
+        const auto rows = db->scalarInt("SELECT count(*) FROM \"" + def->name + "\"");
+        std::snprintf(line, sizeof line, "  %-12s %7lld vrstic", def->name.c_str(), static_cast<long long>(rows));
+        std::cout << line;
+        if (def->name == "ZOBREST" || def->name == "ROBREST" || def->name == "TOM") {
+            const std::string from = def->name == "TOM" ? "TOM_OD" : "ODDAT";
+            const std::string to = def->name == "TOM" ? "TOM_DO" : "DODAT";
+            const auto r = db->query("SELECT min(\"" + from + "\"), max(\"" + to + "\") FROM \"" + def->name + "\"");
+            if (rows > 0 && !r.rows.empty()) {
+                const auto first = r.rows[0][0].asDate(), last = r.rows[0][1].asDate();
+                std::cout << "   od " << (first ? first->toString() : "?") << " do " << (last ? last->toString() : "?");
+            }
+        }
+        std::cout << "\n";
+    }
+}
+
+}  // namespace
+
+int runInfo(const Context& ctx) {
+    const Args args(ctx.args, {"work", "shared"}, {});
+    describe(args.get("work").value_or(defaultWorkDir().string()), store::DatabaseKind::Working, "Delovna baza");
+    describe(args.get("shared").value_or(defaultSharedDir(ctx.programDir).string()), store::DatabaseKind::Shared, "Skupna baza");
+    return 0;
+}
+
+}  // namespace orv::cli

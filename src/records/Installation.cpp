@@ -1,0 +1,109 @@
+#include "records/Installation.h"
+
+#include "core/Text.h"
+#include "rates/RateCsv.h"
+#include "store/Database.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace orv::records {
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("Datoteke ni mogoče brati: " + p.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// "a;b" lines after a header; "\n" inside a cell stands for a line break.
+std::vector<std::pair<std::string, std::string>> readPairs(const fs::path& p) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream in(readFile(p));
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (trimmed(line).empty()) continue;
+        const auto sep = line.find(';');
+        if (sep == std::string::npos) throw std::runtime_error(p.string() + ": vrstica brez ločila ';'");
+        std::string second;
+        const std::string raw = line.substr(sep + 1);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+                second.push_back('\n');
+                ++i;
+            } else {
+                second.push_back(raw[i]);
+            }
+        }
+        out.emplace_back(line.substr(0, sep), second);
+    }
+    return out;
+}
+
+bool empty(store::Database& db, const std::string& table) { return db.scalarInt("SELECT count(*) FROM \"" + table + "\"") == 0; }
+
+}  // namespace
+
+fs::path findDataDir(const fs::path& programDir) {
+    std::vector<fs::path> candidates{programDir / "data", programDir.parent_path() / "data", programDir.parent_path().parent_path() / "data"};
+#ifdef OBRESTI_SOURCE_DATA
+    candidates.emplace_back(OBRESTI_SOURCE_DATA);
+#endif
+    for (const auto& c : candidates) {
+        std::error_code ec;
+        if (fs::exists(c / "rates" / "ZOBREST.csv", ec)) return c;
+    }
+    throw std::runtime_error("Namestitvenih podatkov (mapa data z obrestnimi merami) ni mogoče najti.");
+}
+
+ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& sharedDir, const fs::path& dataDir) {
+    ProvisionReport report;
+    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared, true);
+    shared->createSharedIndexes();
+    for (const auto& csv : rates::readRateDirectory(dataDir / "rates")) {
+        if (csv.rows.empty() || !empty(*shared, csv.table)) continue;
+        rates::importRates(*shared, csv);
+        report.filled.push_back(csv.table + ": " + std::to_string(csv.rows.size()) + " vrstic");
+    }
+
+    auto work = store::Database::open(workDir, store::DatabaseKind::Working, true);
+    if (empty(*work, "Config")) {
+        const auto stamp = DateTime::parse(trimmed(readFile(dataDir / "rates" / "OSVEZENO")));
+        if (!stamp) throw std::runtime_error("Neveljaven datum v " + (dataDir / "rates" / "OSVEZENO").string());
+        work->insert("Config", {{"NAZIV", ""}, {"NASLOV", ""}, {"KRAJ", ""}, {"OSEBA", ""}, {"ZIRORAC", ""}, {"TELEFON", ""}, {"FAX", ""},
+                                {"Email", ""}, {"Davcna", ""}, {"Proxy", ""}, {"Port", store::Value()}, {"User", ""}, {"Pass", ""},
+                                {"BAuth", false}, {"AutoRefresh", false}, {"Osvezeno", *stamp}, {"AutoUpdate", false}, {"UpdateInterval", 7}});
+        report.filled.push_back("Config: 1 vrstica");
+    }
+    if (empty(*work, "Dopisi")) {
+        const auto letters = readPairs(dataDir / "letters" / "Dopisi.csv");
+        work->transaction([&] {
+            for (const auto& [name, description] : letters) {
+                const std::string rtf = readFile(dataDir / "letters" / (name + ".rtf"));
+                work->insert("Dopisi", {{"ImeDopisa", name}, {"OpisDopisa", description}, {"Dopis", store::Blob(rtf.begin(), rtf.end())}});
+            }
+        });
+        report.filled.push_back("Dopisi: " + std::to_string(letters.size()) + " vrstic");
+    }
+    if (empty(*work, "Pripisi")) {
+        const auto notes = readPairs(dataDir / "Pripisi.csv");
+        work->transaction([&] {
+            for (const auto& [title, text] : notes) work->insert("Pripisi", {{"Opis", title}, {"Pripis", text}});
+        });
+        report.filled.push_back("Pripisi: " + std::to_string(notes.size()) + " vrstic");
+    }
+    return report;
+}
+
+}  // namespace orv::records
