@@ -1,0 +1,29 @@
+#include "engines/Rows.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engines/Texts.h"
+
+namespace orv::engines {
+
+std::string debtChangeNote(const std::optional<std::string>& note, double change) {
+    if (note && !note->empty()) return *note;
+    return change < 0.0 ? text::DebtDecrease : text::DebtIncrease;
+}
+
+std::vector<std::size_t> browseOrder(const std::vector<ObracunRow>& rows) {
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a].O_OD < rows[b].O_OD; });
+    return order;
+}
+
+std::vector<ObracunRow> inBrowseOrder(const std::vector<ObracunRow>& rows) {
+    std::vector<ObracunRow> out;
+    out.reserve(rows.size());
+    for (std::size_t i : browseOrder(rows)) out.push_back(rows[i]);
+    return out;
+}
+
+}  // namespace orv::engines

@@ -1,0 +1,33 @@
+// The merged timelines of the four engines: rate periods, the changeover row and the
+// debt changes in one list ordered by ODDAT, then RekId, then by row source.
+#pragma once
+
+#include <vector>
+
+#include "engines/Types.h"
+
+namespace orv::engines {
+
+// Kind 1: "ZOB" rate rows, the "EUR" changeover row (SIT only) and "PLC" debt changes.
+std::vector<TimelineRow> BuildDefaultTimeline(const DefaultRequest& rq, const std::vector<ZobrestRow>& zobrest,
+                                              const std::vector<DebtChange>& changes);
+
+// Kind 2: as kind 1, plus the ZOM-TOM sources and the "ROB" revaluation rows.
+std::vector<TimelineRow> BuildDefaultRevaluedTimeline(const DefaultRequest& rq, const std::vector<ZobrestRow>& zobrest,
+                                                      const std::vector<TomRow>& tom,
+                                                      const std::vector<RobrestRow>& robrest,
+                                                      const std::vector<DebtChange>& changes);
+
+// Kind 3: the WPogTab rows ("POG"), the changeover row (SIT only) and non-zero debt changes.
+std::vector<TimelineRow> BuildContractualTimeline(const ContractualRequest& rq, const std::vector<PogTabRow>& pogTab,
+                                                  const std::vector<DebtChange>& changes);
+
+// Kind 4: "ROB" rows (ROBREST for kinds 0 and 2, the shifted copy for kind 1), "TOM" rows
+// (kind 2), the changeover row (start up to 31.12.2006) and non-zero debt changes.
+// `rRows` is ROBREST, or for kind 1 the result of BuildShiftedRevaluationTable.
+std::vector<TimelineRow> BuildContractualRevaluedTimeline(const ContractualRevaluedRequest& rq,
+                                                          const std::vector<RobrestRow>& rRows,
+                                                          const std::vector<TomRow>& tom,
+                                                          const std::vector<DebtChange>& changes);
+
+}  // namespace orv::engines
