@@ -1,0 +1,47 @@
+// Small builders for engine tests: dates, rate rows, debt changes.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Date.h"
+#include "engines/Types.h"
+
+namespace orv::engines::test {
+
+inline Date d(const char* text) {
+    auto v = Date::parse(text);
+    if (!v) throw std::invalid_argument(text);
+    return *v;
+}
+
+inline ZobrestRow zob(const char* from, const char* to, double rate) { return {d(from), d(to), rate, {}, {}, {}}; }
+
+inline TomRow tom(const char* from, const char* to, double monthly, std::optional<double> annual) {
+    return {d(from), d(to), monthly, {}, annual, {}};
+}
+
+inline RobrestRow rob(const char* from, const char* to, double r) { return {d(from), d(to), r, {}, {}, {}}; }
+
+// decrease = Znesek, increase = Dolg
+inline DebtChange change(const char* date, double decrease, double increase,
+                         std::optional<std::string> note = std::nullopt, std::string valuta = "EUR") {
+    return {d(date), decrease, increase, std::move(valuta), std::move(note)};
+}
+
+inline std::vector<std::string> kinds(const EngineResult& r) {
+    std::vector<std::string> out;
+    for (const auto& row : r.rows) out.push_back(row.IND);
+    return out;
+}
+
+inline double sumInterest(const EngineResult& r) {
+    double s = 0;
+    for (const auto& row : r.rows)
+        if (row.IND != "EUR" && row.IND != "PLC") s += row.O_REAL;
+    return s;
+}
+
+}  // namespace orv::engines::test
