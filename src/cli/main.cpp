@@ -22,7 +22,9 @@ namespace {
 const char* const kUsage =
     "Uporaba: obresti-cli UKAZ [možnosti]\n"
     "  init  [--work DIR] [--shared DIR] [--data DIR]   pripravi namestitev (baze, obrestne mere, dopise)\n"
-    "  info  [--work DIR] [--shared DIR]                pokaže mapi, tabele in obdobja obrestnih mer\n";
+    "  info  [--work DIR] [--shared DIR]                pokaže mapi, tabele in obdobja obrestnih mer\n"
+    "  plan  --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM\n"
+    "        [--format table|csv|json]                  amortizacijski načrt posojila\n";
 
 fs::path programDir(const char* argv0) {
     std::error_code ec;
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const Context&)>> commands{
         {"init", runInit},
         {"info", runInfo},
+        {"plan", runPlan},
     };
     if (argc < 2 || commands.count(argv[1]) == 0) {
         std::cerr << kUsage;

@@ -255,35 +255,6 @@ void Database::reopenTable(std::string_view table) {
 
 namespace {
 
-// Splits at ';' outside quotes, comments and brackets.
-std::vector<std::string> splitScript(std::string_view s) {
-    std::vector<std::string> out;
-    std::string cur;
-    char quote = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote) {
-            cur.push_back(c);
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            quote = c == '[' ? ']' : c;
-            cur.push_back(c);
-        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
-            while (i < s.size() && s[i] != '\n') ++i;
-            cur.push_back('\n');
-        } else if (c == ';') {
-            if (!trimmed(cur).empty()) out.push_back(trimmed(cur));
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    if (!trimmed(cur).empty()) out.push_back(trimmed(cur));
-    return out;
-}
-
 void bindAll(Statement& st, const Params& params) {
     for (const auto& [name, value] : params) st.bindNamed(name, value);
 }
@@ -291,8 +262,14 @@ void bindAll(Statement& st, const Params& params) {
 }  // namespace
 
 void Database::exec(std::string_view sqlOrScript, const Params& params) {
-    for (const std::string& sql : splitScript(sqlOrScript)) {
-        Statement st(db_, sql);
+    // SQLite itself tells where each statement of a script ends (quotes, comments and
+    // trigger bodies included).
+    std::string_view rest = sqlOrScript;
+    while (!trimmed(rest).empty()) {
+        Statement st(db_, rest);
+        const char* tail = st.tail();
+        rest = tail ? rest.substr(static_cast<size_t>(tail - rest.data())) : std::string_view();
+        if (!st.raw()) continue;  // only blanks or a comment
         bindAll(st, params);
         while (st.step()) {
         }

@@ -1,0 +1,65 @@
+#include "loans/PlanStore.h"
+
+#include "store/StoreError.h"
+
+namespace orv::loans {
+
+Loan loanFromRecord(const store::QueryResult& r, size_t row) {
+    Loan l;
+    l.Stevilka = static_cast<int>(r.at(row, "Stevilka").asInt());
+    const auto& vrsta = r.at(row, "VrstaIzracuna");
+    if (!vrsta.isNull()) l.VrstaIzracuna = vrsta.asBool();
+    l.Doba = static_cast<int>(r.at(row, "Doba").asInt());
+    l.RObrMera = r.at(row, "RObrMera").asFloat();
+    if (auto p = r.at(row, "Perioda").optInt()) l.Perioda = static_cast<int>(*p);
+    if (auto p = r.at(row, "SifPart").optInt()) l.SifPart = static_cast<int>(*p);
+    l.Obrok = r.at(row, "Obrok").asFloat();
+    l.NomObrMera = r.at(row, "NomObrMera").optFloat();
+    if (auto d = r.at(row, "ZacDatum").asDate()) l.ZacDatum = *d;
+    l.KonDatum = r.at(row, "KonDatum").asDate();
+    l.Znesek = r.at(row, "Znesek").asFloat();
+    l.Valuta = r.at(row, "Valuta").asText();
+    l.Valid = r.at(row, "Valid").asBool();
+    return l;
+}
+
+std::optional<Loan> readLoan(store::Database& shared, int stevilka) {
+    const auto r = shared.query("SELECT * FROM Krediti WHERE Stevilka = :n", {{"n", stevilka}});
+    if (r.rows.empty()) return std::nullopt;
+    return loanFromRecord(r, 0);
+}
+
+PlanOutcome storePlan(store::Database& shared, int stevilka) {
+    const auto loan = readLoan(shared, stevilka);
+    if (!loan)
+        throw store::StoreError(store::ErrorCode::RecordChanged, "Posojilo številka " + std::to_string(stevilka) + " ne obstaja več.", "Krediti");
+    PlanOutcome outcome = ComputeAmortisationPlan(*loan);
+    if (!outcome.ok()) return outcome;
+
+    std::vector<std::vector<store::Value>> rows;
+    rows.reserve(outcome.Plan.Rows.size());
+    for (const auto& row : outcome.Plan.Rows)
+        rows.push_back({stevilka, row.StPlacila, row.DatValute, store::Value(row.Obrok), store::Value(row.Rudivud),
+                        store::Value(row.Razdolznina), store::Value(row.Ostanek)});
+    shared.transaction([&] {
+        shared.exec("Delete From Amnac Where Amnac.StKredita = :PStevilka", {{"PStevilka", stevilka}});
+        shared.insertRows("Amnac", {"StKredita", "StPlacila", "DatValute", "Obrok", "Rudivud", "Razdolznina", "Ostanek"}, rows);
+        shared.exec("UPDATE Krediti SET Obrok = :o, Valid = 1, KonDatum = :k WHERE Stevilka = :n",
+                    {{"o", outcome.Plan.Obrok}, {"k", KonDatum(loan->ZacDatum, loan->Doba)}, {"n", stevilka}});
+    });
+    return outcome;
+}
+
+void deleteLoan(store::Database& shared, int stevilka) {
+    shared.transaction([&] {
+        shared.exec("Delete From Amnac Where Amnac.StKredita = :n; Delete From Krediti Where Stevilka = :n", {{"n", stevilka}});
+    });
+}
+
+void KreditiCalcFields(const store::TableDef& def, std::vector<store::Value>& values) {
+    const auto vrsta = values[static_cast<size_t>(def.fieldIndex("VrstaIzracuna"))];
+    values[static_cast<size_t>(def.fieldIndex("CalcVrstaIzracuna"))] =
+        CalcVrstaIzracuna(vrsta.isNull() ? std::nullopt : std::optional<bool>(vrsta.asBool()));
+}
+
+}  // namespace orv::loans

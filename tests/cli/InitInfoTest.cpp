@@ -1,0 +1,82 @@
+#include "CliRun.h"
+#include "TempDir.h"
+#include "store/Database.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace orv;
+using orv::test::runCli;
+
+namespace {
+std::string published(const std::string& file) {
+    std::ifstream in(std::string(OBRESTI_DATA) + "/rates/" + file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+TEST(InitCommand, ProvisionsBothDatabasesWithThePublishedRatesAndRunsAgainWithoutChanges) {
+    test::TempDir dir;
+    const auto work = (dir / "w").string(), shared = (dir / "s").string();
+    auto r = runCli({"init", "--work", work, "--shared", shared, "--data", OBRESTI_DATA});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    auto s = store::Database::open(shared, store::DatabaseKind::Shared);
+    EXPECT_EQ(s->tableNames().size(), 9u);
+    EXPECT_EQ(s->scalarInt("SELECT count(*) FROM ROBREST"), 0);
+    EXPECT_EQ(s->scalarInt("SELECT count(*) FROM Semafor"), 0);
+    // every published row arrives as written
+    for (const auto& [table, sql] : std::vector<std::pair<std::string, std::string>>{
+             {"ZOBREST.csv", "SELECT ODDAT, DODAT, STOPNJA FROM ZOBREST ORDER BY ODDAT"},
+             {"TOM.csv", "SELECT TOM_OD, TOM_DO, TOM, LSTOPNJA FROM TOM ORDER BY TOM_OD"}}) {
+        std::istringstream csv(published(table));
+        std::string line;
+        std::getline(csv, line);
+        const auto rows = s->query(sql);
+        size_t i = 0;
+        while (std::getline(csv, line)) {
+            ASSERT_LT(i, rows.rows.size()) << table;
+            std::string got;
+            for (size_t c = 0; c < rows.rows[i].size(); ++c) {
+                const auto& v = rows.rows[i][c];
+                got += (c ? ";" : "") + (v.asDate() ? v.asDate()->toIso() : std::string());
+                if (!v.asDate()) {
+                    char buf[32];
+                    std::snprintf(buf, sizeof buf, c == 2 && table == "TOM.csv" ? "%.1f" : "%.2f", v.asFloat());
+                    got += buf;
+                }
+            }
+            EXPECT_EQ(got, line) << table;
+            ++i;
+        }
+        EXPECT_EQ(i, rows.rows.size()) << table;
+    }
+    auto w = store::Database::open(work, store::DatabaseKind::Working);
+    EXPECT_EQ(w->scalarInt("SELECT count(*) FROM Dopisi"), 8);
+    EXPECT_EQ(w->scalarInt("SELECT count(*) FROM Dopisi WHERE ImeDopisa IN ('IzpisZom','IzpisZomPlac','IzpisZomRev','IzpisZomRevPlac',"
+                           "'IzpisPog','IzpisPogPlac','IzpisPogRev','IzpisPogRevPlac') AND instr(CAST(Dopis AS TEXT), '\\ansicpg1250') > 0 "
+                           "AND instr(CAST(Dopis AS TEXT), '<saldo>') > 0"),
+              8);
+    const auto cfg = w->query("SELECT AutoRefresh, AutoUpdate, UpdateInterval, Osvezeno, Proxy, Port FROM Config");
+    ASSERT_EQ(cfg.rows.size(), 1u);
+    EXPECT_FALSE(cfg.at(0, "AutoRefresh").asBool(true));
+    EXPECT_EQ(cfg.at(0, "UpdateInterval").asInt(), 7);
+    EXPECT_TRUE(cfg.at(0, "Osvezeno").asDateTime());
+    EXPECT_TRUE(cfg.at(0, "Port").isNull());
+    EXPECT_GE(w->scalarInt("SELECT count(*) FROM Pripisi"), 2);
+
+    // a second run keeps what a user changed
+    w->exec("UPDATE Config SET NAZIV = 'Moje podjetje'");
+    s->exec("DELETE FROM ZOBREST WHERE ODDAT >= '2026-01-01'");
+    r = runCli({"init", "--work", work, "--shared", shared, "--data", OBRESTI_DATA});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(w->query("SELECT NAZIV FROM Config").rows[0][0].asText(), "Moje podjetje");
+    EXPECT_EQ(s->scalarInt("SELECT count(*) FROM ZOBREST"), 38);
+
+    const auto info = runCli({"info", "--work", work, "--shared", shared});
+    EXPECT_NE(info.out.find("ZOBREST           38 vrstic   od 01.01.2007 do 31.12.2025"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Dopisi             8 vrstic"), std::string::npos) << info.out;
+}
