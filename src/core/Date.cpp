@@ -104,9 +104,25 @@ std::string Date::toString() const {
 }
 
 std::string Date::toIso() const {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year(), month(), day());
-    return buf;
+    // written by hand: dates are formatted for every stored row
+    const year_month_day ymd(days_);
+    const int y = static_cast<int>(ymd.year());
+    const auto m = static_cast<unsigned>(ymd.month()), d = static_cast<unsigned>(ymd.day());
+    if (y < 0 || y > 9999) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", y, m, d);
+        return buf;
+    }
+    std::string s(10, '-');
+    s[0] = static_cast<char>('0' + y / 1000);
+    s[1] = static_cast<char>('0' + y / 100 % 10);
+    s[2] = static_cast<char>('0' + y / 10 % 10);
+    s[3] = static_cast<char>('0' + y % 10);
+    s[5] = static_cast<char>('0' + m / 10);
+    s[6] = static_cast<char>('0' + m % 10);
+    s[8] = static_cast<char>('0' + d / 10);
+    s[9] = static_cast<char>('0' + d % 10);
+    return s;
 }
 
 std::optional<DateTime> DateTime::parse(std::string_view text) {

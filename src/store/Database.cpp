@@ -300,11 +300,11 @@ std::int64_t Database::scalarInt(std::string_view sql, const Params& params) {
 // ---------------------------------------------------------------- checked writes
 
 Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) const {
-    const auto where = "polje \"" + f.name + "\" tabele \"" + d.name + "\"";
     if (v.isNull()) return v;
+    auto where = [&] { return "polje \"" + f.name + "\" tabele \"" + d.name + "\""; };
     const auto& s = v.storage();
     auto refuse = [&](const std::string& expected) -> Value {
-        throw StoreError(ErrorCode::InvalidValue, "Neveljavna vrednost za " + where + " (pričakovan" + expected + ").", d.name, f.name);
+        throw StoreError(ErrorCode::InvalidValue, "Neveljavna vrednost za " + where() + " (pričakovan" + expected + ").", d.name, f.name);
     };
     switch (f.type) {
         case FieldType::Date: {
@@ -365,7 +365,7 @@ Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) 
             if (!t) return refuse(" besedilo");
             if (utf8Length(*t) > static_cast<size_t>(f.width))
                 throw StoreError(ErrorCode::TextTooLong,
-                                 "Besedilo za " + where + " je predolgo: največ " + std::to_string(f.width) + " znakov, podanih " +
+                                 "Besedilo za " + where() + " je predolgo: največ " + std::to_string(f.width) + " znakov, podanih " +
                                      std::to_string(utf8Length(*t)) + ".",
                                  d.name, f.name);
             return v;
@@ -463,7 +463,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
     transaction([&] {
         Statement st(db_, sql);
         for (const auto& r : norm) {
-            for (size_t i = 0; i < r.size(); ++i) st.bind(static_cast<int>(i + 1), r[i]);
+            for (size_t i = 0; i < r.size(); ++i) st.bind(static_cast<int>(i + 1), r[i], false);
             try {
                 st.step();
             } catch (const StoreError& e) {

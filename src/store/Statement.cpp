@@ -32,14 +32,15 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-void Statement::bind(int index, const Value& v) {
+void Statement::bind(int index, const Value& v, bool copy) {
     const auto& s = v.storage();
+    const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     int rc = SQLITE_OK;
     if (std::holds_alternative<std::monostate>(s)) rc = sqlite3_bind_null(stmt_, index);
     else if (auto b = std::get_if<bool>(&s)) rc = sqlite3_bind_int(stmt_, index, *b ? 1 : 0);
     else if (auto i = std::get_if<std::int64_t>(&s)) rc = sqlite3_bind_int64(stmt_, index, *i);
     else if (auto d = std::get_if<double>(&s)) rc = sqlite3_bind_double(stmt_, index, *d);
-    else if (auto t = std::get_if<std::string>(&s)) rc = sqlite3_bind_text(stmt_, index, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    else if (auto t = std::get_if<std::string>(&s)) rc = sqlite3_bind_text(stmt_, index, t->data(), static_cast<int>(t->size()), keep);
     else if (auto dt = std::get_if<Date>(&s)) {
         const std::string iso = dt->toIso();
         rc = sqlite3_bind_text(stmt_, index, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
@@ -47,7 +48,7 @@ void Statement::bind(int index, const Value& v) {
         const std::string iso = ts->toIso();
         rc = sqlite3_bind_text(stmt_, index, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
     } else if (auto bl = std::get_if<Blob>(&s)) {
-        rc = sqlite3_bind_blob64(stmt_, index, bl->data(), bl->size(), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob64(stmt_, index, bl->data(), bl->size(), keep);
     }
     if (rc != SQLITE_OK) throw StoreError(ErrorCode::General, "Napaka pri vezavi parametra: " + sqliteMessage(db_));
 }

@@ -18,7 +18,8 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(int index, const Value& v);
+    // copy false: the caller keeps v's text or bytes alive until the statement has stepped
+    void bind(int index, const Value& v, bool copy = true);
     bool bindNamed(std::string_view name, const Value& v);  // name without ':'; false when absent
     int parameterCount() const;
     std::string parameterName(int index) const;  // with its ':' prefix
