@@ -15,7 +15,9 @@ struct Context {
 // Exit statuses: 0 done, 2 refused input (message on stderr), 1 any other failure.
 int runInfo(const Context& ctx);
 int runInit(const Context& ctx);
+int runExportRates(const Context& ctx);
 int runPlan(const Context& ctx);
+int runCalc(const Context& ctx);
 
 // Where the databases are when no option names them: the working one under the current
 // directory, the shared one beside the program.

@@ -40,7 +40,7 @@ std::string jsonString(std::string_view s) {
     return r;
 }
 
-std::string jsonString(std::optional<std::string> s) { return s ? jsonString(std::string_view(*s)) : "null"; }
+std::string jsonString(const std::optional<std::string>& s) { return s ? jsonString(std::string_view(*s)) : "null"; }
 
 std::string jsonDate(std::optional<Date> d) {
     if (!d) return "null";

@@ -23,8 +23,14 @@ const char* const kUsage =
     "Uporaba: obresti-cli UKAZ [možnosti]\n"
     "  init  [--work DIR] [--shared DIR] [--data DIR]   pripravi namestitev (baze, obrestne mere, dopise)\n"
     "  info  [--work DIR] [--shared DIR]                pokaže mapi, tabele in obdobja obrestnih mer\n"
+    "  export-rates --out DIR [--shared DIR | --rates CSVDIR]  zapiše datoteke tabel obrestnih mer za strežnik\n"
     "  plan  --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM\n"
-    "        [--format table|csv|json]                  amortizacijski načrt posojila\n";
+    "        [--format table|csv|json]                  amortizacijski načrt posojila\n"
+    "  calc  --kind default|default-revalued|contractual|contractual-revalued --from DATUM --to DATUM --amount N\n"
+    "        [--currency EUR] [--method conformal|linear] [--rate R] [--days-in-year 0|360|365|366]\n"
+    "        [--reval-kind 0|1|2] [--share N] [--stop-rule] [--zom-tom] [--full-zom-from-2003]\n"
+    "        [--debt-changes DATOTEKA.csv] [--shared DIR | --rates DIR] [--format table|csv|json]\n"
+    "                                                   izračun obresti brez okna\n";
 
 fs::path programDir(const char* argv0) {
     std::error_code ec;
@@ -40,7 +46,9 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const Context&)>> commands{
         {"init", runInit},
         {"info", runInfo},
+        {"export-rates", runExportRates},
         {"plan", runPlan},
+        {"calc", runCalc},
     };
     if (argc < 2 || commands.count(argv[1]) == 0) {
         std::cerr << kUsage;

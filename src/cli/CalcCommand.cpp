@@ -1,0 +1,230 @@
+#include "calc/CalcService.h"
+#include "calc/DebtChanges.h"
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "core/Amount.h"
+#include "core/Constants.h"
+#include "engines/Engines.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+
+#include <iostream>
+
+namespace orv::cli {
+namespace {
+
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const std::vector<std::string> kDefaultCurrencies{"EUR", "SIT"};
+const std::vector<std::string> kContractualCurrencies{"EUR", "SIT", "AUD", "CAD", "CHF", "CZK", "DKK", "GBP",
+                                                       "HRK", "HUF", "JPY", "NOK", "PLN", "SEK", "SKK", "USD"};
+
+std::optional<Date> date(const Args& args, const std::string& name) {
+    const auto text = args.get(name);
+    if (!text || text->empty()) return std::nullopt;  // the checks refuse an empty date
+    const auto d = Date::parse(*text);
+    if (!d) throw Refused("Datum ni pravilen! (--" + name + " " + *text + ")");
+    return d;
+}
+
+double number(const Args& args, const std::string& name, double fallback) {
+    const auto text = args.get(name);
+    if (!text) return fallback;
+    const auto v = parseAmount(*text);
+    if (!v) throw Refused("Neveljavno število za --" + name + ": " + *text);
+    return *v;
+}
+
+// A tolar calculation cannot start after the changeover: the tab returns to euro.
+std::string currencyFor(const std::string& currency, Date from) { return currency == "SIT" && from > LastSitDay ? "EUR" : currency; }
+
+// Debt changes without a currency get the tab's, by the changeover rule.
+void labelChanges(std::vector<engines::DebtChange>& changes, const std::string& currency) {
+    for (auto& c : changes)
+        if (c.Valuta.empty()) c.Valuta = currency == "SIT" ? (c.Datum > LastSitDay ? "EUR" : "SIT") : currency;
+}
+
+calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::optional<Date> from, std::optional<Date> to, double amount) {
+    const bool isDefault = kind == "default" || kind == "default-revalued";
+    const std::string method = args.get("method").value_or(isDefault ? "linear" : "conformal");
+    if (method != "linear" && method != "conformal") throw Refused("Neznan način obrestovanja: " + method + " (conformal ali linear).");
+    const int m = method == "linear" ? engines::Linear : engines::Conformal;
+    std::string currency = args.get("currency").value_or("EUR");
+    const auto& allowed = isDefault ? kDefaultCurrencies : kContractualCurrencies;
+    if (std::find(allowed.begin(), allowed.end(), currency) == allowed.end()) throw Refused("Neznana valuta: " + currency);
+    const bool withChanges = args.get("debt-changes").has_value();
+
+    if (isDefault) {
+        if (auto msg = engines::CheckDefaultInput(from, to, amount)) throw Refused(*msg);
+        calc::DefaultCalc c;
+        c.revalued = kind == "default-revalued";
+        auto& r = c.request;
+        r.WithDebtChanges = withChanges;
+        r.Method = m;
+        r.DateFrom = *from;
+        r.DateTo = *to;
+        r.Amount = amount;
+        r.Currency = currencyFor(currency, *from);
+        r.PrenehajCB = args.flag("stop-rule");
+        // the ZOM-TOM choices exist only with revaluation, and not for a period starting after 27.6.2003
+        r.ZOM_TOM_Cb = c.revalued && args.flag("zom-tom") && *from <= Date::fromYmd(2003, 6, 27);
+        r.ZOM_TOM_Cb1 = r.ZOM_TOM_Cb && args.flag("full-zom-from-2003");
+        return c;
+    }
+    const bool revalued = kind == "contractual-revalued";
+    const double rate = number(args, "rate", 0.0);
+    if (auto msg = engines::CheckContractualInput(from, to, amount, rate, revalued)) throw Refused(*msg);
+    const auto diyText = args.get("days-in-year").value_or("0");
+    const auto diy = engines::DaysInYearFromText(diyText);
+    if (!diy || (*diy != 0 && *diy != 360 && *diy != 365 && *diy != 366)) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
+    if (!revalued) {
+        calc::ContractualCalc c;
+        auto& r = c.request;
+        r.WithDebtChanges = withChanges;
+        r.Method = m;
+        r.DateFrom = *from;
+        r.DateTo = *to;
+        r.Amount = amount;
+        r.Rate = rate;
+        r.DaysInYear = *diy;
+        r.Currency = currencyFor(currency, *from);
+        return c;
+    }
+    const double reval = number(args, "reval-kind", 2);
+    if (reval != 0 && reval != 1 && reval != 2) throw Refused("Način revalorizacije: 0, 1 ali 2.");
+    const int revalKind = static_cast<int>(reval);
+    if (auto msg = engines::RevaluationRMessage(revalKind, *to)) {
+        std::string text = *msg;
+        for (auto& ch : text)
+            if (ch == '\r') ch = '\n';
+        throw Refused(text);
+    }
+    const double share = number(args, "share", 100);
+    if (share < 0 || share > 1000) throw Refused("Delež R/TOM mora biti med 0 in 1000.");
+    calc::ContractualRevaluedCalc c;
+    auto& r = c.request;
+    r.RevalKind = revalKind;
+    r.Method = m;
+    r.DateFrom = *from;
+    r.DateTo = *to;
+    r.Amount = amount;
+    r.Rate = rate;
+    r.WithDebtChanges = withChanges;
+    r.DaysInYear = *diy;
+    r.ShareR = engines::ShareRFromInput(share);
+    r.Currency = "SIT";  // with revaluation the tab's currency is fixed
+    return c;
+}
+
+std::string amountCell(std::optional<double> v) { return v ? formatAmount(*v) : std::string(); }
+
+void printJson(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow>& rows) {
+    const auto& s = o.result.summary;
+    std::cout << "{\"rows\":[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        std::cout << (i ? ",\n" : "\n") << "{\"O_OD\":" << jsonDate(r.O_OD) << ",\"O_DO\":" << jsonDate(r.O_DO) << ",\"O_DNI\":" << jsonNumber(r.O_DNI)
+                  << ",\"O_VR\":" << jsonNumber(r.O_VR) << ",\"O_MR\":" << jsonNumber(r.O_MR) << ",\"O_GLAVNICA\":" << jsonNumber(r.O_GLAVNICA)
+                  << ",\"O_REVAL\":" << jsonNumber(r.O_REVAL) << ",\"O_OSNOVA\":" << jsonNumber(r.O_OSNOVA) << ",\"O_REAL\":" << jsonNumber(r.O_REAL)
+                  << ",\"IND\":" << jsonString(r.IND) << ",\"O_SIFRA\":" << r.O_SIFRA << ",\"O_Saldo\":" << jsonNumber(r.O_Saldo)
+                  << ",\"O_Placila\":" << jsonNumber(r.O_Placila) << ",\"Opomba\":" << jsonString(r.Opomba) << "}";
+    }
+    std::cout << "],\n\"summary\":{\"TotalBalance\":" << jsonNumber(s.TotalBalance) << ",\"TotalInterest\":" << jsonNumber(s.TotalInterest)
+              << ",\"TotalRevalInterest\":" << jsonNumber(s.TotalRevalInterest) << ",\"TotalDebtChanges\":" << jsonNumber(s.TotalDebtChanges)
+              << ",\"PaidInterest\":" << jsonNumber(s.PaidInterest) << ",\"AmountsInEur\":" << (s.AmountsInEur ? "true" : "false")
+              << ",\"GlobGlavnica\":" << jsonString(s.GlobGlavnica) << ",\"GlobObresti\":" << jsonString(s.GlobObresti)
+              << ",\"GlobRObresti\":" << jsonString(s.GlobRObresti) << ",\"GlobPlacila\":" << jsonString(s.GlobPlacila) << "},\n"
+              << "\"ReportName\":" << jsonString(o.result.ReportName) << ",\n\"message\":" << jsonString(o.result.message) << ",\n\"warnings\":[";
+    for (size_t i = 0; i < o.gaps.size(); ++i)
+        std::cout << (i ? "," : "") << "{\"table\":" << jsonString(o.gaps[i].table) << ",\"from\":" << jsonDate(o.gaps[i].from)
+                  << ",\"to\":" << jsonDate(o.gaps[i].to) << "}";
+    std::cout << "]}\n";
+}
+
+void printCsv(const std::vector<engines::ObracunRow>& rows) {
+    std::cout << "O_OD,O_DO,O_DNI,O_VR,O_MR,O_GLAVNICA,O_REVAL,O_OSNOVA,O_REAL,IND,O_SIFRA,O_Saldo,O_Placila,Opomba\n";
+    for (const auto& r : rows)
+        std::cout << r.O_OD.toIso() << "," << r.O_DO.toIso() << "," << csvNumber(r.O_DNI) << "," << csvNumber(r.O_VR) << "," << csvNumber(r.O_MR)
+                  << "," << csvNumber(r.O_GLAVNICA) << "," << csvNumber(r.O_REVAL) << "," << csvNumber(r.O_OSNOVA) << "," << csvNumber(r.O_REAL)
+                  << "," << csvCell(r.IND) << "," << r.O_SIFRA << "," << csvNumber(r.O_Saldo) << "," << csvNumber(r.O_Placila) << ","
+                  << csvCell(r.Opomba.value_or("")) << "\n";
+}
+
+void printForPeople(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow>& rows) {
+    std::vector<std::vector<std::string>> cells;
+    double days = 0;
+    for (const auto& r : rows) {
+        days += r.O_DNI;
+        cells.push_back({r.O_OD.toString(), r.O_DO.toString(), formatAmount(r.O_DNI, 0), amountCell(r.O_VR), formatAmount(r.O_MR),
+                         formatAmount(r.O_GLAVNICA), formatAmount(r.O_REVAL), formatAmount(r.O_OSNOVA), formatAmount(r.O_REAL),
+                         formatAmount(r.O_Placila), formatAmount(r.O_Saldo), r.IND, r.Opomba.value_or("")});
+    }
+    printTable(std::cout, {"Od", "Do", "Št.dni", "R/TOM", "ZOM", "Glavnica", "Reval.obresti", "Osnova", "Obresti", "Spremembe", "Saldo", "Vrsta", "Opomba"},
+               cells, {false, false, true, true, true, true, true, true, true, true, true, false, false});
+    const auto& s = o.result.summary;
+    std::cout << "\nSkupaj dni: " << formatAmount(days, 0) << "\n";
+    if (s.GlobGlavnica) std::cout << "Glavnica: " << *s.GlobGlavnica << "\n";
+    if (s.GlobRObresti) std::cout << "Revalorizacijske obresti: " << *s.GlobRObresti << "\n";
+    if (s.GlobObresti) std::cout << "Obresti: " << *s.GlobObresti << "\n";
+    if (s.GlobPlacila) std::cout << "Spremembe dolga: " << *s.GlobPlacila << "\n";
+    std::cout << "Izpis: " << o.result.ReportName << "\n";
+}
+
+}  // namespace
+
+int runCalc(const Context& ctx) {
+    const Args args(ctx.args,
+                    {"kind", "from", "to", "amount", "currency", "method", "rate", "days-in-year", "reval-kind", "share", "debt-changes", "shared",
+                     "rates", "format"},
+                    {"stop-rule", "zom-tom", "full-zom-from-2003"});
+    const Format format = parseFormat(args.get("format"));
+    if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
+
+    calc::CalcRequest request;
+    std::vector<engines::DebtChange> changes;
+    try {
+        const std::string kind = args.require("kind");
+        if (kind != "default" && kind != "default-revalued" && kind != "contractual" && kind != "contractual-revalued")
+            throw Refused("Neznana vrsta izračuna: " + kind + " (default, default-revalued, contractual, contractual-revalued).");
+        const auto from = date(args, "from");
+        const auto to = date(args, "to");
+        const double amount = number(args, "amount", 0.0);
+        request = buildRequest(args, kind, from, to, amount);
+        if (const auto file = args.get("debt-changes")) {
+            try {
+                changes = calc::readDebtChangeCsv(*file);
+            } catch (const calc::DebtChangeFileError& e) {
+                throw Refused(e.what());
+            }
+            const std::string currency = std::visit([](const auto& c) { return c.request.Currency; }, request);
+            labelChanges(changes, currency);
+        }
+    } catch (const Refused& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+
+    const calc::RateSet rates = args.get("rates") ? calc::loadRatesFromCsv(*args.get("rates")) : [&] {
+        const auto dir = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+        auto shared = store::Database::open(dir, store::DatabaseKind::Shared);
+        for (const char* t : {"ZOBREST", "TOM", "ROBREST"})
+            if (!shared->tableExists(t)) throw store::StoreError(store::ErrorCode::NoSuchTable, std::string("V skupni bazi ") + dir + " ni tabele " + t + ".");
+        return calc::loadRates(*shared);
+    }();
+    const calc::CalcOutcome outcome = calc::runCalculation(request, rates, changes);
+    const auto rows = engines::inBrowseOrder(outcome.result.rows);
+
+    for (const auto& gap : outcome.gaps) std::cerr << calc::coverageWarning(gap) << "\n";
+    if (outcome.result.message) std::cerr << *outcome.result.message << "\n";
+    switch (format) {
+        case Format::Json: printJson(outcome, rows); break;
+        case Format::Csv: printCsv(rows); break;
+        case Format::Table: printForPeople(outcome, rows); break;
+    }
+    return 0;
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,41 @@
+// obresti-cli export-rates: the three rate table files in our format, for an office that
+// serves the rates to its own workstations.
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "rates/FileCopy.h"
+#include "rates/RateExport.h"
+
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace orv::cli {
+
+int runExportRates(const Context& ctx) {
+    const Args args(ctx.args, {"out", "shared", "rates"}, {});
+    const fs::path out = args.require("out");
+    if (args.get("shared") && args.get("rates")) throw UsageError("Navedite --shared ali --rates, ne obojega.");
+    std::vector<rates::ExportedTable> written;
+    std::optional<fs::path> shared;
+    if (const auto csv = args.get("rates")) {
+        written = rates::exportRateTablesFromCsv(*csv, out);
+    } else {
+        shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+        written = rates::exportRateTablesFromShared(*shared, out);
+    }
+    for (const auto& t : written) std::cout << (out / t.file).string() << "  " << t.table << ", " << t.rows << " vrstic\n";
+    // The refresh also fetches the news and version files; the shared directory holds the last ones fetched.
+    for (const char* name : {"OrvenaNovice.txt", "Verzija.txt"}) {
+        const fs::path have = shared ? rates::targetFor(*shared, name) : fs::path();
+        std::error_code ec;
+        if (shared && fs::is_regular_file(have, ec)) {
+            rates::replaceFileAtomically(have, out / name);
+            std::cout << (out / name).string() << "  kopija iz skupne baze\n";
+        } else if (!fs::exists(out / name, ec)) {
+            std::cout << "Opozorilo: " << (out / name).string() << " manjka; strežnik mora ponuditi tudi to datoteko.\n";
+        }
+    }
+    return 0;
+}
+
+}  // namespace orv::cli
