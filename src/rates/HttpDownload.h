@@ -1,0 +1,81 @@
+// HTTPS GET of a list of files into a directory, with libcurl over OpenSSL: the server's
+// certificate verified against the system's trusted roots (plus an optional CA file), a read
+// timeout, the proxy rules of the settings and progress reported to an observer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::rates {
+
+inline constexpr const char* UserAgent = "Orvena-Rudivud/4.7.1";
+inline constexpr const char* AcceptHeader = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+inline constexpr int DefaultReadTimeoutMs = 30000;
+inline constexpr int DefaultProxyPort = 80;
+
+// The proxy fields of Config as stored (an empty field is an empty text / no port).
+struct ProxySettings {
+    std::string host;
+    std::optional<int> port;
+    std::string user;
+    std::string password;
+    bool basicAuth = false;
+};
+
+// What the transfer really uses after the rules: no host → direct and the other fields
+// ignored; no port → 80; without a user neither password nor basic authentication.
+struct EffectiveProxy {
+    bool direct = true;
+    std::string host;
+    int port = DefaultProxyPort;
+    std::optional<std::string> user;
+    std::optional<std::string> password;
+    bool basicAuth = false;
+
+    bool operator==(const EffectiveProxy&) const = default;
+};
+
+EffectiveProxy resolveProxy(const ProxySettings& settings);
+
+struct DownloadRequest {
+    std::string baseUrl;                  // ends with '/'; a file's URL is baseUrl + name
+    std::filesystem::path directory;      // where the files go (created by the caller)
+    std::vector<std::string> files;
+    ProxySettings proxy;
+    std::filesystem::path caFile;         // extra trusted CA certificates (PEM); empty: system roots only
+    int readTimeoutMs = DefaultReadTimeoutMs;
+    std::string caption;                  // status text on entry (the dialog's caption)
+};
+
+// Told about the transfer as it goes; called on the thread that runs DownloadFiles.
+class DownloadObserver {
+public:
+    virtual ~DownloadObserver() = default;
+    virtual void started(const std::string& /*baseUrl*/, const std::string& /*caption*/, int /*fileCount*/) {}
+    virtual void fileStarted(int /*index*/, const std::string& /*name*/) {}
+    virtual void fileProgress(int /*index*/, std::int64_t /*received*/, std::int64_t /*total*/) {}
+    virtual void fileDone(int /*index*/, const std::string& /*name*/) {}
+    virtual void finished(bool /*ok*/) {}
+    // After a successful transfer the files were refused or could not be put in place.
+    virtual void notInstalled(const std::string& /*why*/) {}
+};
+
+enum class DownloadFailure { None, LocalFile, Transfer };
+
+struct DownloadResult {
+    DownloadFailure failure = DownloadFailure::None;
+    // On a transfer failure: the file's URL + " : " + the failure. On a local file failure:
+    // that error's own message. Empty on success.
+    std::string status;
+    int failedIndex = -1;
+    bool ok() const { return failure == DownloadFailure::None; }
+};
+
+// Fetches every file in list order and stops at the first failure (the files after it are
+// not fetched; a partly written file stays in the directory).
+DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* observer = nullptr);
+
+}  // namespace orv::rates

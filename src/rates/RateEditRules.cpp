@@ -1,0 +1,118 @@
+#include "rates/RateEditRules.h"
+
+#include "core/Amount.h"
+#include "core/Text.h"
+#include "rates/RateTexts.h"
+#include "store/StoreError.h"
+
+#include <stdexcept>
+
+namespace orv::rates {
+
+const RateTableFields& rateTableFields(std::string_view table) {
+    static const RateTableFields zom{"ZOBREST", "ODDAT", "DODAT", "STOPNJA"};
+    static const RateTableFields tom{"TOM", "TOM_OD", "TOM_DO", "TOM"};
+    static const RateTableFields r{"ROBREST", "ODDAT", "DODAT", "STOPNJA"};
+    if (equalsNoCase(table, "ZOBREST")) return zom;
+    if (equalsNoCase(table, "TOM")) return tom;
+    if (equalsNoCase(table, "ROBREST")) return r;
+    throw std::invalid_argument("ni tabela obrestnih mer: " + std::string(table));
+}
+
+void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, MessageService& messages) {
+    action = store::ErrorAction::Abort;
+    if (error.code() == store::ErrorCode::RecordLocked) {
+        if (messages.askWarningYesNo(text::LockedRetry)) action = store::ErrorAction::Retry;
+        return;
+    }
+    if (error.code() == store::ErrorCode::RecordChanged) {
+        messages.warning(text::ChangedRefresh);
+        ds.cancel();
+        ds.refresh();
+        return;
+    }
+    messages.error(error.what());
+}
+
+void attachPartnerEditError(store::DataSet& ds, MessageService& messages) {
+    auto handler = [&messages](store::DataSet& d, const store::StoreError& e, store::ErrorAction& a) { TPartnerEditError(d, e, a, messages); };
+    ds.onEditError = handler;
+    ds.onDeleteError = handler;
+}
+
+std::optional<std::string> validateDateCell(std::string_view text) {
+    const std::string t = trimmed(text);
+    if (t.empty() || t == "..") return std::string(text::DateEmpty);
+    if (!Date::parse(t)) return std::string(text::DateInvalid);
+    return std::nullopt;
+}
+
+std::optional<std::string> validateRateCell(std::string_view text) {
+    const std::string t = trimmed(text);
+    if (t.empty() || !parseAmount(t)) return std::string(text::RateEmpty);
+    return std::nullopt;
+}
+
+bool periodIsValid(std::optional<Date> start, std::optional<Date> end) {
+    // An empty day is the earliest possible day.
+    if (!end) return false;
+    if (!start) return true;
+    return *start < *end;
+}
+
+std::optional<std::string> postRefusal(const store::DataSet& ds) {
+    const RateTableFields& f = rateTableFields(ds.tableName());
+    if (ds.field(f.start).isNull()) return std::string(text::StartEmpty);
+    if (ds.field(f.end).isNull()) return std::string(text::EndEmpty);
+    const store::Value rate = ds.field(f.rate);
+    if (rate.isNull() || rate.asFloat() < 0) return std::string(text::RateEmpty);
+    return std::nullopt;
+}
+
+void attachRateRules(store::DataSet& ds, MessageService& messages) {
+    const RateTableFields f = rateTableFields(ds.tableName());
+    ds.onNewRecord = [f](store::DataSet& d) { d.setField(f.rate, 0.0); };
+    ds.beforePost = [f, &messages](store::DataSet& d) {
+        if (!periodIsValid(d.field(f.start).asDate(), d.field(f.end).asDate())) {
+            messages.showInfo(text::PeriodInvalid);
+            d.cancel();
+            throw store::AbortOperation{};
+        }
+        // What the table itself does not refuse is refused here, with the post-error texts.
+        if (const auto why = postRefusal(d)) {
+            messages.showInfo(*why);
+            throw store::AbortOperation{};
+        }
+    };
+    ds.onPostError = [&messages](store::DataSet& d, const store::StoreError&, store::ErrorAction& a) {
+        if (const auto why = postRefusal(d)) {
+            messages.showInfo(*why);
+            a = store::ErrorAction::Abort;
+            return;
+        }
+        a = store::ErrorAction::Fail;  // the database's own error stands
+    };
+    attachPartnerEditError(ds, messages);
+}
+
+bool postRate(store::DataSet& ds, MessageService& messages) {
+    try {
+        return ds.post();
+    } catch (const store::StoreError& e) {
+        messages.error(e.what());
+        return false;
+    }
+}
+
+bool confirmAndDeleteRate(store::DataSet& ds, MessageService& messages) {
+    if (!ds.active() || (ds.isEmpty() && ds.state() != store::DataSetState::Insert)) return false;
+    if (!messages.askYesNo(text::DeleteQuestion)) return false;
+    try {
+        return ds.remove();
+    } catch (const store::StoreError& e) {
+        messages.error(e.what());
+        return false;
+    }
+}
+
+}  // namespace orv::rates

@@ -1,0 +1,165 @@
+#include "rates/RateRefresh.h"
+
+#include "core/Text.h"
+#include "rates/FileCopy.h"
+#include "rates/RateTexts.h"
+#include "rates/TableFileCheck.h"
+#include "store/StoreError.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace orv::rates {
+
+const std::vector<std::string>& RateFiles() {
+    static const std::vector<std::string> files{"Robrest.dat", "TOM.dat", "Zobrest.dat", "OrvenaNovice.txt", "Verzija.txt"};
+    return files;
+}
+
+const std::vector<std::string>& RateTables() {
+    static const std::vector<std::string> tables{"ROBREST", "ZOBREST", "TOM"};
+    return tables;
+}
+
+DownloadSettings loadDownloadSettings(const fs::path& programDir) {
+    DownloadSettings s;
+    std::ifstream in(programDir / "obresti.ini");
+    std::string line, section;
+    while (std::getline(in, line)) {
+        line = trimmed(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = trimmed(line.substr(1, line.size() - 2));
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || !equalsNoCase(section, "Osvezevanje")) continue;
+        const std::string key = trimmed(line.substr(0, eq)), value = trimmed(line.substr(eq + 1));
+        if (equalsNoCase(key, "DownloadBaseUrl")) s.baseUrl = value;
+        else if (equalsNoCase(key, "CaFile") && !value.empty()) s.caFile = fs::path(value).is_absolute() ? fs::path(value) : programDir / value;
+    }
+    if (const char* v = std::getenv("OBRESTI_DOWNLOAD_BASE_URL"); v && *v) s.baseUrl = v;
+    if (const char* v = std::getenv("OBRESTI_DOWNLOAD_CA_FILE"); v && *v) s.caFile = v;
+    if (!s.baseUrl.empty() && s.baseUrl.back() != '/') s.baseUrl += '/';
+    return s;
+}
+
+TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path& sharedDir, DownloadObserver* observer) {
+    using K = TransferOutcome::Kind;
+    const DownloadResult got = DownloadFiles(request, observer);
+    if (got.failure == DownloadFailure::LocalFile) return {K::LocalFileFailed, got.status};
+    if (got.failure == DownloadFailure::Transfer) return {K::DownloadFailed, text::RefreshErrorPrefix + got.status};
+
+    auto refuse = [&](K kind, std::string why) {
+        if (observer) observer->notInstalled(why);
+        return TransferOutcome{kind, text::RefreshErrorPrefix + why};
+    };
+    const auto problems = verifyRateTableFiles(request.directory, request.files);
+    if (!problems.empty()) {
+        std::string why;
+        for (const auto& p : problems) {
+            if (!why.empty()) why += "; ";
+            why += request.baseUrl + p.file + " : prenesena tabela " + p.table + " ni veljavna (" + p.problem + ")";
+        }
+        return refuse(K::Refused, why + ". Obrestne mere niso bile zamenjane.");
+    }
+    std::string error;
+    if (!installFiles(request.directory, sharedDir, error, request.files)) return refuse(K::InstallFailed, error);
+    return {K::Installed, {}};
+}
+
+RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, MessageService& messages, DownloadSettings settings)
+    : shared_(shared), config_(config), clock_(clock), messages_(messages), settings_(std::move(settings)) {}
+
+fs::path RateRefresh::downloadDirectory() const { return shared_.directory() / "temp"; }
+
+std::optional<DownloadRequest> RateRefresh::begin() {
+    if (stopFollowing) stopFollowing();
+    for (const auto& t : RateTables()) shared_.closeTable(t);
+
+    const fs::path dir = downloadDirectory();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        messages_.error(text::CannotCreate + (dir.string() + "/"));
+        reopenTables();
+        return std::nullopt;
+    }
+    if (settings_.baseUrl.empty()) {
+        messages_.showInfo(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen");
+        reopenTables();
+        return std::nullopt;
+    }
+    DownloadRequest r;
+    r.baseUrl = settings_.baseUrl;
+    r.directory = dir;
+    r.files = RateFiles();
+    r.proxy = config_.proxy();
+    r.caFile = settings_.caFile;
+    r.readTimeoutMs = settings_.readTimeoutMs;
+    r.caption = text::RefreshCaption;
+    return r;
+}
+
+void RateRefresh::reopenTables() {
+    std::string problems;
+    for (const auto& t : RateTables()) {
+        try {
+            shared_.reopenTable(t);
+        } catch (const store::StoreError& e) {
+            problems += (problems.empty() ? "" : "\n") + std::string(e.what());
+        }
+    }
+    if (resumeFollowing) resumeFollowing();
+    if (!problems.empty()) messages_.error(problems);
+}
+
+void RateRefresh::finish(const TransferOutcome& outcome) {
+    reopenTables();
+    switch (outcome.kind) {
+        case TransferOutcome::Kind::Installed: {
+            const DateTime now = clock_.now();
+            try {
+                config_.markRefreshed(now);
+            } catch (const std::exception& e) {
+                messages_.error(e.what());
+            }
+            if (refreshed) refreshed(lastRefreshedText(now));
+            break;
+        }
+        case TransferOutcome::Kind::LocalFileFailed:
+            messages_.error(outcome.message);
+            break;
+        default:
+            messages_.showInfo(outcome.message);
+            break;
+    }
+}
+
+bool RateRefresh::run(DownloadObserver* observer) {
+    const auto request = begin();
+    if (!request) return false;
+    TransferOutcome outcome;
+    try {
+        outcome = transferRateFiles(*request, shared_.directory(), observer);
+    } catch (const std::exception& e) {
+        outcome = {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
+    }
+    finish(outcome);
+    return outcome.installed();
+}
+
+StartupRateAction startupRateAction(Date today, std::optional<Date> ratesValidUntil, bool autoRefresh) {
+    if (!ratesValidUntil || today <= *ratesValidUntil) return StartupRateAction::None;
+    return autoRefresh ? StartupRateAction::Refresh : StartupRateAction::AskManualRefresh;
+}
+
+std::optional<Date> readRatesValidUntil(store::Database& shared) {
+    const auto r = shared.query("SELECT \"TOM_DO\" FROM \"TOM\".\"TOM\" ORDER BY \"TOM_OD\" DESC, rowid DESC LIMIT 1");
+    if (r.rows.empty()) return std::nullopt;
+    return r.rows[0][0].asDate();
+}
+
+}  // namespace orv::rates

@@ -1,0 +1,91 @@
+// The online refresh of the rate tables without any widget (AWebUpdateExecute): the tables are
+// closed, the files of RateFiles fetched into SharedDir/temp/, the downloaded tables verified,
+// and only then every file put in place by write-to-temporary + rename; the tables are
+// reopened in every case. The transfer part touches files only, so a window can run it on a
+// worker thread while begin() and finish() run on the thread that owns the databases.
+#pragma once
+
+#include "core/Clock.h"
+#include "rates/ConfigRecord.h"
+#include "rates/HttpDownload.h"
+#include "rates/MessageService.h"
+#include "store/Database.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::rates {
+
+// The files the refresh fetches, in this order. Our table format has no index files.
+const std::vector<std::string>& RateFiles();
+
+// The rate tables closed and reopened around a refresh, in this order.
+const std::vector<std::string>& RateTables();
+
+// Settings of the installation for the refresh.
+struct DownloadSettings {
+    std::string baseUrl;             // DownloadBaseUrl: https://host/Downloads/UpdateObresti/Data/
+    std::filesystem::path caFile;    // an office's own CA (PEM), trusted besides the system's roots
+    int readTimeoutMs = DefaultReadTimeoutMs;
+};
+
+// Reads <programDir>/obresti.ini, section [Osvezevanje], keys DownloadBaseUrl and CaFile (a
+// relative CaFile is taken from programDir); the environment variables
+// OBRESTI_DOWNLOAD_BASE_URL and OBRESTI_DOWNLOAD_CA_FILE override them. A base URL is given a
+// trailing '/' when it has none.
+DownloadSettings loadDownloadSettings(const std::filesystem::path& programDir);
+
+struct TransferOutcome {
+    enum class Kind { Installed, LocalFileFailed, DownloadFailed, Refused, InstallFailed };
+    Kind kind = Kind::Installed;
+    std::string message;  // the complete text for the user; empty when installed
+    bool installed() const { return kind == Kind::Installed; }
+};
+
+// Download, verification and replacement; files only (safe on a worker thread).
+TransferOutcome transferRateFiles(const DownloadRequest& request, const std::filesystem::path& sharedDir, DownloadObserver* observer);
+
+class RateRefresh {
+public:
+    RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, MessageService& messages, DownloadSettings settings);
+
+    // Called before the tables are closed and after they are reopened: views and data sets
+    // stop following the tables and follow them again (reopened at their first row).
+    std::function<void()> stopFollowing, resumeFollowing;
+    // Called after a successful refresh with the new "Zadnjič osveženo: …" text.
+    std::function<void(const std::string&)> refreshed;
+
+    // Steps 1-4: closes the tables, makes the download directory and builds the request.
+    // nullopt when the refresh stopped here (message shown, tables reopened).
+    std::optional<DownloadRequest> begin();
+    // Steps 6-8 with the outcome of transferRateFiles: reopens the tables, then either stamps
+    // Config.Osvezeno or shows the failure.
+    void finish(const TransferOutcome& outcome);
+    // The whole refresh on this thread. Returns whether the rates were replaced.
+    bool run(DownloadObserver* observer = nullptr);
+
+    const DownloadSettings& settings() const { return settings_; }
+    std::filesystem::path downloadDirectory() const;
+
+private:
+    void reopenTables();
+
+    store::Database& shared_;
+    ConfigRecord& config_;
+    const Clock& clock_;
+    MessageService& messages_;
+    DownloadSettings settings_;
+};
+
+// FormShow at start-up: what to do about stale rates. Today later than RatesValidUntil: with
+// AutoRefresh the refresh, otherwise the message "Obrestne mere osvežite ročno!".
+enum class StartupRateAction { None, Refresh, AskManualRefresh };
+StartupRateAction startupRateAction(Date today, std::optional<Date> ratesValidUntil, bool autoRefresh);
+
+// TOM_DO of the last row of TOM in the order of its start day (RatesValidUntil).
+std::optional<Date> readRatesValidUntil(store::Database& shared);
+
+}  // namespace orv::rates

@@ -1,0 +1,30 @@
+// User-visible texts of the rate pages and the online refresh, quoted exactly.
+#pragma once
+
+namespace orv::rates::text {
+
+// Refresh
+inline constexpr const char* RefreshCaption = "Osveževanje obrestnih mer prek interneta";
+inline constexpr const char* RefreshErrorPrefix = "Napaka pri osveževanju obrestnih mer: ";
+inline constexpr const char* CannotCreate = "Ne morem ustvariti ";
+inline constexpr const char* LastRefreshed = "Zadnjič osveženo: ";
+inline constexpr const char* Refreshing = "Osvežujem obrestne mere ...";
+inline constexpr const char* RefreshDone = "Obrestne mere so osvežene. Pritisni na gumb 'V redu'";
+inline constexpr const char* TransferDone = "Prenos podatkov je zaključen";
+inline constexpr const char* RefreshManually = "Obrestne mere osvežite ročno!";
+inline constexpr const char* RefreshButton = "Osveži obrestne mere prek interneta (HTTPS)";
+
+// Editing rules
+inline constexpr const char* DateInvalid = "Datum ni pravilen!";
+inline constexpr const char* DateEmpty = "Datum ne sme biti prazen!";
+inline constexpr const char* RateEmpty = "Obrestna mera ne sme biti prazna!";
+inline constexpr const char* PeriodInvalid = "Končni datum ne sme biti manjši ali enak začetnemu datumu!";
+inline constexpr const char* StartEmpty = "Začetni datum ne sme biti prazen!";
+inline constexpr const char* EndEmpty = "Končni datum ne sme biti prazen!";
+inline constexpr const char* DeleteQuestion = "Ali res želite izbrisati obrestno mero?";
+
+// Record conflicts (TPartnerEditError)
+inline constexpr const char* LockedRetry = "Podatke spreminja drugi uporabnik.Ali želite ponovno poskusiti?";
+inline constexpr const char* ChangedRefresh = "Podatki so bili spremenjeni ali izbrisani.Potrebno jih je osvežiti ";
+
+}  // namespace orv::rates::text
