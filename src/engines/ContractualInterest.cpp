@@ -59,7 +59,7 @@ private:
         s_.TotalInterest += I;
         if (linear()) A_ += I;
 
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 3;
         r.O_OD = S_;
         r.O_DO = E;
@@ -78,12 +78,11 @@ private:
         }
         r.O_Saldo = B0_;
         r.IND = "POG";
-        out_.rows.push_back(std::move(r));
     }
 
     void debtChange(const TimelineRow& row) {
         const double Z = row.Znesek;
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = debtChangeNote(row.Opomba, Z);
         r.O_SIFRA = 3;
         r.O_OD = row.ODDAT;
@@ -111,7 +110,6 @@ private:
         r.O_Saldo = B0_;
         r.IND = "PLC";
         s_.TotalDebtChanges += Z;
-        out_.rows.push_back(std::move(r));
     }
 
     // The balance is converted in both methods: in the conformal method it equals P, so the
@@ -123,7 +121,7 @@ private:
         if (linear()) A_ /= SitPerEuro;
         B0_ /= SitPerEuro;
 
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = row.Opomba;
         r.O_SIFRA = 3;
         r.O_OD = row.ODDAT;
@@ -135,7 +133,6 @@ private:
         r.O_VR = 0.0;
         r.O_Saldo = B0_;
         r.IND = "EUR";
-        out_.rows.push_back(std::move(r));
     }
 
     const ContractualRequest& rq_;

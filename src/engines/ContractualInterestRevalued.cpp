@@ -118,7 +118,7 @@ private:
         const double Q = K_ * growthFactor(rq_.Method, rq_.Rate, Fy);
         s_.TotalInterest += Q;
 
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 4;
         r.O_OD = S_;
         r.O_DO = shownEnd;
@@ -139,13 +139,12 @@ private:
         }
         r.O_Saldo = M_;
         r.IND = ind;
-        out_.rows.push_back(std::move(r));
-        return out_.rows.back();
+        return r;
     }
 
     void debtChange(const TimelineRow& row) {
         const double Z = row.Znesek;
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = debtChangeNote(row.Opomba, Z);
         r.O_SIFRA = 4;
         r.O_OD = row.ODDAT;
@@ -175,7 +174,6 @@ private:
         r.O_Saldo = M_;
         r.IND = "PLC";
         s_.TotalDebtChanges += Z;
-        out_.rows.push_back(std::move(r));
     }
 
     void changeover() {
@@ -187,7 +185,7 @@ private:
             F_ /= SitPerEuro;
             M_ /= SitPerEuro;
         }
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 4;
         r.O_OD = S_;
         r.O_DO = S_;
@@ -200,7 +198,6 @@ private:
         r.O_VR = 0.0;
         r.O_Saldo = linear() ? M_ : P_;
         r.IND = "EUR";
-        out_.rows.push_back(std::move(r));
     }
 
     const ContractualRevaluedRequest& rq_;

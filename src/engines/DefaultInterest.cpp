@@ -94,8 +94,8 @@ private:
         return {days, end, factor, stop, interest};
     }
 
-    ObracunRow interestRow(const Computed& c) const {
-        ObracunRow r;
+    ObracunRow& interestRow(const Computed& c) {
+        ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 1;
         r.O_OD = periodStart_;
         r.O_DO = c.end;
@@ -118,7 +118,7 @@ private:
         s_.TotalInterest += c.interest;
         if (linear()) accrued_ += c.interest;
 
-        ObracunRow r = interestRow(c);
+        ObracunRow& r = interestRow(c);
         if (c.stop && linear()) r.O_REVAL = accrued_;
         if (linear()) {
             balance_ = principal_ + accrued_;
@@ -131,12 +131,11 @@ private:
             r.Opomba = std::string(text::LinearSwitch);
             r.IND = "FAR";
         }
-        out_.rows.push_back(std::move(r));
     }
 
     void debtChange(const TimelineRow& row) {
         const double z = row.Znesek;
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = debtChangeNote(row.Opomba, z);
         r.O_SIFRA = 1;
         r.O_OD = row.ODDAT;
@@ -166,7 +165,6 @@ private:
         r.O_VR = 0.0;
         r.IND = "PLC";
         s_.TotalDebtChanges += z;
-        out_.rows.push_back(std::move(r));
     }
 
     void changeover(const TimelineRow& row) {
@@ -178,7 +176,7 @@ private:
         accrued_ /= SitPerEuro;
         s_.TotalDebtChanges /= SitPerEuro;
 
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = row.Opomba;
         r.O_SIFRA = 1;
         r.O_OD = row.ODDAT;
@@ -190,7 +188,6 @@ private:
         r.O_VR = 0.0;
         r.IND = "EUR";
         r.O_Saldo = balance_;
-        out_.rows.push_back(std::move(r));
     }
 
     void closingPeriod() {
@@ -203,10 +200,9 @@ private:
         const Computed c = compute(rq_.DateTo, days, false);
         s_.TotalInterest += c.interest;
         accrued_ += c.interest;
-        ObracunRow r = interestRow(c);
+        ObracunRow& r = interestRow(c);
         balance_ = linear() ? principal_ + accrued_ : principal_ + c.interest;
         r.O_Saldo = balance_;
-        out_.rows.push_back(std::move(r));
     }
 
     void totals() {

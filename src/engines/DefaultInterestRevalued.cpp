@@ -112,7 +112,7 @@ private:
         if (method == Linear) accrued_ += interest;
         s_.TotalInterest += interest;
 
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 2;
         r.O_OD = periodStart_;
         r.O_DO = end;
@@ -138,7 +138,6 @@ private:
         if (rq_.ZOM_TOM_Cb && r.O_OD == ZomTomFrom && !stop)
             mark(r, rq_.ZOM_TOM_Cb1 ? text::ZomTomUntil2003 : text::ZomTomOpen);
         lastPeriodEnd_ = end;
-        out_.rows.push_back(std::move(r));
     }
 
     static void mark(ObracunRow& r, const char* note) {
@@ -148,7 +147,7 @@ private:
 
     void debtChange(const TimelineRow& row) {
         const double z = row.Znesek;
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = debtChangeNote(row.Opomba, z);
         r.O_SIFRA = 2;
         r.O_OD = row.ODDAT;
@@ -185,7 +184,6 @@ private:
         r.O_VR = 0.0;
         r.IND = "PLC";
         s_.TotalDebtChanges += z;
-        out_.rows.push_back(std::move(r));
     }
 
     void changeover(const TimelineRow& row) {
@@ -198,7 +196,7 @@ private:
         s_.TotalDebtChanges /= SitPerEuro;
         initialPrincipal_ = rq_.Amount / SitPerEuro;
 
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = row.Opomba;
         r.O_SIFRA = 2;
         r.O_OD = row.ODDAT;
@@ -212,7 +210,6 @@ private:
         r.O_VR = 0.0;
         r.IND = "EUR";
         r.O_Saldo = balance_;
-        out_.rows.push_back(std::move(r));
     }
 
     void closingPeriod() {
@@ -243,7 +240,7 @@ private:
         closingInterest_ = base * factor;
         s_.TotalInterest += closingInterest_;
 
-        ObracunRow r;
+        ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 2;
         r.O_OD = periodStart_;
         r.O_DO = end;
@@ -260,7 +257,6 @@ private:
         balance_ += closingReval_ + closingInterest_;
         r.O_Saldo = balance_;
         lastPeriodEnd_ = end;
-        out_.rows.push_back(std::move(r));
     }
 
     void totals() {

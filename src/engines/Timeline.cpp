@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <tuple>
 
 #include "core/Constants.h"
 #include "engines/LegalDates.h"
@@ -14,36 +14,98 @@ namespace {
 
 const char* const RateValuta = "123";
 
-// A row with the rank of its source: rows of one date and RekId keep the order of
-// their sources, and within a source the order in which they were produced.
-struct Ranked {
-    TimelineRow row;
-    int rank = 0;
-    std::size_t seq = 0;
-};
-
+// Rate and changeover rows are collected with the rank of their source: rows of one date keep
+// the order of their sources, and within a source the order in which they were produced. Debt
+// changes (RekId = position in entry order, so after every RekId-0 row of their date) are put
+// in date order by counting, and each becomes a timeline row only once, in its final place.
 class Merger {
 public:
-    void add(TimelineRow row, int rank) { rows_.push_back({std::move(row), rank, rows_.size()}); }
+    void reserve(std::size_t n) {
+        keys_.reserve(n);
+        rows_.reserve(n);
+    }
 
-    // Sorted by ODDAT, RekId, source; exact repeats of a rate or changeover row are
-    // dropped (the sources are united without duplicates, the debt changes with all of them).
+    void add(TimelineRow row, int rank) {
+        keys_.push_back({orderKey(row.ODDAT, rank), rows_.size()});
+        rows_.push_back(std::move(row));
+    }
+
+    // Debt changes dated from..to (inclusive), net change Dolg - Znesek; with skipZero a net
+    // change of 0 takes no part.
+    void addDebtChanges(const std::vector<DebtChange>& changes, Date from, Date to, bool skipZero) {
+        changes_ = &changes;
+        from_ = from;
+        to_ = to;
+        skipZero_ = skipZero;
+    }
+
+    // Sorted by ODDAT, RekId, source; exact repeats of a rate or changeover row are dropped
+    // (the sources are united without duplicates, the debt changes with all of them).
     std::vector<TimelineRow> take() {
-        std::sort(rows_.begin(), rows_.end(), [](const Ranked& a, const Ranked& b) {
-            return std::tie(a.row.ODDAT, a.row.RekId, a.rank, a.seq) < std::tie(b.row.ODDAT, b.row.RekId, b.rank, b.seq);
-        });
+        std::sort(keys_.begin(), keys_.end(),
+                  [](const Key& a, const Key& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+        const std::vector<std::size_t> plc = debtChangesInDateOrder();
         std::vector<TimelineRow> out;
-        out.reserve(rows_.size());
+        out.reserve(keys_.size() + plc.size());
         std::size_t dayStart = 0;  // first row in `out` with the current ODDAT
-        for (auto& r : rows_) {
-            if (!out.empty() && out.back().ODDAT != r.row.ODDAT) dayStart = out.size();
-            if (r.row.Ind != "PLC" && repeatsEarlierRow(out, dayStart, r.row)) continue;
-            out.push_back(std::move(r.row));
+        std::size_t k = 0;
+        std::size_t p = 0;
+        while (k < keys_.size() || p < plc.size()) {
+            const bool rateNext = k < keys_.size() &&
+                                  (p == plc.size() || !(rows_[keys_[k].seq].ODDAT > (*changes_)[plc[p]].Datum));
+            if (rateNext) {
+                TimelineRow& row = rows_[keys_[k++].seq];
+                if (!out.empty() && out.back().ODDAT != row.ODDAT) dayStart = out.size();
+                if (repeatsEarlierRow(out, dayStart, row)) continue;
+                out.push_back(std::move(row));
+            } else {
+                const std::size_t i = plc[p++];
+                const DebtChange& c = (*changes_)[i];
+                if (!out.empty() && out.back().ODDAT != c.Datum) dayStart = out.size();
+                TimelineRow& r = out.emplace_back();
+                r.ODDAT = c.Datum;
+                r.DODAT = c.Datum;
+                r.Ind = "PLC";
+                r.Znesek = c.Dolg - c.Znesek;
+                r.Valuta = c.Valuta;
+                r.RekId = static_cast<long>(i) + 1;
+                r.Opomba = c.Opomba;
+            }
         }
         return out;
     }
 
 private:
+    struct Key {
+        std::uint64_t order;  // ODDAT and source rank packed into one number
+        std::size_t seq;
+    };
+
+    static std::uint64_t orderKey(Date day, int rank) {
+        return (static_cast<std::uint64_t>(day.serial() + (1L << 30)) << 8) | static_cast<std::uint64_t>(rank);
+    }
+
+    // Positions of the debt changes that take part, by date and, on one date, in entry order.
+    std::vector<std::size_t> debtChangesInDateOrder() const {
+        std::vector<std::size_t> order;
+        if (!changes_ || to_ < from_) return order;
+        const auto span = static_cast<std::size_t>(to_ - from_) + 1;
+        std::vector<std::size_t> count(span + 1, 0);
+        for (const DebtChange& c : *changes_)
+            if (takesPart(c)) ++count[static_cast<std::size_t>(c.Datum - from_) + 1];
+        for (std::size_t i = 1; i <= span; ++i) count[i] += count[i - 1];
+        order.resize(count[span]);
+        for (std::size_t i = 0; i < changes_->size(); ++i) {
+            const DebtChange& c = (*changes_)[i];
+            if (takesPart(c)) order[count[static_cast<std::size_t>(c.Datum - from_)]++] = i;
+        }
+        return order;
+    }
+
+    bool takesPart(const DebtChange& c) const {
+        return !(c.Datum < from_) && !(c.Datum > to_) && !(skipZero_ && c.Dolg - c.Znesek == 0.0);
+    }
+
     static bool same(const TimelineRow& a, const TimelineRow& b) {
         return a.ODDAT == b.ODDAT && a.DODAT == b.DODAT && a.VR == b.VR && a.MR == b.MR && a.Ind == b.Ind &&
                a.Znesek == b.Znesek && a.Valuta == b.Valuta && a.RekId == b.RekId && a.Opomba == b.Opomba;
@@ -54,7 +116,12 @@ private:
         return false;
     }
 
-    std::vector<Ranked> rows_;
+    std::vector<Key> keys_;
+    std::vector<TimelineRow> rows_;
+    const std::vector<DebtChange>* changes_ = nullptr;
+    Date from_;
+    Date to_;
+    bool skipZero_ = false;
 };
 
 TimelineRow rateRow(Date from, Date to, double mr, double vr, const char* ind, std::optional<std::string> note) {
@@ -79,39 +146,21 @@ TimelineRow euroRow() {
     return r;
 }
 
-// Debt changes dated from..to (inclusive); RekId is the position in entry order (from 1).
-void addDebtChanges(Merger& m, int rank, const std::vector<DebtChange>& changes, Date from, Date to, bool skipZero) {
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const DebtChange& c = changes[i];
-        if (c.Datum < from || c.Datum > to) continue;
-        const double net = c.Dolg - c.Znesek;
-        if (skipZero && net == 0.0) continue;
-        TimelineRow r;
-        r.ODDAT = c.Datum;
-        r.DODAT = c.Datum;
-        r.Ind = "PLC";
-        r.Znesek = net;
-        r.Valuta = c.Valuta;
-        r.RekId = static_cast<long>(i) + 1;
-        r.Opomba = c.Opomba;
-        m.add(std::move(r), rank);
-    }
-}
-
 bool overlaps(Date oddat, Date dodat, Date from, Date to) { return !(oddat > to) && !(dodat < from); }
 
 }  // namespace
 
 std::vector<TimelineRow> BuildDefaultTimeline(const DefaultRequest& rq, const std::vector<ZobrestRow>& zobrest,
                                               const std::vector<DebtChange>& changes) {
-    enum { EurRank, ZobRank, PlcRank };
+    enum { EurRank, ZobRank };
     Merger m;
+    m.reserve(zobrest.size() + 1);
     for (const auto& z : zobrest)
         if (overlaps(z.ODDAT, z.DODAT, rq.DateFrom, rq.DateTo))
             m.add(rateRow(z.ODDAT, z.DODAT, z.STOPNJA, 0.0, "ZOB", std::nullopt), ZobRank);
     if (rq.Currency == "SIT" && EuroChangeoverDay > rq.DateFrom && !(EuroChangeoverDay > rq.DateTo))
         m.add(euroRow(), EurRank);
-    if (rq.WithDebtChanges) addDebtChanges(m, PlcRank, changes, rq.DateFrom, rq.DateTo, false);
+    if (rq.WithDebtChanges) m.addDebtChanges(changes, rq.DateFrom, rq.DateTo, false);
     return m.take();
 }
 
@@ -119,8 +168,9 @@ std::vector<TimelineRow> BuildDefaultRevaluedTimeline(const DefaultRequest& rq, 
                                                       const std::vector<TomRow>& tom,
                                                       const std::vector<RobrestRow>& robrest,
                                                       const std::vector<DebtChange>& changes) {
-    enum { EurRank, ZobRank, RobRank, PlcRank };
+    enum { EurRank, ZobRank, RobRank };
     Merger m;
+    m.reserve(zobrest.size() + tom.size() + robrest.size() + 1);
     if (rq.Currency == "SIT" && EuroChangeoverDay > rq.DateFrom && !(EuroChangeoverDay > rq.DateTo))
         m.add(euroRow(), EurRank);
 
@@ -156,18 +206,19 @@ std::vector<TimelineRow> BuildDefaultRevaluedTimeline(const DefaultRequest& rq, 
         if (!(r.ODDAT > rTo) && !(r.DODAT < rFrom))
             m.add(rateRow(r.ODDAT, r.DODAT, 0.0, r.STOPNJA, "ROB", std::nullopt), RobRank);
 
-    if (rq.WithDebtChanges) addDebtChanges(m, PlcRank, changes, rq.DateFrom, rq.DateTo, false);
+    if (rq.WithDebtChanges) m.addDebtChanges(changes, rq.DateFrom, rq.DateTo, false);
     return m.take();
 }
 
 std::vector<TimelineRow> BuildContractualTimeline(const ContractualRequest& rq, const std::vector<PogTabRow>& pogTab,
                                                   const std::vector<DebtChange>& changes) {
-    enum { PogRank, EurRank, PlcRank };
+    enum { PogRank, EurRank };
     Merger m;
+    m.reserve(pogTab.size() + 1);
     for (const auto& p : pogTab) m.add(rateRow(p.ODDAT, p.DODAT, p.STOPNJA, 0.0, "POG", p.Opomba), PogRank);
     if (rq.Currency == "SIT" && overlaps(EuroChangeoverDay, EuroChangeoverDay, rq.DateFrom, rq.DateTo))
         m.add(euroRow(), EurRank);
-    if (rq.WithDebtChanges) addDebtChanges(m, PlcRank, changes, rq.DateFrom, rq.DateTo, true);
+    if (rq.WithDebtChanges) m.addDebtChanges(changes, rq.DateFrom, rq.DateTo, true);
     return m.take();
 }
 
@@ -175,9 +226,10 @@ std::vector<TimelineRow> BuildContractualRevaluedTimeline(const ContractualReval
                                                           const std::vector<RobrestRow>& rRows,
                                                           const std::vector<TomRow>& tom,
                                                           const std::vector<DebtChange>& changes) {
-    enum { RobRank, TomRank, EurRank, PlcRank };
+    enum { RobRank, TomRank, EurRank };
     const std::string ratePad(60, ' ');
     Merger m;
+    m.reserve(rRows.size() + tom.size() + 1);
     Date rFrom = rq.DateFrom;
     Date rTo = rq.DateTo;
     const bool withTom = rq.RevalKind == 2 && !(rq.DateTo < RevaluationTo);
@@ -192,7 +244,7 @@ std::vector<TimelineRow> BuildContractualRevaluedTimeline(const ContractualReval
     }
     if (!(rq.DateFrom > LastSitDay) && overlaps(EuroChangeoverDay, EuroChangeoverDay, rq.DateFrom, rq.DateTo))
         m.add(euroRow(), EurRank);
-    if (rq.WithDebtChanges) addDebtChanges(m, PlcRank, changes, rq.DateFrom, rq.DateTo, true);
+    if (rq.WithDebtChanges) m.addDebtChanges(changes, rq.DateFrom, rq.DateTo, true);
     return m.take();
 }
 
