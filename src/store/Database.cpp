@@ -154,7 +154,10 @@ bool Database::isDamaged(std::string_view table) const {
 void Database::configureAttached(const std::string& schema) {
     // Rollback journal: WAL needs shared memory, which network shares do not offer.
     const std::string s = quoteIdent(schema);
-    sqlite3_exec(db_, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=FULL").c_str(), nullptr, nullptr, nullptr);
+    // A cache large enough for a whole calculation result keeps a big transaction from
+    // spilling pages (and syncing the journal) half-way.
+    sqlite3_exec(db_, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=FULL; PRAGMA " + s + ".cache_size=-16384").c_str(),
+                 nullptr, nullptr, nullptr);
 }
 
 void Database::detach(const std::string& schema) {
@@ -453,6 +456,9 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
         r.reserve(row.size());
         for (size_t i = 0; i < row.size(); ++i) {
             Value v = normalise(d, *fdefs[i], row[i]);
+            // stored as text anyway; as a string it can be bound without a copy
+            if (auto day = v.asDateIfDate()) v = Value(day->toIso());
+            else if (auto stamp = std::get_if<DateTime>(&v.storage())) v = Value(stamp->toIso());
             if (v.isNull() && fdefs[i]->required)
                 throw StoreError(ErrorCode::RequiredField, "Polje \"" + fdefs[i]->name + "\" tabele \"" + d.name + "\" mora imeti vrednost.", d.name,
                                  fdefs[i]->name);
@@ -469,7 +475,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
             } catch (const StoreError& e) {
                 rethrowWithNames(e, d);
             }
-            st.reset();
+            st.reset(false);  // every parameter is bound again for the next row
         }
     });
 }

@@ -85,7 +85,7 @@ std::vector<TableDef> buildTables() {
                   f("IND", T::Text, 3), f("O_POZ", T::AutoInc), f("O_SIFRA", T::Integer), f("O_Saldo", T::Float, 0, "Saldo", kMoney),
                   f("O_Placila", T::Float, 0, {}, kMoney), f("Opomba", T::Text, 256)},
                  {"O_OD"},
-                 {{"O_OD", "OBRACUN", {"O_OD"}, false, false}}});
+                 {}});  // no index: a result is written whole far more often than it is read, and is sorted on reading
     t.push_back({"PlaciloZam", W, debtChangeFields(true), {"Datum"}, {{"Datum", "PlaciloZam", {"Datum"}, false, false}}});
     t.push_back({"PlaciloPog", W, debtChangeFields(false), {"Datum"}, {{"Datum", "PlaciloPog", {"Datum"}, false, false}}});
     t.push_back({"Izracun", W, calculationHeaderFields(false), {}, {}});

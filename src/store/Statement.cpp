@@ -73,9 +73,9 @@ std::string Statement::parameterName(int index) const {
     return n ? n : "";
 }
 
-void Statement::reset() {
+void Statement::reset(bool clearBindings) {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    if (clearBindings) sqlite3_clear_bindings(stmt_);
 }
 
 bool Statement::step() {

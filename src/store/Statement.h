@@ -23,7 +23,7 @@ public:
     bool bindNamed(std::string_view name, const Value& v);  // name without ':'; false when absent
     int parameterCount() const;
     std::string parameterName(int index) const;  // with its ':' prefix
-    void reset();
+    void reset(bool clearBindings = true);
 
     // Steps once: true when a row is ready, false when done; throws on error.
     bool step();

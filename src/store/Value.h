@@ -43,6 +43,7 @@ public:
     bool asBool(bool fallback = false) const;
     std::string asText() const;  // empty for null
     std::optional<Date> asDate() const;
+    std::optional<Date> asDateIfDate() const { return std::holds_alternative<Date>(v_) ? std::optional<Date>(std::get<Date>(v_)) : std::nullopt; }
     std::optional<DateTime> asDateTime() const;
     Blob asBlob() const;
 
