@@ -25,6 +25,9 @@ public:
     void run(const std::vector<TimelineRow>& timeline) {
         P_ = rq_.Amount;
         K_ = rq_.Amount;
+        // The balance before anything happens is the amount, so a linear calculation without any
+        // period (or with the changeover first) shows the amount, not 0.
+        M_ = rq_.Amount;
         const TimelineRow& first = timeline.front();
         S_ = std::max(rq_.DateFrom, first.ODDAT);
         currentKind_ = first.Ind;

@@ -132,6 +132,15 @@ TEST(ContractualRevaluedShare, RateZeroGivesRevaluationOnly) {
     EXPECT_NEAR(r.summary.TotalBalance, 1000 + reval, 1e-10);
 }
 
+TEST(ContractualRevaluedShare, LinearWithoutAnyPeriodKeepsTheAmountAsBalance) {
+    for (int method : {Conformal, Linear}) {
+        const EngineResult r = run(request(2, "15.9.1995", "15.9.1995", method));
+        EXPECT_TRUE(r.rows.empty());
+        EXPECT_EQ(r.summary.TotalBalance, 1000);
+        EXPECT_EQ(r.summary.GlobGlavnica, "1.000,00 SIT");
+    }
+}
+
 // ---- Kinds 0 and 1 at the end of the R table (last period February 2001) ----
 
 TEST(ContractualRevaluedKinds, CurrentMonthRShiftsTheTableAndRevaluesTheStretchAfterIt) {

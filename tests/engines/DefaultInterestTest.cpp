@@ -290,6 +290,19 @@ TEST(DefaultInterestStopRule, TheClosingPeriodStopsEvenAfter22May2007) {
     EXPECT_NEAR(r.rows[0].O_REAL, 1000 * 100 * 3 / 365.0, 1e-9);
 }
 
+TEST(DefaultInterestStopRule, InterestThatCannotGrowStopsAtOnce) {
+    // 2001 at 100 %: 1000 * 1.0 * 365/365 = 1000 of interest, so on 1.1.2002 the interest already
+    // equals the principal while the rate is 0 and cannot grow: the stop falls on the first day.
+    const std::vector<ZobrestRow> zom = {zob("1.1.2001", "31.12.2001", 100), zob("1.1.2002", "31.12.2002", 0)};
+    const EngineResult r = run(stopRequest("1.1.2001", "31.12.2002", Linear), {}, zom);
+    ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "STP"}));
+    EXPECT_EQ(r.rows[1].O_OD, d("1.1.2002"));
+    EXPECT_EQ(r.rows[1].O_DO, d("1.1.2002"));
+    EXPECT_EQ(r.rows[1].O_DNI, 0);
+    EXPECT_EQ(r.rows[1].O_REAL, 0);
+    EXPECT_EQ(r.summary.TotalBalance, 2000);
+}
+
 // ---- Tolar to euro ----
 
 TEST(DefaultInterestChangeover, TolarRequestConvertsOn1January2007) {
