@@ -26,6 +26,12 @@ TEST(InitCommand, ProvisionsBothDatabasesWithThePublishedRatesAndRunsAgainWithou
 
     auto s = store::Database::open(shared, store::DatabaseKind::Shared);
     EXPECT_EQ(s->tableNames().size(), 9u);
+    std::string indexes;
+    for (const auto& t : s->tableNames())
+        for (const auto& row : s->query("SELECT name FROM \"" + t + "\".sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name").rows)
+            indexes += t + "." + row[0].asText() + " ";
+    EXPECT_EQ(indexes, "Partnerji.KNaziv Partnerji.Sifra Izracuni.Naziv Izracuni.StIzracuna Placila.StIzracuna ROBREST.DoDat ROBREST.OdDat "
+                       "ZOBREST.DoDat ZOBREST.OdDat TOM.DoDat TOM.OdDat Krediti.Stevlika Amnac.StKredita ");
     EXPECT_EQ(s->scalarInt("SELECT count(*) FROM ROBREST"), 0);
     EXPECT_EQ(s->scalarInt("SELECT count(*) FROM Semafor"), 0);
     // every published row arrives as written

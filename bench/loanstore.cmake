@@ -1,0 +1,1 @@
+obresti_add_bench(loanstore_bench LIBS obresti_loans)
