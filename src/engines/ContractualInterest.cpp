@@ -32,9 +32,9 @@ public:
             }
             if (!(S_ > E)) period(E);
             S_ = row.ODDAT;
-            if (row.Ind == "PLC")
+            if (isKind(row.Ind, "PLC"))
                 debtChange(row);
-            else if (row.Ind == "EUR")
+            else if (isKind(row.Ind, "EUR"))
                 changeover(row);
         }
         countBoth_ = false;

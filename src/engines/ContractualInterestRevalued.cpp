@@ -15,7 +15,7 @@
 namespace orv::engines {
 namespace {
 
-bool isRateRow(const TimelineRow& row) { return row.Ind == "ROB" || row.Ind == "TOM"; }
+bool isRateRow(const TimelineRow& row) { return isKind(row.Ind, "ROB") || isKind(row.Ind, "TOM"); }
 
 class RevaluedContractualWalk {
 public:
@@ -38,10 +38,10 @@ public:
 
         for (const TimelineRow& row : timeline) {
             Date V = row.ODDAT;
-            if (rq_.RevalKind == 2 && row.Ind == "TOM" && row.ODDAT == TomAugust1995) V = TomReplacesR;
+            if (rq_.RevalKind == 2 && isKind(row.Ind, "TOM") && row.ODDAT == TomAugust1995) V = TomReplacesR;
             // A rate row of the kind in force on or before S only brings its rate. Debt changes
             // and the changeover are always applied, also before any rate row has come in.
-            if (!(V > S_) && row.Ind == currentKind_ && isRateRow(row)) {
+            if (!(V > S_) && isRateRow(row) && row.Ind == currentKind_) {
                 takeRate(row);
                 continue;
             }
@@ -64,9 +64,9 @@ public:
                 }
             }
             if (V > S_) S_ = V;
-            if (row.Ind == "PLC")
+            if (isKind(row.Ind, "PLC"))
                 debtChange(row);
-            else if (row.Ind == "EUR")
+            else if (isKind(row.Ind, "EUR"))
                 changeover();
             if (isRateRow(row)) takeRate(row);
         }

@@ -34,7 +34,7 @@ public:
             // changeover row is never passed over: it converts the amounts also when the
             // calculation only begins on 1.1.2007 because no earlier rate row exists.
             if (!(row.ODDAT > periodStart_) && row.Znesek == 0.0 && (row.MR == currentRate_ || row.MR == 0.0) &&
-                row.Ind != "EUR")
+                !isKind(row.Ind, "EUR"))
                 continue;
             Date end;
             if (!(row.ODDAT < rq_.DateTo)) {
@@ -46,11 +46,11 @@ public:
             interestOfPeriod(end);
             periodStart_ = row.ODDAT;
             if (stopped_) break;
-            if (row.Ind == "ZOB")
+            if (isKind(row.Ind, "ZOB"))
                 currentRate_ = row.MR;
-            else if (row.Ind == "PLC")
+            else if (isKind(row.Ind, "PLC"))
                 debtChange(row);
-            else if (row.Ind == "EUR")
+            else if (isKind(row.Ind, "EUR"))
                 changeover(row);
         }
         closingPeriod();

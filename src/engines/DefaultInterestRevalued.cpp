@@ -26,8 +26,8 @@ public:
         const TimelineRow& first = timeline.front();
         periodStart_ = std::max(rq_.DateFrom, first.ODDAT);
         previousEnd_ = periodStart_;
-        currentRate_ = first.Ind == "ZOB" ? first.MR : 0.0;
-        currentR_ = (first.Ind == "ZOB" || periodStart_ < RevaluationFrom) ? 0.0 : first.VR;
+        currentRate_ = isKind(first.Ind, "ZOB") ? first.MR : 0.0;
+        currentR_ = (isKind(first.Ind, "ZOB") || periodStart_ < RevaluationFrom) ? 0.0 : first.VR;
         principal_ = rq_.Amount;
         initialPrincipal_ = rq_.Amount;
         balance_ = rq_.Amount;
@@ -36,7 +36,7 @@ public:
         for (const TimelineRow& row : timeline) {
             // Rows on or before the period start only bring their rates; the changeover row is
             // always applied, also when the calculation begins on 1.1.2007 for want of earlier rows.
-            if (!(row.ODDAT > periodStart_) && row.Znesek == 0.0 && row.Ind != "EUR") {
+            if (!(row.ODDAT > periodStart_) && row.Znesek == 0.0 && !isKind(row.Ind, "EUR")) {
                 updateRates(row);
                 continue;
             }
@@ -51,9 +51,9 @@ public:
             if (!(periodStart_ > end)) periodRow(end);
             if (stopped_) break;
             periodStart_ = row.ODDAT;
-            if (row.Ind == "PLC")
+            if (isKind(row.Ind, "PLC"))
                 debtChange(row);
-            else if (row.Ind == "EUR")
+            else if (isKind(row.Ind, "EUR"))
                 changeover(row);
             updateRates(row);
         }
@@ -63,9 +63,9 @@ public:
 
 private:
     void updateRates(const TimelineRow& row) {
-        if (row.Ind == "ZOB")
+        if (isKind(row.Ind, "ZOB"))
             currentRate_ = row.MR;
-        else if (row.Ind == "ROB")
+        else if (isKind(row.Ind, "ROB"))
             currentR_ = row.VR;
     }
 

@@ -14,6 +14,12 @@ namespace orv::engines {
 // "Povečanje dolga" otherwise.
 std::string debtChangeNote(const std::optional<std::string>& note, double change);
 
+// True when a row kind (IND / Ind, three letters) is `kind`; cheaper than a string compare in
+// the walks, which test every timeline row.
+inline bool isKind(const std::string& ind, const char (&kind)[4]) {
+    return ind.size() == 3 && ind[0] == kind[0] && ind[1] == kind[1] && ind[2] == kind[2];
+}
+
 // Positions of `rows` in the order OBRACUN is browsed: by O_OD, rows of one O_OD in the
 // order they were written.
 std::vector<std::size_t> browseOrder(const std::vector<ObracunRow>& rows);
