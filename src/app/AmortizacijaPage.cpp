@@ -1,0 +1,82 @@
+#include "app/AmortizacijaPage.h"
+
+#include "app/PagePartsWidget.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orv::app {
+
+using namespace parts;
+
+AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabAmortizacija"), parent) {
+    auto* inputs = groupBox("AmnacGBVnos", QString(), this);
+    auto* znesek = parts::amountEdit("ZnesekKreditaEdit", QStringLiteral("0,00"), inputs);
+    auto* valuta = comboBox("CbValuta",
+                            {QStringLiteral("EUR"), QStringLiteral("SIT"), QStringLiteral("AUD"), QStringLiteral("CAD"), QStringLiteral("HRK"),
+                             QStringLiteral("CZK"), QStringLiteral("DKK"), QStringLiteral("HUF"), QStringLiteral("JPY"), QStringLiteral("NOK"),
+                             QStringLiteral("SKK"), QStringLiteral("SEK"), QStringLiteral("CHF"), QStringLiteral("GBP"), QStringLiteral("USD"),
+                             QStringLiteral("PLN")},
+                            inputs);
+    auto* obrMera = parts::amountEdit("ObrMeraKredita", QStringLiteral("0,0000"), inputs);
+    auto* doba = new QSpinBox(inputs);
+    doba->setObjectName(QStringLiteral("DobaSpinEdit"));
+    doba->setRange(1, 1200);
+    doba->setAlignment(Qt::AlignRight);
+    auto* zacDatum = dateEdit("ZacDatumEdit", QDate::currentDate(), inputs);
+    auto* konDat = new QLineEdit(inputs);
+    konDat->setObjectName(QStringLiteral("KonDat"));
+    konDat->setReadOnly(true);
+    auto* perioda = radioGroup("RBPerioda", QStringLiteral(" Način odplačevanja "),
+                               {QStringLiteral("Mesečno"), QStringLiteral("3 mesečno"), QStringLiteral("Polletno"), QStringLiteral("Letno")}, 0, inputs, 2);
+    auto* vrsta = radioGroup("RBVrstaIzrac", QStringLiteral(" Vrsta izračuna "), {QStringLiteral("Enake anuitete"), QStringLiteral("Enake razdolžnine")}, 0,
+                             inputs);
+    auto* partner = comboBox("cxDBExtLookupComboBox1", {}, inputs);
+    partner->setMinimumWidth(220);
+    auto* izracunaj = button("BtIzracAmnac", QStringLiteral("Izračunaj"), inputs);
+    izracunaj->setMinimumHeight(34);
+    auto* shrani = button("BtShraniAmnac", QStringLiteral("Shrani"), inputs);
+    auto* opusti = button("BtOpustiAmnac", QStringLiteral("Opusti"), inputs);
+    shrani->setEnabled(false);
+    opusti->setEnabled(false);
+    auto* natisni = button("BtIzpisAmnac", QStringLiteral("Natisni"), inputs);
+    auto* nov = button("BtAmnacNovIzrac", QStringLiteral("Nov izračun"), inputs);
+
+    auto* grid = new QGridLayout(inputs);
+    grid->setHorizontalSpacing(8);
+    grid->addWidget(label(QStringLiteral("Znesek"), znesek, inputs), 0, 0);
+    grid->addWidget(znesek, 0, 1);
+    grid->addWidget(label(QStringLiteral("Valuta"), valuta, inputs), 0, 2);
+    grid->addWidget(valuta, 0, 3);
+    grid->addWidget(label(QStringLiteral("Obrestna mera (%)"), obrMera, inputs), 1, 0);
+    grid->addWidget(obrMera, 1, 1);
+    grid->addWidget(label(QStringLiteral("Število mesecev"), doba, inputs), 1, 2);
+    grid->addWidget(doba, 1, 3);
+    grid->addWidget(label(QStringLiteral("Datum od"), zacDatum, inputs), 2, 0);
+    grid->addWidget(zacDatum, 2, 1);
+    grid->addWidget(label(QStringLiteral("do"), konDat, inputs), 2, 2);
+    grid->addWidget(konDat, 2, 3);
+    grid->addWidget(izracunaj, 0, 4, 2, 1);
+    grid->addWidget(perioda, 0, 5, 3, 1);
+    grid->addWidget(vrsta, 0, 6, 3, 1);
+    auto* partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(label(QStringLiteral("Partner"), partner, inputs));
+    partnerRow->addWidget(partner, 1);
+    partnerRow->addWidget(shrani);
+    partnerRow->addWidget(opusti);
+    partnerRow->addSpacing(12);
+    partnerRow->addWidget(natisni);
+    partnerRow->addWidget(nov);
+    grid->addLayout(partnerRow, 3, 0, 1, 7);
+    grid->setColumnStretch(7, 1);
+
+    plans_ = contentFrame("AmnacGB", QStringLiteral(" Amortizacijski načrti "), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(inputs);
+    layout->addWidget(plans_, 1);
+}
+
+}  // namespace orv::app

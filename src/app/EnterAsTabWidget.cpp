@@ -1,0 +1,38 @@
+#include "app/EnterAsTabWidget.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace orv::app {
+
+bool isSingleLineField(const QWidget* w) {
+    if (!w) return false;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) return true;
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo && combo->isEditable();
+}
+
+EnterAsTabFilter::EnterAsTabFilter(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+
+bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !window_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~(Qt::KeypadModifier)) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != window_) return false;
+    // A line edit inside a spin box or combo box: the field is its owner.
+    QWidget* field = w;
+    if (auto* owner = w->parentWidget(); owner && qobject_cast<QLineEdit*>(w) && isSingleLineField(owner)) field = owner;
+    if (!isSingleLineField(field)) return false;
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->view() && combo->view()->isVisible()) return false;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(field, &tab);
+    return true;
+}
+
+}  // namespace orv::app

@@ -1,0 +1,24 @@
+// Page "Izpisi" of the main tab "Nastavitve": the texts printed with a calculation (a sketch
+// of the printed page) above, the letters (" Dopisi ") below, divided by a movable splitter.
+#pragma once
+
+#include "app/BasePage.h"
+
+class QGroupBox;
+class QSplitter;
+
+namespace orv::app {
+
+class IzpisiPage final : public BasePage {
+    Q_OBJECT
+public:
+    explicit IzpisiPage(AppContext& ctx, QWidget* parent = nullptr);
+    QGroupBox* textsFrame() const { return texts_; }
+    QGroupBox* lettersFrame() const { return letters_; }
+
+private:
+    QGroupBox* texts_;
+    QGroupBox* letters_;
+};
+
+}  // namespace orv::app

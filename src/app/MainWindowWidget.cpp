@@ -1,0 +1,312 @@
+#include "app/MainWindowWidget.h"
+
+#include "app/AmortizacijaPage.h"
+#include "app/ButtonCaptions.h"
+#include "app/CommandLine.h"
+#include "app/DebugDialog.h"
+#include "app/EnterAsTabWidget.h"
+#include "app/FileLists.h"
+#include "app/HeaderWidget.h"
+#include "app/IzpisiPage.h"
+#include "app/ObrestneMerePage.h"
+#include "app/PartnerjiPage.h"
+#include "app/PogodbenePage.h"
+#include "app/RollUp.h"
+#include "app/ShranjenoPage.h"
+#include "app/SideTabWidget.h"
+#include "app/SlovenianLocale.h"
+#include "app/ZamudnePage.h"
+#include "rates/EuroTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace orv::app {
+
+TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService& messages, AppEnvironment env, QWidget* parent)
+    : QWidget(parent), ctx_(clock, settings, messages, std::move(env)) {
+    setObjectName(QStringLiteral("Form1"));
+    applySlovenianLocale();
+    setLocale(slovenianLocale());
+    setWindowTitle(versionText());
+    endApplication = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); }); };
+
+    header_ = new HeaderWidget(this);
+    connect(header_, &HeaderWidget::rightClicked, this, &TForm1::WMNCRButtonDown);
+    connect(header_->newsLink(), &LinkLabel::clicked, this, [this] {
+        if (ctx_.showNews) ctx_.showNews();
+    });
+    connect(header_->helpLink(), &LinkLabel::clicked, this, [this] {
+        if (ctx_.showHelp) ctx_.showHelp();
+    });
+
+    pageCont_ = new SideTabWidget(this);
+    pageCont_->setObjectName(QStringLiteral("PageCont"));
+
+    auto* izracuni = new QWidget(pageCont_);
+    izracuni->setObjectName(QStringLiteral("TabIzracuni"));
+    pageIzracuni_ = new QTabWidget(izracuni);
+    pageIzracuni_->setObjectName(QStringLiteral("PageIzracuni"));
+    zamudne_ = new ZamudnePage(ctx_, pageIzracuni_);
+    pogodbene_ = new PogodbenePage(ctx_, pageIzracuni_);
+    amortizacija_ = new AmortizacijaPage(ctx_, pageIzracuni_);
+    pageIzracuni_->addTab(zamudne_, QStringLiteral("Zamudne obresti"));
+    pageIzracuni_->addTab(pogodbene_, QStringLiteral("Pogodbene obresti"));
+    pageIzracuni_->addTab(amortizacija_, QStringLiteral("Amortizacijski načrti"));
+    auto* izLayout = new QVBoxLayout(izracuni);
+    izLayout->setContentsMargins(4, 4, 4, 4);
+    izLayout->addWidget(pageIzracuni_);
+
+    shranjeno_ = new ShranjenoPage(ctx_, pageCont_);
+
+    auto* nastavitve = new QWidget(pageCont_);
+    nastavitve->setObjectName(QStringLiteral("TabNastavitve"));
+    pageNastavitve_ = new QTabWidget(nastavitve);
+    pageNastavitve_->setObjectName(QStringLiteral("PageNastavitve"));
+    obrestneMere_ = new ObrestneMerePage(ctx_, pageNastavitve_);
+    partnerji_ = new PartnerjiPage(ctx_, pageNastavitve_);
+    izpisi_ = new IzpisiPage(ctx_, pageNastavitve_);
+    pageNastavitve_->addTab(obrestneMere_, QStringLiteral("O našem podjetju  I  Obrestne mere"));
+    pageNastavitve_->addTab(partnerji_, QStringLiteral("Partnerji"));
+    pageNastavitve_->addTab(izpisi_, QStringLiteral("Izpisi"));
+    auto* naLayout = new QVBoxLayout(nastavitve);
+    naLayout->setContentsMargins(4, 4, 4, 4);
+    naLayout->addWidget(pageNastavitve_);
+
+    pageCont_->addTab(izracuni, QStringLiteral("Izračuni"));
+    pageCont_->addTab(shranjeno_, QStringLiteral("Shranjeno"));
+    pageCont_->addTab(nastavitve, QStringLiteral("Nastavitve"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(pageCont_, 1);
+
+    connect(pageCont_, &QTabWidget::currentChanged, this, &TForm1::PageContChange);
+    connect(pageNastavitve_, &QTabWidget::currentChanged, this, &TForm1::PageNastavitveChange);
+    connect(pageIzracuni_, &QTabWidget::currentChanged, this, &TForm1::PageIzracuniChange);
+    connect(zamudne_->debugBox(), &QCheckBox::clicked, this, &TForm1::PogDebugClick);
+
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    connect(&timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    qApp->installEventFilter(new EnterAsTabFilter(this, this));
+
+    resize(929, 740);
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+TDebugForma* TForm1::debugForm() const { return debugForm_.data(); }
+
+QList<BasePage*> TForm1::pages() const { return {zamudne_, pogodbene_, amortizacija_, shranjeno_, obrestneMere_, partnerji_, izpisi_}; }
+
+void TForm1::applyCaption() {
+    const QString debug = ctx_.state.debugMode ? QLatin1String(texts::DebugSuffix) : QString();
+    header_->versionLabel()->setText(versionText() + debug);
+    setWindowTitle(versionText() + debug + captionSuffix_);
+}
+
+void TForm1::InitApplication() {
+    AppState& st = ctx_.state;
+    // 1
+    st.activeCalcTab = 0;
+    st.gridGroupingText = QString::fromUtf8(texts::GridGrouping);
+    // 2
+    InstallMessageBoxHook();
+    // 3
+    st.savedClientHeight = height() - header_->minimumHeight();
+    timer1_.setInterval(2500);
+    // 4
+    connect(zamudne_->calculateButton(), &QPushButton::clicked, this, [this] {
+        if (ctx_.calculate) ctx_.calculate();
+    });
+    connect(pogodbene_->calculateButton(), &QPushButton::clicked, this, [this] {
+        if (ctx_.calculate) ctx_.calculate();
+    });
+    // 5
+    st.rateFiles = RateFiles();
+    st.sharedTableFiles = SharedTableFiles();
+    st.downloadBaseUrl = downloadBaseUrl(ctx_.settings);
+    // 6
+    st.debugMode = isDebugArgument(ctx_.env.arguments);
+    if (st.debugMode) {
+        zamudne_->debugBox()->setVisible(true);
+        createDebugWindow();
+        applyCaption();
+    }
+    // 7
+    const Date today = ctx_.clock.today();
+    zamudne_->setStartDefaults(today);
+    pogodbene_->setStartDefaults(today);
+    // 8
+    ctx_.db.memory = store::Database::openMemory();
+    rates::BuildEuroTable(*ctx_.db.memory);
+    // 9-23
+    try {
+        ctx_.db.closeShared();
+        ctx_.db.closeWorking();
+        st.programDir = ctx_.env.programDir;
+        resolveWorkDir(st, ctx_.env);
+        const bool settingRead = resolveSharedDir(st, ctx_.env, ctx_.settings);
+        ctx_.report.sharedSettingRead = settingRead;
+        captionSuffix_ = sharedDirCaption(st);
+        applyCaption();
+        moveOlderSharedFiles(st, settingRead, ctx_.report);
+        verifyWorkingTables(ctx_.db, st, ctx_.report);
+        createSemaforTable(ctx_.db, st);
+        takeFirstInstanceDuties(ctx_.db, ctx_.report);
+        openTables(ctx_.db);
+        emptyResultTable(ctx_.db, st);
+        st.ratesValidUntil = readRatesValidUntil(ctx_.db);
+        obrestneMere_->setLastRefreshed(lastRefreshedText(ctx_.db));
+        for (BasePage* p : pages()) p->afterStart();
+        st.zamChanged = false;
+        st.pogChanged = false;
+        ctx_.db.table("Partnerji").first();
+    } catch (...) {
+        const QString text = startupErrorText(std::current_exception(), st);
+        ctx_.messages.ShowInfo(text);
+        st.startFailed = true;
+    }
+}
+
+void TForm1::createDebugWindow() {
+    debugForm_ = new TDebugForma(this);
+    debugForm_->setFeed([this]() -> DebugTable {
+        if (ctx_.debugFeed) return ctx_.debugFeed();
+        if (ctx_.db.shared) return rateRowsDebugTable(*ctx_.db.shared);
+        return {};
+    });
+}
+
+void TForm1::setVisible(bool visible) {
+    if (visible && !shownOnce_) {
+        shownOnce_ = true;
+        if (ctx_.state.startFailed) {
+            // The window never appears: the program ends with the message already shown.
+            if (endApplication) endApplication();
+            return;
+        }
+        QWidget::setVisible(true);
+        FormShow();
+        return;
+    }
+    QWidget::setVisible(visible);
+}
+
+void TForm1::FormShow() {
+    // The check runs once the window is on the screen, so a message box stands over it.
+    QTimer::singleShot(0, this, [this] {
+        runFirstShowChecks();
+        emit formShown();
+    });
+}
+
+void TForm1::runFirstShowChecks() {
+    if (!ratesStale(ctx_.clock.today(), ctx_.state.ratesValidUntil)) return;
+    bool autoRefresh = false;
+    if (store::DataSet* config = ctx_.db.find("Config"); config && !config->isEmpty()) {
+        config->first();
+        autoRefresh = config->field("AutoRefresh").asBool();
+    }
+    if (autoRefresh && ctx_.rateRefresh) {
+        ctx_.rateRefresh();
+        return;
+    }
+    ctx_.messages.ShowInfo(QString::fromUtf8(texts::RatesStale));
+}
+
+void TForm1::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    timer1_.stop();
+    // 1
+    ctx_.state.rateFiles.clear();
+    ctx_.state.sharedTableFiles.clear();
+    delete debugForm_.data();
+    // 2
+    if (const auto error = releaseSemaphore(ctx_.db)) ctx_.messages.ShowInfo(*error);
+    // 3
+    ctx_.db.closeShared();
+    ctx_.db.closeWorking();
+}
+
+void TForm1::PageContChange(int index) {
+    if (ctx_.state.startFailed) return;
+    try {
+        if (index == 0 && pageIzracuni_->currentIndex() == 2) {
+            if (store::DataSet* t = ctx_.db.find("Krediti")) t->refresh();
+        } else if (index == 1) {
+            if (store::DataSet* t = ctx_.db.find("Izracuni")) t->refresh();
+        }
+    } catch (const store::StoreError& e) {
+        ctx_.messages.ShowInfo(QLatin1String(texts::DatabaseError) + QString::fromStdString(e.what()));
+    }
+}
+
+void TForm1::PageNastavitveChange(int) {}
+
+void TForm1::PageIzracuniChange(int index) {
+    ctx_.state.activeCalcTab = index;
+    if (index == 0) zamudne_->amountEdit()->setFocus();
+    else if (index == 1) pogodbene_->amountEdit()->setFocus();
+}
+
+void TForm1::PogDebugClick() {
+    if (ctx_.state.activeCalcTab != 0 || !debugForm_) return;
+    if (zamudne_->debugBox()->isChecked()) {
+        debugForm_->show();
+        debugForm_->Button1Click();
+    } else {
+        debugForm_->hide();
+    }
+}
+
+void TForm1::showGridHint(const QPoint& globalPos, const QString& text, QWidget* over) {
+    QToolTip::showText(globalPos, text, over);
+    hintShown_ = true;
+    timer1_.start();
+}
+
+void TForm1::Timer1Timer() {
+    timer1_.stop();
+    QToolTip::hideText();
+    QCoreApplication::processEvents();
+    hintShown_ = false;
+}
+
+void TForm1::WMNCRButtonDown() {
+    // The header bar stands in for the title bar, so it stays visible: what rolls up is the
+    // client area below it.
+    const int headerHeight = header_->minimumHeight();
+    const RollUpPlan plan = planRollUp(height() - headerHeight, rolledUp_, ctx_.state.savedClientHeight);
+    if (plan.rollingUp) {
+        ctx_.state.savedClientHeight = plan.savedHeight;
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setMinimumHeight(0);
+        pageCont_->setMinimumHeight(0);
+    } else {
+        pageCont_->setVisible(true);
+    }
+    for (int h : plan.heights) {
+        resize(width(), headerHeight + h);
+        QCoreApplication::processEvents();
+    }
+    rolledUp_ = plan.rollingUp;
+    if (rolledUp_) pageCont_->setVisible(false);
+    else layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+}
+
+}  // namespace orv::app

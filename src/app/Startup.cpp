@@ -1,0 +1,164 @@
+#include "app/Startup.h"
+
+#include "app/FileLists.h"
+#include "core/Constants.h"
+#include "store/StoreError.h"
+
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace orv::app {
+
+namespace {
+
+// Absolute against base, "." and ".." and doubled separators removed, no trailing separator.
+fs::path normalDir(const fs::path& p, const fs::path& base) {
+    fs::path r = (p.is_absolute() ? p : base / p).lexically_normal();
+    if (r.has_parent_path() && r.filename().empty()) r = r.parent_path();
+    return r;
+}
+
+void verifyAndRepair(store::Database& db, const std::string& table, StartupReport& report) {
+    const store::VerifyReport r = db.verify(table);
+    if (r.ok) return;
+    db.repair(table);
+    report.repairedTables.push_back(table);
+}
+
+}  // namespace
+
+QString versionText() { return QString::fromUtf8(AppName) + QLatin1Char(' ') + QString::fromUtf8(AppVersion); }
+
+QString downloadBaseUrl(const SettingsStore& settings) {
+    const QString host = settings.read(QLatin1String(DownloadHostKey)).value_or(QString()).trimmed();
+    if (host.isEmpty()) return {};
+    return QLatin1String("https://") + host + QLatin1String(texts::RateDataPath);
+}
+
+void resolveWorkDir(AppState& state, const AppEnvironment& env) { state.workDir = normalDir(fs::path("Database") / "Delovna", env.currentDir); }
+
+bool resolveSharedDir(AppState& state, const AppEnvironment& env, const SettingsStore& settings) {
+    std::string base = dirText(env.programDir) + "Database/";
+    bool read = false;
+    if (!state.debugMode) {
+        if (const auto value = settings.read(QLatin1String(MrezniDirKey))) {
+            base = value->toStdString();
+            read = true;
+        }
+    }
+    state.sharedDir = normalDir(fs::path(base + "/Skupna/"), env.currentDir);
+    return read;
+}
+
+QString sharedDirCaption(const AppState& state) {
+    return QStringLiteral("   (Skupni podatki so na ") + dirQText(state.sharedDir) + QLatin1Char(')');
+}
+
+void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport& report) {
+    const bool olderData = !store::findFileNoCase(state.workDir, "Izracuni.dat").empty();
+    if (settingRead && !state.debugMode && !olderData) return;
+    report.moveRan = true;
+    std::string error;
+    if (!CopyFileList(state.workDir, state.sharedDir, true, error, state.sharedTableFiles, &report.movedFiles)) report.moveError = error;
+}
+
+void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report) {
+    dbs.local = store::Database::open(state.workDir, store::DatabaseKind::Working);
+    for (const std::string& t : VerifiedWorkingTables()) verifyAndRepair(*dbs.local, t, report);
+}
+
+void createSemaforTable(AppDatabases& dbs, const AppState& state) {
+    dbs.shared = store::Database::open(state.sharedDir, store::DatabaseKind::Shared);
+    dbs.shared->createTable("Semafor");
+}
+
+void takeFirstInstanceDuties(AppDatabases& dbs, StartupReport& report) {
+    store::Database& shared = *dbs.shared;
+    const store::SessionSettings saved = shared.session();
+    struct Restore {
+        store::Database& db;
+        store::SessionSettings settings;
+        ~Restore() { db.session() = settings; }
+    } restore{shared, saved};
+    shared.session().lockRetryCount = 1;
+    shared.session().lockWaitMs = 1;
+    dbs.open("Semafor");
+    dbs.semaphoreHeld = shared.lockSemaphore(1);
+    report.firstInstance = dbs.semaphoreHeld;
+    if (!dbs.semaphoreHeld) return;
+    shared.createSharedIndexes();
+    report.sharedIndexesCreated = true;
+    for (const std::string& t : VerifiedSharedTables()) verifyAndRepair(shared, t, report);
+}
+
+void openTables(AppDatabases& dbs) {
+    for (const std::string& t : OpenedTables()) dbs.open(t);
+}
+
+void emptyResultTable(AppDatabases& dbs, AppState& state) {
+    state.resultsCleared = true;
+    dbs.local->exec("Delete from Obracun");
+}
+
+Date readRatesValidUntil(AppDatabases& dbs) {
+    store::DataSet& tom = dbs.table("TOM");
+    if (tom.isEmpty()) throw std::runtime_error("TOM has no rows");
+    tom.last();
+    const std::optional<Date> until = tom.field("TOM_DO").asDate();
+    if (!until) throw std::runtime_error("the last TOM row has no TOM_DO");
+    tom.first();
+    return *until;
+}
+
+QString lastRefreshedText(AppDatabases& dbs) {
+    store::DataSet& config = dbs.table("Config");
+    if (config.isEmpty()) throw std::runtime_error("Config has no record");
+    config.first();
+    const std::optional<DateTime> stamp = config.field("Osvezeno").asDateTime();
+    if (!stamp) throw std::runtime_error("Config.Osvezeno is empty");
+    return QLatin1String(texts::LastRefreshed) + QString::fromStdString(stamp->toString());
+}
+
+QString startupErrorText(std::exception_ptr error, const AppState& state) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const store::StoreError& e) {
+        if (!e.table().empty() && !state.sharedDir.empty() && !store::findTableFile(state.sharedDir, e.table()).empty()) {
+            try {
+                store::CreateSharedIndexes(state.sharedDir);
+            } catch (...) {
+                // the message below reports the original error
+            }
+        }
+        return QLatin1String(texts::DatabaseError) + QString::fromStdString(e.what());
+    } catch (...) {
+        return QLatin1String(texts::UnknownError);
+    }
+}
+
+bool ratesStale(Date today, const std::optional<Date>& ratesValidUntil) { return !ratesValidUntil || today > *ratesValidUntil; }
+
+std::optional<QString> releaseSemaphore(AppDatabases& dbs) {
+    if (!dbs.shared || !dbs.isOpen("Semafor")) return std::nullopt;
+    try {
+        if (dbs.semaphoreHeld) dbs.shared->unlockSemaphore(1);
+        dbs.semaphoreHeld = false;
+    } catch (...) {
+        return semaphoreReleaseErrorText(std::current_exception());
+    }
+    return std::nullopt;
+}
+
+QString semaphoreReleaseErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const store::StoreError& e) {
+        if (e.code() == store::ErrorCode::AccessDenied) return QLatin1String(texts::SemaforDenied);
+        return QLatin1String(texts::UnknownEngineError) + QString::number(e.code());
+    } catch (...) {
+        return QLatin1String(texts::UnknownError);
+    }
+}
+
+}  // namespace orv::app

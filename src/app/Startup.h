@@ -1,0 +1,96 @@
+// The steps of start-up that need no window, each callable on its own, and the texts of its
+// error path and of shutdown. TForm1::InitApplication runs them in order.
+#pragma once
+
+#include "app/AppState.h"
+#include "app/Databases.h"
+#include "app/SettingsStore.h"
+#include "core/Date.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::app {
+
+// What start-up reads from its surroundings.
+struct AppEnvironment {
+    std::filesystem::path programDir;  // ProgramDir
+    std::filesystem::path currentDir;  // the process's current directory
+    QStringList arguments;             // the command line without the program name
+};
+
+// What start-up did, for the debug window and for tests.
+struct StartupReport {
+    bool sharedSettingRead = false;  // MrezniDir was read from the settings store
+    bool moveRan = false;            // the move of older shared files ran
+    std::vector<std::string> movedFiles;
+    std::string moveError;  // not shown to the user
+    std::vector<std::string> repairedTables;
+    bool firstInstance = false;  // semaphore 1 was taken
+    bool sharedIndexesCreated = false;
+};
+
+namespace texts {
+inline constexpr const char* GridGrouping = "Za združitev zapisov na to mesto povlecite naslov izbranega stolpca";
+inline constexpr const char* DatabaseError = "Database Error :";
+inline constexpr const char* UnknownError = "Unknown or unexpected error has occurred";
+inline constexpr const char* RatesStale = "Obrestne mere osvežite ročno!";
+inline constexpr const char* SemaforDenied = "Ne morem odpreti tabelo Semafor.dat";
+inline constexpr const char* UnknownEngineError = "Unknown or unexpected database engine error ";
+inline constexpr const char* LastRefreshed = "Zadnjič osveženo: ";
+inline constexpr const char* DebugSuffix = " DEBUG";
+inline constexpr const char* RateDataPath = "/Downloads/UpdateObresti/Data/";
+}  // namespace texts
+
+// "Orvena-Rudivud 4.7.1"
+QString versionText();
+
+// Step 5: https://<host>/Downloads/UpdateObresti/Data/ with the host from the settings
+// (DownloadHost); empty when the installation names no host.
+QString downloadBaseUrl(const SettingsStore& settings);
+
+// Step 9: WorkDir = Database/Delovna under the current directory, absolute.
+void resolveWorkDir(AppState& state, const AppEnvironment& env);
+// Steps 10-11: SharedDir under ProgramDir/Database or under MrezniDir (never read in debug
+// mode). Returns whether the setting was read (an empty value counts as read).
+bool resolveSharedDir(AppState& state, const AppEnvironment& env, const SettingsStore& settings);
+// Step 12: the text appended to the window caption.
+QString sharedDirCaption(const AppState& state);
+// Step 13: moves the shared tables of an older installation from WorkDir to SharedDir when no
+// setting was read, in debug mode, or when WorkDir holds Izracuni.dat.
+void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport& report);
+// Step 14: opens LocalObresti and verifies (repairing when needed) its tables in order.
+void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report);
+// Step 15: opens MrezaObresti and creates Semafor when it is missing.
+void createSemaforTable(AppDatabases& dbs, const AppState& state);
+// Steps 16-18: with the lock settings lowered to one attempt of 1 ms, opens Semafor and tries
+// semaphore 1; the instance that takes it creates the shared indexes and verifies (repairing
+// when needed) the shared tables. The settings are restored afterwards.
+void takeFirstInstanceDuties(AppDatabases& dbs, StartupReport& report);
+// Step 19
+void openTables(AppDatabases& dbs);
+// Step 20: "Delete from Obracun".
+void emptyResultTable(AppDatabases& dbs, AppState& state);
+// Step 21: TOM_DO of the last TOM row (throws a non-database error when there is none).
+Date readRatesValidUntil(AppDatabases& dbs);
+// Step 22: "Zadnjič osveženo: " + Config.Osvezeno (throws a non-database error when missing).
+QString lastRefreshedText(AppDatabases& dbs);
+
+// Section C: the text shown for an error of steps 9-23; a database error that names a
+// table whose file is in SharedDir first gets the shared indexes created once more.
+QString startupErrorText(std::exception_ptr error, const AppState& state);
+
+// The stale-rates rule of the first showing: today is later than RatesValidUntil.
+bool ratesStale(Date today, const std::optional<Date>& ratesValidUntil);
+
+// Shutdown: releases semaphore 1 when Semafor is open; the text to show when that fails.
+std::optional<QString> releaseSemaphore(AppDatabases& dbs);
+QString semaphoreReleaseErrorText(std::exception_ptr error);
+
+}  // namespace orv::app

@@ -1,0 +1,42 @@
+// obresti: the desktop application.
+#include "app/MainWindowWidget.h"
+#include "app/MessageBoxDialog.h"
+#include "app/ProgramDir.h"
+#include "app/SettingsStore.h"
+#include "app/SlovenianLocale.h"
+#include "core/Clock.h"
+#include "core/Constants.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    using namespace orv::app;
+    // The directory the program was started from, before Qt sees the arguments.
+    const std::filesystem::path programDir = programDirOf(argc > 0 ? argv[0] : nullptr);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(orv::AppName));
+    QApplication::setApplicationVersion(QString::fromUtf8(orv::AppVersion));
+    applySlovenianLocale();
+
+    orv::SystemClock clock;
+    const auto settings = QSettingsStore::platform();
+    DialogMessageService messages;
+    std::error_code ec;
+    AppEnvironment env{programDir, std::filesystem::current_path(ec), QApplication::arguments().mid(1)};
+
+    try {
+        TForm1 form(clock, *settings, messages, env);
+        form.InitApplication();
+        form.show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        messages.showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        messages.showError(QStringLiteral("Unknown or unexpected error has occurred"));
+    }
+    return 1;
+}
