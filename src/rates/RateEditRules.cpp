@@ -42,7 +42,8 @@ void attachPartnerEditError(store::DataSet& ds, MessageService& messages) {
 
 std::optional<std::string> validateDateCell(std::string_view text) {
     const std::string t = trimmed(text);
-    if (t.empty() || t == "..") return std::string(text::DateEmpty);
+    // an empty date mask ("  .  .    ") is an empty cell
+    if (t.find_first_not_of(". ") == std::string::npos) return std::string(text::DateEmpty);
     if (!Date::parse(t)) return std::string(text::DateInvalid);
     return std::nullopt;
 }
