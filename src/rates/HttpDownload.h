@@ -63,6 +63,13 @@ public:
     virtual void notInstalled(const std::string& /*why*/) {}
 };
 
+// Settings of the installation for the refresh.
+struct DownloadSettings {
+    std::string baseUrl;             // DownloadBaseUrl: https://host/Downloads/UpdateObresti/Data/
+    std::filesystem::path caFile;    // an office's own CA (PEM), trusted besides the system's roots
+    int readTimeoutMs = DefaultReadTimeoutMs;
+};
+
 enum class DownloadFailure { None, LocalFile, Transfer };
 
 struct DownloadResult {

@@ -25,13 +25,6 @@ const std::vector<std::string>& RateFiles();
 // The rate tables closed and reopened around a refresh, in this order.
 const std::vector<std::string>& RateTables();
 
-// Settings of the installation for the refresh.
-struct DownloadSettings {
-    std::string baseUrl;             // DownloadBaseUrl: https://host/Downloads/UpdateObresti/Data/
-    std::filesystem::path caFile;    // an office's own CA (PEM), trusted besides the system's roots
-    int readTimeoutMs = DefaultReadTimeoutMs;
-};
-
 // Reads <programDir>/obresti.ini, section [Osvezevanje], keys DownloadBaseUrl and CaFile (a
 // relative CaFile is taken from programDir); the environment variables
 // OBRESTI_DOWNLOAD_BASE_URL and OBRESTI_DOWNLOAD_CA_FILE override them. A base URL is given a

@@ -1,0 +1,139 @@
+#include "rates/RateTablesWidget.h"
+
+#include "rates/AppMessages.h"
+#include "core/Clock.h"
+#include "rates/ConfigRecord.h"
+#include "rates/RateRefresh.h"
+#include "store/DataSet.h"
+#include "rates/RateEditRules.h"
+#include "rates/RateGridWidget.h"
+#include "rates/RateTexts.h"
+#include "rates/RefreshSettingsWidget.h"
+#include "rates/WebUpdateDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orv::rates {
+
+RateTablesWidget::RateTablesWidget(store::Database& shared, store::Database& work, MessageService& messages, const Clock& clock,
+                                   RateTablesOptions options, QWidget* parent)
+    : QWidget(parent), shared_(shared), messages_(messages), clock_(clock), options_(std::move(options)), vault_(options_.keyFile) {
+    config_ = std::make_unique<ConfigRecord>(work, vault_);
+    build();
+}
+
+RateTablesWidget::RateTablesWidget(store::Database& shared, store::Database& work, app::MessageService& messages, const Clock& clock,
+                                   RateTablesOptions options, QWidget* parent)
+    : QWidget(parent),
+      ownedMessages_(std::make_unique<AppMessages>(messages)),
+      shared_(shared),
+      messages_(*ownedMessages_),
+      clock_(clock),
+      options_(std::move(options)),
+      vault_(options_.keyFile) {
+    config_ = std::make_unique<ConfigRecord>(work, vault_);
+    build();
+}
+
+RateTablesWidget::~RateTablesWidget() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void RateTablesWidget::build() {
+    setObjectName(QStringLiteral("ObrestneMere"));
+    zobrest_ = std::make_unique<store::DataSet>(shared_, "ZOBREST");
+    tom_ = std::make_unique<store::DataSet>(shared_, "TOM");
+    robrest_ = std::make_unique<store::DataSet>(shared_, "ROBREST");
+    attachRateRules(*zobrest_, messages_);  // TZobrestNewRecord, TZobrestBeforePost, TZobrestPostError
+    attachRateRules(*tom_, messages_);      // TTomNewRecord, TTomBeforePost, TTomPostError
+    for (auto* ds : {zobrest_.get(), tom_.get(), robrest_.get()}) ds->open();
+
+    lbOsvezeno_ = new QLabel(QString::fromStdString(lastRefreshedText(config_->osvezeno())), this);
+    lbOsvezeno_->setObjectName(QStringLiteral("LbOsvezeno"));
+    button1_ = new QPushButton(QString::fromUtf8(text::RefreshButton), this);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    connect(button1_, &QPushButton::clicked, this, &RateTablesWidget::AWebUpdateExecute);
+
+    pageObrMere_ = new QTabWidget(this);
+    pageObrMere_->setObjectName(QStringLiteral("PageObrMere"));
+    const char* tables[] = {"ZOBREST", "TOM", "ROBREST"};
+    store::DataSet* sets[] = {zobrest_.get(), tom_.get(), robrest_.get()};
+    const QString titles[] = {QStringLiteral("Zamudna obrestna mera (ZOM)"), QStringLiteral("Temeljna obrestna mera (TOM)"),
+                              QStringLiteral("Revalorizacijska obrestna mera (R)")};
+    for (int i = 0; i < 3; ++i) {
+        grids_[i] = new RateGridWidget(*sets[i], gridSpecFor(tables[i]), messages_, clock_, pageObrMere_);
+        pageObrMere_->addTab(grids_[i], titles[i]);
+    }
+    connect(pageObrMere_, &QTabWidget::currentChanged, this, &RateTablesWidget::PageObrMereChange);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(lbOsvezeno_, 1);
+    top->addWidget(button1_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(pageObrMere_, 1);
+
+    dialog_ = new WebUpdateDialog(this);
+
+    refresh_ = std::make_unique<RateRefresh>(shared_, *config_, clock_, messages_, options_.download);
+    refresh_->stopFollowing = [this] {
+        for (auto* g : grids_) g->detach();
+    };
+    refresh_->resumeFollowing = [this] {
+        for (auto* g : grids_) g->attach();
+    };
+    refresh_->refreshed = [this](const std::string& label) { lbOsvezeno_->setText(QString::fromStdString(label)); };
+}
+
+RateGridWidget* RateTablesWidget::grid(int page) const { return page >= 0 && page < 3 ? grids_[page] : nullptr; }
+
+RefreshSettingsWidget* RateTablesWidget::createSettingsWidget(QWidget* parent) {
+    settings_ = new RefreshSettingsWidget(*config_, messages_, parent);
+    return settings_;
+}
+
+void RateTablesWidget::PageObrMereChange(int index) {
+    if (index == 0 || index == 1) grids_[index]->reread();
+}
+
+void RateTablesWidget::AWebUpdateExecute() {
+    if (worker_.joinable()) return;  // one refresh at a time
+    const auto request = refresh_->begin();
+    if (!request) return;
+    button1_->setEnabled(false);
+    DownloadObserver* observer = &dialog_->observer();
+    const std::filesystem::path sharedDir = shared_.directory();
+    worker_ = std::thread([this, req = *request, observer, sharedDir] {
+        TransferOutcome outcome;
+        try {
+            outcome = transferRateFiles(req, sharedDir, observer);
+        } catch (const std::exception& e) {
+            outcome = {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
+        }
+        QMetaObject::invokeMethod(this, [this, outcome] { finishRefresh(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void RateTablesWidget::finishRefresh(const TransferOutcome& outcome) {
+    if (worker_.joinable()) worker_.join();
+    dialog_->okButton()->setEnabled(true);
+    refresh_->finish(outcome);
+    if (settings_) settings_->load();
+    button1_->setEnabled(true);
+    emit refreshFinished(outcome.installed());
+}
+
+void RateTablesWidget::runStartupCheck(const std::optional<Date>& ratesValidUntil) {
+    switch (startupRateAction(clock_.today(), ratesValidUntil, config_->autoRefresh())) {
+        case StartupRateAction::Refresh: AWebUpdateExecute(); break;
+        case StartupRateAction::AskManualRefresh: messages_.showInfo(text::RefreshManually); break;
+        case StartupRateAction::None: break;
+    }
+}
+
+}  // namespace orv::rates

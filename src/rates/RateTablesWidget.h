@@ -1,0 +1,103 @@
+// The rate tables on the page "O našem podjetju  I  Obrestne mere": LbOsvezeno, the refresh
+// button Button1 and PageObrMere with the ZOM, TOM and R grids; it also runs the online
+// refresh (AWebUpdateExecute) with its progress dialog, the transfer off the UI thread.
+#pragma once
+
+#include "rates/HttpDownload.h"
+#include "rates/MessageService.h"
+#include "rates/PasswordVault.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+// Forward declarations only: the store's headers are not for moc.
+namespace orv {
+class Clock;
+class Date;
+}
+namespace orv::store {
+class Database;
+class DataSet;
+}
+namespace orv::app {
+class MessageService;
+}
+
+namespace orv::rates {
+
+class ConfigRecord;
+class RateGridWidget;
+class RateRefresh;
+class RefreshSettingsWidget;
+struct TransferOutcome;
+class WebUpdateDialog;
+
+struct RateTablesOptions {
+    DownloadSettings download;                                   // loadDownloadSettings(ProgramDir)
+    std::filesystem::path keyFile = PasswordVault::defaultKeyFile();
+};
+
+class RateTablesWidget final : public QWidget {
+    Q_OBJECT
+public:
+    // shared: MrezaObresti (ROBREST, ZOBREST, TOM); work: LocalObresti (Config).
+    RateTablesWidget(store::Database& shared, store::Database& work, MessageService& messages, const Clock& clock, RateTablesOptions options,
+                     QWidget* parent = nullptr);
+    // The same with the shell's message service.
+    RateTablesWidget(store::Database& shared, store::Database& work, app::MessageService& messages, const Clock& clock,
+                     RateTablesOptions options, QWidget* parent = nullptr);
+    ~RateTablesWidget() override;
+
+    // The group " Nastavitve za samodejno posodabljanje ", bound to the same Config record.
+    RefreshSettingsWidget* createSettingsWidget(QWidget* parent);
+
+    // Button1 / the action AWebUpdate: starts the refresh; returns at once, refreshFinished follows.
+    void AWebUpdateExecute();
+    bool refreshRunning() const { return worker_.joinable(); }
+    // FormShow: with stale rates and AutoRefresh the refresh, otherwise "Obrestne mere osvežite ročno!".
+    void runStartupCheck(const std::optional<Date>& ratesValidUntil);
+
+    QLabel* lastRefreshedLabel() const { return lbOsvezeno_; }
+    QPushButton* refreshButton() const { return button1_; }
+    QTabWidget* pages() const { return pageObrMere_; }
+    RateGridWidget* grid(int page) const;
+    WebUpdateDialog* progressDialog() const { return dialog_; }
+    ConfigRecord& config() { return *config_; }
+
+    // PageObrMereChange: the page that becomes active re-reads its table (R: nothing).
+    void PageObrMereChange(int index);
+
+signals:
+    void refreshFinished(bool replaced);
+
+private:
+    void build();
+    void finishRefresh(const TransferOutcome& outcome);
+
+    std::unique_ptr<MessageService> ownedMessages_;
+    store::Database& shared_;
+    MessageService& messages_;
+    const Clock& clock_;
+    RateTablesOptions options_;
+    PasswordVault vault_;
+    std::unique_ptr<ConfigRecord> config_;
+    std::unique_ptr<store::DataSet> zobrest_, tom_, robrest_;
+    std::unique_ptr<RateRefresh> refresh_;
+    QLabel* lbOsvezeno_ = nullptr;
+    QPushButton* button1_ = nullptr;
+    QTabWidget* pageObrMere_ = nullptr;
+    RateGridWidget* grids_[3] = {nullptr, nullptr, nullptr};
+    WebUpdateDialog* dialog_ = nullptr;
+    RefreshSettingsWidget* settings_ = nullptr;
+    std::thread worker_;
+};
+
+}  // namespace orv::rates

@@ -1,0 +1,104 @@
+#include "rates/RefreshSettingsWidget.h"
+
+#include "rates/ConfigRecord.h"
+#include "store/StoreError.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace orv::rates {
+
+RefreshSettingsWidget::RefreshSettingsWidget(ConfigRecord& config, MessageService& messages, QWidget* parent)
+    : QWidget(parent), config_(config), messages_(messages) {
+    setObjectName(QStringLiteral("NastavitvePosodabljanja"));
+    auto line = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    proxy_ = line("ConfigProxy");
+    port_ = line("ConfigProxyPort");
+    port_->setValidator(new QIntValidator(0, 65535, port_));
+    port_->setMaximumWidth(70);
+    user_ = line("ConfigProxyUser");
+    pass_ = line("ConfigProxyPass");
+    pass_->setEchoMode(QLineEdit::Password);
+    basicAuth_ = new QCheckBox(QStringLiteral("BasicAuthentication"), this);
+    basicAuth_->setObjectName(QStringLiteral("BasicAuth"));
+    autoRefresh_ = new QCheckBox(QStringLiteral("Samodejno osvežuj obrestne mere"), this);
+    autoRefresh_->setObjectName(QStringLiteral("AutoRefresh"));
+    nav_ = new NavigatorWidget(QStringLiteral("NavConfig"), {NavButton::Post, NavButton::Cancel}, this);
+    connect(nav_, &NavigatorWidget::clicked, this, [this](NavButton b) {
+        if (b == NavButton::Post) post();
+        else cancel();
+    });
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("Proxy strežnik"), this), 0, 0);
+    g->addWidget(proxy_, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Vrata"), this), 0, 2);
+    g->addWidget(port_, 0, 3);
+    g->addWidget(basicAuth_, 0, 4);
+    g->addWidget(new QLabel(QStringLiteral("Uporabniško ime"), this), 1, 0);
+    g->addWidget(user_, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Geslo"), this), 1, 2);
+    g->addWidget(pass_, 1, 3);
+    g->addWidget(autoRefresh_, 1, 4);
+    g->addWidget(nav_, 2, 0, 1, 5);
+
+    connect(proxy_, &QLineEdit::textEdited, this, [this](const QString& t) { changed("Proxy", t.toStdString()); });
+    connect(port_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        bool ok = false;
+        const int p = t.trimmed().toInt(&ok);
+        changed("Port", ok ? store::Value(p) : store::Value());
+    });
+    connect(user_, &QLineEdit::textEdited, this, [this](const QString& t) { changed("User", t.toStdString()); });
+    connect(pass_, &QLineEdit::textEdited, this, [this](const QString& t) { changed("Pass", t.toStdString()); });
+    connect(basicAuth_, &QCheckBox::toggled, this, [this](bool on) { changed("BAuth", on); });
+    connect(autoRefresh_, &QCheckBox::toggled, this, [this](bool on) { changed("AutoRefresh", on); });
+    load();
+}
+
+void RefreshSettingsWidget::load() {
+    loading_ = true;
+    const store::DataSet& ds = config_.dataSet();
+    proxy_->setText(QString::fromStdString(ds.field("Proxy").asText()));
+    const store::Value port = ds.field("Port");
+    port_->setText(port.isNull() ? QString() : QString::number(port.asInt()));
+    user_->setText(QString::fromStdString(ds.field("User").asText()));
+    pass_->setText(QString::fromStdString(config_.password()));
+    basicAuth_->setChecked(ds.field("BAuth").asBool(false));
+    autoRefresh_->setChecked(ds.field("AutoRefresh").asBool(false));
+    loading_ = false;
+}
+
+void RefreshSettingsWidget::changed(const char* field, const store::Value& v) {
+    if (loading_) return;
+    try {
+        if (!config_.dataSet().edit()) return;
+        config_.dataSet().setField(field, v);
+    } catch (const store::StoreError& e) {
+        messages_.error(e.what());
+    }
+}
+
+bool RefreshSettingsWidget::post() {
+    try {
+        const bool ok = config_.dataSet().post();
+        load();
+        return ok;
+    } catch (const std::exception& e) {
+        messages_.error(e.what());
+        return false;
+    }
+}
+
+void RefreshSettingsWidget::cancel() {
+    config_.dataSet().cancel();
+    load();
+}
+
+}  // namespace orv::rates
