@@ -1,0 +1,186 @@
+#include "calc/CalcFront.h"
+
+#include "core/Amount.h"
+#include "core/Constants.h"
+#include "engines/InputChecks.h"
+
+#include <cmath>
+
+namespace orv::calc {
+
+namespace {
+
+const Date ZomTomEnd = Date::fromYmd(2003, 6, 27);
+const Date ZomTomStart = Date::fromYmd(2002, 1, 1);
+
+std::optional<double> parseNumber(const QString& text) { return parseAmount(text.trimmed().toStdString()); }
+
+}  // namespace
+
+std::string debtChangeCurrency(const std::string& tabCurrency, std::optional<Date> date) {
+    if (tabCurrency != "SIT") return tabCurrency;
+    return date && *date > LastSitDay ? "EUR" : "SIT";
+}
+
+bool sitMustBecomeEur(const QString& currency, std::optional<Date> dateFrom) {
+    return currency == QLatin1String("SIT") && dateFrom && *dateFrom > LastSitDay;
+}
+
+int relabelDebtChanges(store::DataSet& list, const std::string& tabCurrency) {
+    if (!list.active()) return 0;
+    list.post();
+    store::Database& db = list.database();
+    int changed = 0;
+    // One statement over the whole list: the rule depends on each row's own date only.
+    db.transaction([&] {
+        const std::string table = list.tableName();
+        if (tabCurrency == "SIT") {
+            db.exec("UPDATE " + table + " SET Valuta = CASE WHEN Datum > :Last THEN 'EUR' ELSE 'SIT' END "
+                    "WHERE Valuta IS NOT (CASE WHEN Datum > :Last THEN 'EUR' ELSE 'SIT' END)",
+                    {{"Last", LastSitDay}});
+        } else {
+            db.exec("UPDATE " + table + " SET Valuta = :Cur WHERE Valuta IS NOT :Cur", {{"Cur", tabCurrency}});
+        }
+        changed = static_cast<int>(db.scalarInt("SELECT changes()"));
+    });
+    list.refresh();
+    list.first();
+    return changed;
+}
+
+QString defaultTitle(bool revalued, bool withDebtChanges, bool zomTom, bool zomTomUntil2003, Date dateTo) {
+    QString t = revalued ? QStringLiteral(" Zamudne obresti z revalorizacijo ") : QStringLiteral(" Zamudne obresti brez revalorizacije ");
+    if (withDebtChanges) t += QStringLiteral(" - ") + QString::fromUtf8(DebtChangesCaption);
+    if (revalued && dateTo >= ZomTomStart && zomTom)
+        t += zomTomUntil2003 ? QStringLiteral("- ZOM-TOM (od 1.1.2002 do 27.6.2003)") : QStringLiteral("- ZOM-TOM (od 1.1.2002)");
+    return t;
+}
+
+QString contractualTitle(bool revalued, int revalKind, bool withDebtChanges) {
+    QString t = revalued ? QStringLiteral(" Pogodbene obresti z revalorizacijo ") + QStringLiteral("- ") +
+                               QString::fromStdString(engines::RevalKindCaption(revalKind))
+                         : QStringLiteral(" Pogodbene obresti brez revalorizacije ");
+    if (withDebtChanges) t += QStringLiteral(" - ") + QString::fromUtf8(DebtChangesCaption);
+    return t;
+}
+
+void WriteCalculationHeader(store::Database& work, const HeaderInput& in) {
+    const bool zam = in.kind == HeaderInput::Kind::Zam;
+    const auto first = work.query("SELECT O_SIFRA FROM OBRACUN ORDER BY O_OD, rowid LIMIT 1");
+    const store::Value kind = first.rows.empty() ? store::Value() : first.rows.front().front();
+    const std::string byDate = in.dateFrom && *in.dateFrom > LastSitDay ? "EUR" : "SIT";
+
+    store::DataSet header(work, "Izracun");
+    header.open();
+    header.first();
+    header.edit();
+    header.setField("Datum", in.today);
+    header.setField("DatumOd", store::Value(in.dateFrom));
+    header.setField("DatumDo", store::Value(in.dateTo));
+    header.setField("Metoda", in.method);
+    header.setField("Znesek", in.amount);
+    header.setField("Placila", in.withDebtChanges);
+    header.setField("NazivIzracuna", in.title.toStdString());
+    header.setField("ObrMera", zam ? 0.0 : in.rate);
+    header.setField("PogReval", zam ? 0 : in.revalKind);
+    header.setField("DniVLetu", zam ? 0 : in.daysInYear);
+    header.setField("DelezR", zam ? 0 : (in.revalued ? engines::ShareRFromInput(in.shareR) : 100));
+    header.setField("PogValuta", zam || in.revalued ? byDate : in.currency.toStdString());
+    header.setField("VrstaIzracuna", kind);
+    header.setField("PrviDan", true);
+    header.setField("ZadnjiDan", false);
+    header.setField("Zaokrozi", false);
+    header.post();
+    header.close();
+}
+
+bool clearResultData(store::Database& work, CalcState& state) {
+    auto& s = state.results.summary;
+    s.GlobGlavnica.reset();
+    s.GlobObresti.reset();
+    s.GlobRObresti.reset();
+    s.GlobPlacila.reset();
+    if (state.resultsCleared) return false;
+    work.exec("Delete from Obracun");
+    state.resultsCleared = true;
+    return true;
+}
+
+RowStyle resultRowStyle(const QString& ind, double placila, bool defaultTab) {
+    RowStyle s;
+    if (placila < 0) s = {DecreaseBackground, std::nullopt};
+    if (placila > 0) s = {DecreaseBackground, QColor(Qt::red)};
+    if (ind == QLatin1String("EUR")) s = {EuroBackground, QColor(Qt::black)};
+    if (ind == QLatin1String("FAR")) s = {TransitionBackground, std::nullopt};
+    if (defaultTab && ind == QLatin1String("STP")) s = {StopBackground, std::nullopt};
+    return s;
+}
+
+bool positionLetter(store::DataSet& letters, const std::string& reportName) {
+    if (!letters.active()) letters.open();
+    const QString wanted = QString::fromStdString(reportName);
+    for (int i = 0; i < letters.recordCount(); ++i) {
+        const int col = letters.def().fieldIndex("ImeDopisa");
+        if (QString::fromStdString(letters.valueAt(i, col).asText()).compare(wanted, Qt::CaseInsensitive) == 0) {
+            letters.moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString amountText(double v) { return QString::fromStdString(formatAmount(v, 2)); }
+
+QString rateText(double v) {
+    QString t = QString::fromStdString(formatAmount(v, 6));
+    // ",0.00####": two decimals always, up to six when the value has them
+    while (t.endsWith(QLatin1Char('0')) && t.size() - t.indexOf(QLatin1Char(',')) > 3) t.chop(1);
+    return t;
+}
+
+QString shareText(double v) {
+    if (v == std::trunc(v)) return QString::fromStdString(formatAmount(v, 0));
+    QString t = QString::fromStdString(formatAmount(v, 6));
+    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+    return t;
+}
+
+Checked checkAmountText(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Znesek ne sme biti prazen!");
+    if (auto v = parseNumber(text)) return *v;
+    return QStringLiteral("Znesek ni pravilen!");
+}
+
+Checked checkRateText(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Obrestna mera ne sme biti prazna!");
+    if (auto v = parseNumber(text)) return *v;
+    return QStringLiteral("Obrestna mera ni pravilna!");
+}
+
+Checked checkShareText(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Delež R/TOM v % ne sme biti prazen!");
+    const auto v = parseNumber(text);
+    if (!v) return QStringLiteral("Delež R/TOM v % ni pravilen!");
+    if (*v > 1000) return QStringLiteral("Delež R/TOM v % ne sme biti večji od 1000 %!");
+    if (*v < 0) return QStringLiteral("Delež R/TOM v % ne sme biti manjši od 0 %!");
+    return *v;
+}
+
+std::variant<Date, QString> checkDateText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QStringLiteral("Datum ne sme biti prazen!");
+    // d.m.yyyy with one or two digits; anything else, or a day that does not exist, is refused
+    const QStringList parts = t.split(QLatin1Char('.'));
+    if (parts.size() != 3 || parts[2].size() != 4) return QStringLiteral("Datum ni pravilen!");
+    if (auto d = Date::parse(t.toStdString())) return *d;
+    return QStringLiteral("Datum ni pravilen!");
+}
+
+std::optional<double> debtAmountFromText(const QString& text) {
+    if (text.trimmed().isEmpty()) return 0.0;
+    return parseNumber(text);
+}
+
+QString dateText(std::optional<Date> d) { return d ? QString::fromStdString(d->toString()) : QString(); }
+
+}  // namespace orv::calc

@@ -1,0 +1,259 @@
+#include "calc/DebtChangesWidget.h"
+
+#include "calc/CalcFront.h"
+#include "calc/InputFieldsWidget.h"
+
+#include <QAction>
+#include <QDate>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orv::calc {
+
+namespace {
+
+QIcon todayIcon() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(200, 60, 60));
+    p.fillRect(6, 8, 4, 4, QColor(60, 60, 60));
+    return QIcon(pm);
+}
+
+}  // namespace
+
+DebtChangeDelegate::DebtChangeDelegate(const Clock& clock, QObject* parent) : QStyledItemDelegate(parent), clock_(clock) {}
+
+QWidget* DebtChangeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    switch (index.column()) {
+    case D_DATUM: {
+        edit->setObjectName(QStringLiteral("DatumEditor"));
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]{0,12}")), edit));
+        QAction* today = edit->addAction(todayIcon(), QLineEdit::TrailingPosition);
+        today->setObjectName(QStringLiteral("Danes"));
+        today->setToolTip(QStringLiteral("Današnji datum"));
+        const Clock* clock = &clock_;
+        connect(today, &QAction::triggered, edit, [edit, clock] { edit->setText(dateText(clock->today())); });
+        break;
+    }
+    case D_ZNESEK:
+    case D_DOLG:
+        edit->setObjectName(QStringLiteral("ZnesekEditor"));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+ 0-9.,]*")), edit));
+        break;
+    default:
+        edit->setObjectName(QStringLiteral("OpombaEditor"));
+        edit->setMaxLength(100);
+        break;
+    }
+    open_ = edit;
+    return edit;
+}
+
+void DebtChangeDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(index.data(Qt::DisplayRole).toString());
+}
+
+void DebtChangeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit) return;
+    const QString text = edit->text();
+    if (text == index.data(Qt::DisplayRole).toString()) return;  // nothing was changed
+    switch (index.column()) {
+    case D_DATUM: {
+        const auto c = checkDateText(text);
+        if (const auto* refusal = std::get_if<QString>(&c)) {
+            // Shown once the editor has closed; the cell keeps its value.
+            const QString message = *refusal;
+            QTimer::singleShot(0, this, [this, message] { emit refused(message); });
+            return;
+        }
+        const Date d = std::get<Date>(c);
+        model->setData(index, QDate(d.year(), d.month(), d.day()));
+        return;
+    }
+    case D_ZNESEK:
+    case D_DOLG:
+        if (const auto v = debtAmountFromText(text)) model->setData(index, *v);
+        return;
+    default: model->setData(index, text); return;
+    }
+}
+
+void DebtChangeDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor == open_) open_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void DebtChangeTableView::finishEditing() {
+    auto* d = qobject_cast<DebtChangeDelegate*>(itemDelegate());
+    if (!d || !d->openEditor() || state() != EditingState) return;
+    QWidget* editor = d->openEditor();
+    commitData(editor);
+    if (d->openEditor() == editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DebtChangeTableView::dropEditing() {
+    auto* d = qobject_cast<DebtChangeDelegate*>(itemDelegate());
+    if (d && d->openEditor() && state() == EditingState) closeEditor(d->openEditor(), QAbstractItemDelegate::RevertModelCache);
+}
+
+QModelIndex DebtChangeTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    auto* m = qobject_cast<DebtChangeModel*>(model());
+    const QModelIndex current = currentIndex();
+    if (m && action == MoveNext && current.isValid() && current.row() == m->rowCount() - 1 && current.column() == D_OPOMBA) {
+        // Tab past the last cell adds a row below the last one.
+        const int row = m->appendRow();
+        return row >= 0 ? m->index(m->rowCount() - 1, D_DATUM) : current;
+    }
+    QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if (m && next.isValid() && next.column() == D_VALUTA) {
+        // the currency takes no focus
+        if (action == MoveNext) next = m->index(next.row(), D_OPOMBA);
+        else if (action == MovePrevious) next = m->index(next.row(), D_DOLG);
+    }
+    if (m && next.isValid() && m->pendingRow() >= 0 && next.row() != m->pendingRow()) {
+        const int row = m->leavePending(next.row());
+        return m->index(row, next.column());
+    }
+    return next;
+}
+
+void DebtChangeTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    auto* m = qobject_cast<DebtChangeModel*>(model());
+    if (!m || !current.isValid() || m->pendingRow() < 0 || current.row() == m->pendingRow()) return;
+    // Leaving the row being edited posts it; done after the selection has settled.
+    const int row = current.row(), column = current.column();
+    QTimer::singleShot(0, this, [this, m, row, column] {
+        if (m->pendingRow() < 0 || row == m->pendingRow() || state() == EditingState) return;
+        const int moved = m->leavePending(row);
+        setCurrentIndex(m->index(moved, column));
+    });
+}
+
+DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list, const Clock& clock,
+                                     std::function<std::string(std::optional<Date>)> currencyOf, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(prefix + QStringLiteral("PlacilaLevel"));
+    model_ = new DebtChangeModel(list, std::move(currencyOf), this);
+    view_ = new DebtChangeTableView(this);
+    view_->setObjectName(prefix + QStringLiteral("PlacilaTableView"));
+    delegate_ = new DebtChangeDelegate(clock, view_);
+    view_->setItemDelegate(delegate_);
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::SelectedClicked);
+    view_->setTabKeyNavigation(true);
+    view_->setSortingEnabled(false);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setFixedWidth(22);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    view_->horizontalHeader()->setSectionResizeMode(D_OPOMBA, QHeaderView::Stretch);
+    view_->horizontalHeader()->setStretchLastSection(true);
+
+    footer_ = new GridFooterWidget(view_, this);
+    footer_->setObjectName(prefix + QStringLiteral("PlacilaFooter"));
+    navigator_ = new NavigatorWidget(prefix + QStringLiteral("PlacilaNavigator"), this);
+    navigator_->addButton(NavigatorWidget::First, QStringLiteral("Prva sprememba"));
+    navigator_->addButton(NavigatorWidget::Prior, QStringLiteral("Predhodna sprememba"));
+    navigator_->addButton(NavigatorWidget::Next, QStringLiteral("Naslednja sprememba"));
+    navigator_->addButton(NavigatorWidget::Last, QStringLiteral("Zadnja sprememba"));
+    navigator_->addButton(NavigatorWidget::Insert, QStringLiteral("Nova sprememba"));
+    navigator_->addButton(NavigatorWidget::Delete, QStringLiteral("Izbriši spremembo"));
+    navigator_->addButton(NavigatorWidget::Post, QStringLiteral("Shrani spremembe"));
+    navigator_->addButton(NavigatorWidget::Cancel, QStringLiteral("Prekliči spremembe"));
+    connect(navigator_, &NavigatorWidget::clicked, this, &DebtChangesWidget::navigate);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+    layout->addWidget(navigator_);
+
+    connect(model_, &DebtChangeModel::totalsChanged, this, &DebtChangesWidget::updateFooter);
+    connect(model_, &DebtChangeModel::valueAccepted, this, [this] { emit valueAccepted(); });
+    connect(model_, &DebtChangeModel::recordMoved, this, [this](int row) {
+        const int column = view_->currentIndex().isValid() ? view_->currentIndex().column() : D_DATUM;
+        view_->setCurrentIndex(model_->index(row, column));
+    });
+    connect(delegate_, &DebtChangeDelegate::refused, this, &DebtChangesWidget::refused);
+    updateFooter();
+}
+
+void DebtChangesWidget::reload() {
+    model_->reload();
+    updateFooter();
+}
+
+void DebtChangesWidget::updateFooter() {
+    footer_->setText(D_ZNESEK, amountText(model_->sumZnesek()));
+    footer_->setText(D_DOLG, amountText(model_->sumDolg()));
+}
+
+void DebtChangesWidget::beginNewRow() {
+    view_->finishEditing();
+    const int row = model_->appendRow();
+    if (row < 0) return;
+    const QModelIndex first = model_->index(model_->rowCount() - 1, D_DATUM);
+    view_->setCurrentIndex(first);
+    view_->scrollTo(first);
+    view_->setFocus();
+}
+
+void DebtChangesWidget::navigate(int button) {
+    const int rows = model_->rowCount();
+    const QModelIndex current = view_->currentIndex();
+    const int column = current.isValid() ? current.column() : D_DATUM;
+    auto go = [&](int row) {
+        view_->finishEditing();
+        if (rows == 0) return;
+        row = model_->leavePending(std::clamp(row, 0, model_->rowCount() - 1));
+        view_->setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1), column));
+    };
+    switch (button) {
+    case NavigatorWidget::First: go(0); break;
+    case NavigatorWidget::Prior: go(current.isValid() ? current.row() - 1 : 0); break;
+    case NavigatorWidget::Next: go(current.isValid() ? current.row() + 1 : 0); break;
+    case NavigatorWidget::Last: go(rows - 1); break;
+    case NavigatorWidget::Insert: beginNewRow(); break;
+    case NavigatorWidget::Delete:
+        view_->dropEditing();
+        if (current.isValid()) {
+            model_->deleteRow(current.row());
+            if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(std::min(current.row(), model_->rowCount() - 1), column));
+        }
+        break;
+    case NavigatorWidget::Post: {
+        view_->finishEditing();
+        const int row = model_->postPending();
+        if (row >= 0) view_->setCurrentIndex(model_->index(row, column));
+        break;
+    }
+    case NavigatorWidget::Cancel:
+        view_->dropEditing();
+        model_->cancelPending();
+        break;
+    default: break;
+    }
+}
+
+}  // namespace orv::calc

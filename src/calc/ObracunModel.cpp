@@ -1,0 +1,168 @@
+#include "calc/ObracunModel.h"
+
+#include "core/Amount.h"
+#include "core/Text.h"
+
+#include <climits>
+#include <cstring>
+
+namespace orv::calc {
+
+namespace {
+
+constexpr const char* Fields[ResultColumnCount] = {"IND",     "O_OD",     "O_DO", "O_DNI",  "O_GLAVNICA", "O_Placila", "O_VR",
+                                                   "O_REVAL", "O_OSNOVA", "O_MR", "O_REAL", "O_Saldo",    "Opomba"};
+
+QString dayText(long serial) { return serial == LONG_MIN ? QString() : QString::fromStdString(Date::fromSerial(serial).toString()); }
+QString money(double v) { return QString::fromStdString(formatAmount(v, 2)); }
+
+}  // namespace
+
+const char* resultColumnField(int column) { return Fields[column]; }
+
+int resultColumnOf(const std::string& field) {
+    for (int i = 0; i < ResultColumnCount; ++i)
+        if (QString::fromLatin1(Fields[i]).compare(QString::fromStdString(field), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+ResultRows readObracun(store::Database& work) {
+    const auto q = work.query(
+        "SELECT O_OD, O_DO, O_DNI, O_VR, O_MR, O_GLAVNICA, O_REVAL, O_OSNOVA, O_REAL, IND, O_Saldo, O_Placila, Opomba, O_SIFRA "
+        "FROM OBRACUN ORDER BY O_OD, rowid");
+    auto rows = std::make_shared<std::vector<ResultRow>>();
+    rows->reserve(q.rows.size());
+    for (const auto& v : q.rows) {
+        ResultRow r;
+        const auto od = v[0].asDate(), doo = v[1].asDate();
+        r.od = od ? od->serial() : LONG_MIN;
+        r.doo = doo ? doo->serial() : LONG_MIN;
+        r.dni = v[2].asFloat();
+        r.hasVr = !v[3].isNull();
+        r.vr = v[3].asFloat();
+        r.mr = v[4].asFloat();
+        r.glavnica = v[5].asFloat();
+        r.reval = v[6].asFloat();
+        r.osnova = v[7].asFloat();
+        r.real = v[8].asFloat();
+        const std::string ind = v[9].asText();
+        std::strncpy(r.ind, ind.c_str(), 3);
+        r.saldo = v[10].asFloat();
+        r.placila = v[11].asFloat();
+        if (!v[12].isNull()) r.opomba = QString::fromStdString(v[12].asText());
+        r.sifra = static_cast<int>(v[13].asInt());
+        rows->push_back(std::move(r));
+    }
+    return rows;
+}
+
+ObracunModel::ObracunModel(bool defaultTab, QObject* parent)
+    : QAbstractTableModel(parent), defaultTab_(defaultTab), rows_(std::make_shared<std::vector<ResultRow>>()) {
+    captions_ = {QString(),
+                 QStringLiteral("Od"),
+                 QStringLiteral("Do"),
+                 QStringLiteral("Št.dni"),
+                 QStringLiteral("Glavnica"),
+                 QStringLiteral("Spremembe"),
+                 defaultTab ? QStringLiteral("R") : QStringLiteral("R/TOM"),
+                 QStringLiteral("Reval.obresti"),
+                 QStringLiteral("Osnova"),
+                 QStringLiteral("ZOM"),
+                 QStringLiteral("Realne obresti"),
+                 QStringLiteral("Saldo"),
+                 QString()};
+    // As built: the columns of kind 1 on the default grid, of kind 3 on the contractual grid.
+    visible_.assign(ResultColumnCount, true);
+    for (int c : {C_IND, C_OPOMBA, C_PLACILA, C_VR, C_REVAL, C_OSNOVA}) visible_[static_cast<size_t>(c)] = false;
+    if (!defaultTab) visible_[C_MR] = false;
+}
+
+void ObracunModel::setRows(ResultRows rows) {
+    beginResetModel();
+    rows_ = rows ? std::move(rows) : std::make_shared<std::vector<ResultRow>>();
+    daysSum_ = 0;
+    for (const auto& r : *rows_) daysSum_ += r.dni;
+    endResetModel();
+}
+
+void ObracunModel::applyColumnSettings(const engines::GridColumnSettings& settings) {
+    const char* mine = defaultTab_ ? "ZamObracunTableView" : "PogObracunTableView";
+    if (settings.grid != mine) return;
+    for (const auto& ch : settings.changes) {
+        const int c = resultColumnOf(ch.field);
+        if (c < 0) continue;
+        if (ch.visible) visible_[static_cast<size_t>(c)] = *ch.visible;
+        if (ch.caption) captions_[static_cast<size_t>(c)] = QString::fromStdString(*ch.caption);
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, ResultColumnCount - 1);
+    emit columnsChanged();
+}
+
+int ObracunModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(rows_->size()); }
+int ObracunModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ResultColumnCount; }
+
+QVariant ObracunModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ResultColumnCount) return {};
+    const ResultRow& r = row(index.row());
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (c) {
+        case C_IND: return QString::fromLatin1(r.ind);
+        case C_OD: return dayText(r.od);
+        case C_DO: return dayText(r.doo);
+        case C_DNI: return QString::number(r.dni, 'f', 0);
+        case C_GLAVNICA: return money(r.glavnica);
+        case C_PLACILA: return money(r.placila);
+        case C_VR: return r.hasVr ? money(r.vr) : QString();
+        case C_REVAL: return money(r.reval);
+        case C_OSNOVA: return money(r.osnova);
+        case C_MR: return money(r.mr);
+        case C_REAL: return money(r.real);
+        case C_SALDO: return money(r.saldo);
+        case C_OPOMBA: return r.opomba;
+        default: return {};
+        }
+    case Qt::TextAlignmentRole:
+        switch (c) {
+        case C_OD: case C_DO: case C_DNI: case C_VR: case C_MR: return int(Qt::AlignCenter);
+        case C_IND: case C_OPOMBA: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        default: return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
+    case Qt::BackgroundRole: {
+        const RowStyle s = resultRowStyle(QString::fromLatin1(r.ind), r.placila, defaultTab_);
+        return s.background ? QVariant(*s.background) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const RowStyle s = resultRowStyle(QString::fromLatin1(r.ind), r.placila, defaultTab_);
+        return s.text ? QVariant(*s.text) : QVariant();
+    }
+    case Qt::EditRole:
+        switch (c) {
+        case C_DNI: return r.dni;
+        case C_GLAVNICA: return r.glavnica;
+        case C_PLACILA: return r.placila;
+        case C_VR: return r.hasVr ? QVariant(r.vr) : QVariant();
+        case C_REVAL: return r.reval;
+        case C_OSNOVA: return r.osnova;
+        case C_MR: return r.mr;
+        case C_REAL: return r.real;
+        case C_SALDO: return r.saldo;
+        default: return data(index, Qt::DisplayRole);
+        }
+    default: return {};
+    }
+}
+
+QVariant ObracunModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ResultColumnCount) return {};
+    if (role == Qt::DisplayRole) return captions_[static_cast<size_t>(section)];
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+}
+
+Qt::ItemFlags ObracunModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+}  // namespace orv::calc

@@ -1,0 +1,348 @@
+#include "calc/PogodbeneObrestiWidget.h"
+
+#include "calc/CalcFrontWidget.h"
+#include "calc/DebtChangesWidget.h"
+#include "calc/ResultGridWidget.h"
+#include "engines/InputChecks.h"
+#include "engines/Texts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv::calc {
+
+namespace {
+
+QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+}  // namespace
+
+PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* results, QWidget* parent)
+    : QWidget(parent), front_(front) {
+    setObjectName(QStringLiteral("PogodbeneObrestiWidget"));
+    const Clock& clock = front.services().clock;
+    auto& messages = front.services().messages;
+    const Date today = clock.today();
+
+    auto* inputs = new QGroupBox(this);
+    inputs->setObjectName(QStringLiteral("PogGBVnos"));
+    pogZnesek_ = new NumberEdit("PogZnesek", checkAmountText, amountText, 0.0, inputs);
+    pogCbValuta_ = new QComboBox(inputs);
+    pogCbValuta_->setObjectName(QStringLiteral("PogCbValuta"));
+    pogCbValuta_->addItems({QStringLiteral("EUR"), QStringLiteral("SIT"), QStringLiteral("AUD"), QStringLiteral("CAD"), QStringLiteral("CHF"),
+                            QStringLiteral("CZK"), QStringLiteral("DKK"), QStringLiteral("GBP"), QStringLiteral("HRK"), QStringLiteral("HUF"),
+                            QStringLiteral("JPY"), QStringLiteral("NOK"), QStringLiteral("PLN"), QStringLiteral("SEK"), QStringLiteral("SKK"),
+                            QStringLiteral("USD")});
+    pogObrMera_ = new NumberEdit("PogObrMera", checkRateText, rateText, 0.0, inputs);
+    pogDatumOd_ = new DateField("PogDatumOd", clock, today.addMonths(-1), inputs);
+    pogDatumDo_ = new DateField("PogDatumDo", clock, today, inputs);
+    cbDniVLetu_ = new QComboBox(inputs);
+    cbDniVLetu_->setObjectName(QStringLiteral("CbDniVLetu"));
+    cbDniVLetu_->addItems({QStringLiteral("Dejansko"), QStringLiteral("360"), QStringLiteral("365"), QStringLiteral("366")});
+    pogDelezR_ = new NumberEdit("PogDelezR", checkShareText, shareText, 100.0, inputs);
+    pogDelezR_->setEnabled(false);
+    btIzracPog_ = new QPushButton(QStringLiteral("Izračunaj"), inputs);
+    btIzracPog_->setObjectName(QStringLiteral("BtIzracPog"));
+    btIzracPog_->setAutoDefault(true);
+    btIzracPog_->setMinimumHeight(34);
+    auto* metodaBox = radioGroup("PogRBMetoda", QStringLiteral(" Način obrestovanja "), {QStringLiteral("Konformno"), QStringLiteral("Linearno")}, 0,
+                                 &metoda_, inputs);
+    auto* revalBox = radioGroup("RbPogodbene", QStringLiteral(" Revalorizacija "),
+                                {QStringLiteral("Brez revalorizacije"), QStringLiteral("Z revalorizacijo")}, 0, &reval_, inputs);
+    revalKindBox_ = radioGroup("PogRBReval", QStringLiteral(" Način revalorizacije "),
+                               {QString::fromUtf8(engines::text::RevalKind0), QString::fromUtf8(engines::text::RevalKind1),
+                                QString::fromUtf8(engines::text::RevalKind2)},
+                               2, &revalKind_, inputs);
+    revalKindBox_->setEnabled(false);
+    pogCBPlac_ = new QCheckBox(QString::fromUtf8(DebtChangesCaption), inputs);
+    pogCBPlac_->setObjectName(QStringLiteral("PogCBPlac"));
+    partner_ = new QComboBox(inputs);
+    partner_->setObjectName(QStringLiteral("PogPartnerLkupCB"));
+    partner_->setMinimumWidth(220);
+    btShrani_ = new QPushButton(QStringLiteral("Shrani"), inputs);
+    btShrani_->setObjectName(QStringLiteral("BtShraniPog"));
+    btNatisni_ = new QPushButton(QStringLiteral("Natisni"), inputs);
+    btNatisni_->setObjectName(QStringLiteral("Button8"));
+    btNastavi_ = new QPushButton(QStringLiteral("Nastavi izpis"), inputs);
+    btNastavi_->setObjectName(QStringLiteral("Button9"));
+    btNov_ = new QPushButton(QStringLiteral("Nov izračun"), inputs);
+    btNov_->setObjectName(QStringLiteral("BtNovPog"));
+    for (QWidget* w : std::initializer_list<QWidget*>{pogCbValuta_, cbDniVLetu_, pogCBPlac_, partner_}) EnterAsTab::install(w);
+
+    auto* grid = new QGridLayout(inputs);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(label(QStringLiteral("Znesek"), pogZnesek_, inputs), 0, 0);
+    grid->addWidget(pogZnesek_, 0, 1);
+    grid->addWidget(label(QStringLiteral("Valuta"), pogCbValuta_, inputs), 0, 2);
+    grid->addWidget(pogCbValuta_, 0, 3);
+    grid->addWidget(label(QStringLiteral("Datum od"), pogDatumOd_, inputs), 1, 0);
+    grid->addWidget(pogDatumOd_, 1, 1);
+    grid->addWidget(label(QStringLiteral("do"), pogDatumDo_, inputs), 1, 2);
+    grid->addWidget(pogDatumDo_, 1, 3);
+    grid->addWidget(label(QStringLiteral("Obrestna mera (%)"), pogObrMera_, inputs), 2, 0);
+    grid->addWidget(pogObrMera_, 2, 1);
+    grid->addWidget(label(QStringLiteral("Dni v letu"), cbDniVLetu_, inputs), 2, 2);
+    grid->addWidget(cbDniVLetu_, 2, 3);
+    grid->addWidget(label(QStringLiteral("Delež R/TOM v %"), pogDelezR_, inputs), 3, 0);
+    grid->addWidget(pogDelezR_, 3, 1);
+    grid->addWidget(pogCBPlac_, 3, 2, 1, 2);
+    grid->addWidget(btIzracPog_, 0, 4, 2, 1);
+    grid->addWidget(metodaBox, 0, 5, 4, 1);
+    grid->addWidget(revalBox, 0, 6, 4, 1);
+    grid->addWidget(revalKindBox_, 0, 7, 4, 1);
+    auto* partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(label(QStringLiteral("Partner"), partner_, inputs));
+    partnerRow->addWidget(partner_, 1);
+    partnerRow->addWidget(btShrani_);
+    partnerRow->addSpacing(12);
+    partnerRow->addWidget(btNatisni_);
+    partnerRow->addWidget(btNastavi_);
+    partnerRow->addWidget(btNov_);
+    grid->addLayout(partnerRow, 4, 0, 1, 8);
+    grid->setColumnStretch(8, 1);
+
+    pogGBObracun_ = new QGroupBox(QStringLiteral(" Pogodbene obresti brez revalorizacije "), this);
+    pogGBObracun_->setObjectName(QStringLiteral("PogGBObracun"));
+    debt_ = new DebtChangesWidget(QStringLiteral("Pog"), front.placiloPog(), clock,
+                                  [this](std::optional<Date> d) { return debtChangeCurrency(pogCbValuta_->currentText().toStdString(), d); });
+    grid_ = new ResultGridWidget(QStringLiteral("Pog"), QStringLiteral("PogodbeneGrid"), results, debt_, front.services().state.results, pogGBObracun_);
+    auto* resultLayout = new QVBoxLayout(pogGBObracun_);
+    resultLayout->setContentsMargins(4, 4, 4, 4);
+    resultLayout->addWidget(grid_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(inputs);
+    layout->addWidget(pogGBObracun_, 1);
+
+    QWidget* order[] = {pogZnesek_, pogCbValuta_, pogObrMera_, pogDatumOd_, pogDatumDo_, cbDniVLetu_, pogDelezR_, btIzracPog_,
+                        metoda_->checkedButton(), reval_->checkedButton(), revalKind_->checkedButton(), pogCBPlac_, partner_, btShrani_,
+                        btNatisni_, btNastavi_, btNov_};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // ---- behaviour ----
+    auto show = [&messages](const QString& text) { messages.ShowInfo(text); };
+    for (NumberEdit* e : {pogZnesek_, pogObrMera_, pogDelezR_}) {
+        connect(e, &NumberEdit::refused, this, show);
+        connect(e, &NumberEdit::valueEdited, this, [this] { requestEdited(); });
+    }
+    connect(pogDatumOd_, &DateField::refused, this, show);
+    connect(pogDatumDo_, &DateField::refused, this, show);
+    connect(debt_, &DebtChangesWidget::refused, this, show);
+    connect(pogDatumOd_, &DateField::dateEdited, this, [this] { requestEdited(); });
+    connect(pogDatumDo_, &DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
+    connect(cbDniVLetu_, &QComboBox::currentTextChanged, this, [this] {
+        front_.ClearResults();
+        valueAccepted();
+    });
+    connect(pogCbValuta_, &QComboBox::currentTextChanged, this, [this] { PogCbValutaPropertiesEditValueChanged(); });
+    connect(pogCbValuta_, &QComboBox::activated, this, [this] { PogCbValutaPropertiesCloseUp(); });
+    connect(metoda_, &QButtonGroup::idClicked, this, [this] {
+        front_.ClearResults();
+        PogRBRevalClick();
+    });
+    connect(reval_, &QButtonGroup::idClicked, this, [this] { RbPogodbeneClick(); });
+    connect(revalKind_, &QButtonGroup::idClicked, this, [this] {
+        front_.ClearResults();
+        PogRBRevalClick();
+    });
+    connect(pogCBPlac_, &QCheckBox::toggled, this, [this] { PogCBPlacClick(); });
+    connect(btIzracPog_, &QPushButton::clicked, this, [this] { front_.Calculate(); });
+    connect(debt_, &DebtChangesWidget::valueAccepted, this, [this] {
+        front_.ClearResults();
+        valueAccepted();
+    });
+    connect(partner_, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = partner_->itemData(index);
+        try {
+            auto& work = front_.services().work;
+            if (work.scalarInt("SELECT count(*) FROM Izracun") == 0) work.insert("Izracun", {});
+            work.exec("UPDATE Izracun SET SifStranke = :S", {{"S", id.isValid() ? store::Value(id.toLongLong()) : store::Value()}});
+            valueAccepted();
+        } catch (const std::exception& e) {
+            front_.showError(e);
+        }
+    });
+}
+
+void PogodbeneObrestiWidget::setStartDefaults(Date today) {
+    pogDatumOd_->setValue(today.addMonths(-1));
+    pogDatumDo_->setValue(today);
+    pogDelezR_->setValue(100.0);
+}
+
+void PogodbeneObrestiWidget::valueAccepted() { front_.services().state.pogChanged = true; }
+
+void PogodbeneObrestiWidget::requestEdited() {
+    front_.ClearResults();
+    valueAccepted();
+    PogRBRevalClick();
+}
+
+void PogodbeneObrestiWidget::RbPogodbeneClick() {
+    front_.ClearResults();
+    const bool revalued = reval_->checkedId() == 1;
+    revalKindBox_->setEnabled(revalued);
+    pogDelezR_->setEnabled(revalued);
+    if (revalued) {
+        revaluationSetsCurrency_ = true;  // a revaluation choice is no unsaved change
+        pogCbValuta_->setCurrentText(QStringLiteral("SIT"));
+        revaluationSetsCurrency_ = false;
+        pogCbValuta_->setEnabled(false);
+    } else {
+        metoda_->button(0)->parentWidget()->setEnabled(true);
+        pogCbValuta_->setEnabled(true);
+    }
+}
+
+void PogodbeneObrestiWidget::PogRBRevalClick() {
+    if (sitMustBecomeEur(pogCbValuta_->currentText(), pogDatumOd_->value())) pogCbValuta_->setCurrentText(QStringLiteral("EUR"));
+}
+
+void PogodbeneObrestiWidget::PogCbValutaPropertiesCloseUp() { PogRBRevalClick(); }
+
+void PogodbeneObrestiWidget::PogCbValutaPropertiesEditValueChanged() {
+    front_.ClearResults();
+    if (!revaluationSetsCurrency_) valueAccepted();
+    if (pogCBPlac_->isChecked()) relabel();
+}
+
+void PogodbeneObrestiWidget::relabel() {
+    try {
+        debt_->finishEditing();
+        relabelDebtChanges(front_.placiloPog(), pogCbValuta_->currentText().toStdString());
+        debt_->reload();
+    } catch (const std::exception& e) {
+        front_.showError(e);
+    }
+}
+
+void PogodbeneObrestiWidget::PogCBPlacClick() {
+    front_.ClearResults();
+    store::DataSet& list = front_.placiloPog();
+    const bool ticked = pogCBPlac_->isChecked();
+    try {
+        if (ticked) list.open();
+        else {
+            debt_->view()->dropEditing();
+            list.close();
+        }
+        debt_->reload();
+        grid_->setDebtChangesLevelVisible(ticked, ticked);
+        if (ticked) {
+            if (reval_->checkedId() == 0) relabel();  // with revaluation the labels stay
+            debt_->beginNewRow();
+        }
+    } catch (const std::exception& e) {
+        front_.showError(e);
+    }
+}
+
+void PogodbeneObrestiWidget::finishDebtChanges() {
+    store::DataSet& list = front_.placiloPog();
+    if (!list.active()) return;
+    debt_->finishEditing();
+    DebtChangeModel* model = debt_->model();
+    if (model->pendingIsUntouchedNew()) model->cancelPending();
+    else model->postPending();
+    list.first();
+    if (list.isEmpty()) pogCBPlac_->setChecked(false);
+}
+
+void PogodbeneObrestiWidget::calculateTab() {
+    auto& s = front_.services();
+    const auto from = pogDatumOd_->value(), to = pogDatumDo_->value();
+    const double amount = pogZnesek_->value(), rate = pogObrMera_->value();
+    const bool revalued = reval_->checkedId() == 1;
+    // 7
+    if (const auto refusal = engines::CheckContractualInput(from, to, amount, rate, revalued)) {
+        s.messages.ShowInfo(QString::fromStdString(*refusal));
+        return;
+    }
+    // 8
+    const int daysInYear = engines::DaysInYearFromText(cbDniVLetu_->currentText().toStdString()).value_or(0);
+    const bool withChanges = pogCBPlac_->isChecked();
+    const int revalKind = revalKind_->checkedId();
+    bool ran = true;
+    if (!revalued) {
+        // 9
+        pogGBObracun_->setTitle(contractualTitle(false, revalKind, withChanges));
+        ContractualCalc c;
+        c.request.WithDebtChanges = withChanges;
+        c.request.Method = metoda_->checkedId();
+        c.request.DateFrom = *from;
+        c.request.DateTo = *to;
+        c.request.Amount = amount;
+        c.request.Rate = rate;
+        c.request.DaysInYear = daysInYear;
+        c.request.Currency = pogCbValuta_->currentText().toStdString();
+        ran = front_.runCalculation(c);
+    } else {
+        // 10
+        const auto rMessage = revalKindBox_->isEnabled() ? engines::RevaluationRMessage(revalKind, *to) : std::nullopt;
+        if (rMessage) {
+            s.messages.ShowInfo(QString::fromStdString(*rMessage));  // no engine runs; the rows stay
+        } else {
+            pogGBObracun_->setTitle(contractualTitle(true, revalKind, withChanges));
+            ContractualRevaluedCalc c;
+            c.request.RevalKind = revalKind;
+            c.request.Method = metoda_->checkedId();
+            c.request.DateFrom = *from;
+            c.request.DateTo = *to;
+            c.request.Amount = amount;
+            c.request.Rate = rate;
+            c.request.WithDebtChanges = withChanges;
+            c.request.DaysInYear = daysInYear;
+            c.request.ShareR = engines::ShareRFromInput(pogDelezR_->value());
+            c.request.Currency = pogCbValuta_->currentText().toStdString();
+            ran = front_.runCalculation(c);
+        }
+    }
+    if (!ran) return;
+    // 11
+    s.state.resultsCleared = false;
+    grid_->showResultLevel();
+    HeaderInput h;
+    h.kind = HeaderInput::Kind::Pog;
+    h.today = s.clock.today();
+    h.dateFrom = from;
+    h.dateTo = to;
+    h.method = metoda_->checkedId();
+    h.amount = amount;
+    h.withDebtChanges = withChanges;
+    h.title = pogGBObracun_->title();
+    h.revalued = revalued;
+    h.rate = rate;
+    h.revalKind = revalKind;
+    h.daysInYear = daysInYear;
+    h.shareR = pogDelezR_->value();
+    h.currency = pogCbValuta_->currentText();
+    try {
+        WriteCalculationHeader(s.work, h);
+    } catch (const std::exception& e) {
+        front_.showError(e);
+    }
+    if (front_.drawCharts) front_.drawCharts(QStringLiteral("P"), metoda_->checkedId(), amount, reval_->checkedId());
+}
+
+void PogodbeneObrestiWidget::setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current) {
+    const QSignalBlocker block(partner_);
+    partner_->clear();
+    partner_->addItem(QString());
+    for (const auto& [id, name] : partners) partner_->addItem(name, id);
+    partner_->setCurrentIndex(current ? std::max(0, partner_->findData(*current)) : 0);
+}
+
+}  // namespace orv::calc

@@ -1,0 +1,100 @@
+// Tab "Pogodbene obresti": the inputs of a contractual-interest request in the upper group, the
+// "Izračunaj" button, and the result group PogGBObracun with its grid below.
+#pragma once
+
+#include "calc/InputFieldsWidget.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+namespace orv::calc {
+
+class CalcFront;
+class DebtChangesWidget;
+class ObracunModel;
+class ResultGridWidget;
+
+class PogodbeneObrestiWidget final : public QWidget {
+    Q_OBJECT
+public:
+    PogodbeneObrestiWidget(CalcFront& front, ObracunModel* results, QWidget* parent = nullptr);
+
+    // Defaults that depend on today: PogDatumOd (a month back) and PogDatumDo.
+    void setStartDefaults(Date today);
+
+    // Step 1 of Calculate for PlaciloPog.
+    void finishDebtChanges();
+    // Steps 7 to 11 of Calculate.
+    void calculateTab();
+
+    // Handlers of the design.
+    void RbPogodbeneClick();
+    void PogRBRevalClick();
+    void PogCbValutaPropertiesEditValueChanged();
+    void PogCbValutaPropertiesCloseUp();
+    void PogCBPlacClick();
+
+    void setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current);
+
+    NumberEdit* pogZnesek() const { return pogZnesek_; }
+    QComboBox* pogCbValuta() const { return pogCbValuta_; }
+    NumberEdit* pogObrMera() const { return pogObrMera_; }
+    DateField* pogDatumOd() const { return pogDatumOd_; }
+    DateField* pogDatumDo() const { return pogDatumDo_; }
+    QComboBox* cbDniVLetu() const { return cbDniVLetu_; }
+    NumberEdit* pogDelezR() const { return pogDelezR_; }
+    QPushButton* btIzracPog() const { return btIzracPog_; }
+    QButtonGroup* pogRBMetoda() const { return metoda_; }
+    QButtonGroup* rbPogodbene() const { return reval_; }
+    QButtonGroup* pogRBReval() const { return revalKind_; }
+    QGroupBox* pogRBRevalBox() const { return revalKindBox_; }
+    QCheckBox* pogCBPlac() const { return pogCBPlac_; }
+    QComboBox* pogPartnerLkupCB() const { return partner_; }
+    QGroupBox* pogGBObracun() const { return pogGBObracun_; }
+    ResultGridWidget* grid() const { return grid_; }
+    DebtChangesWidget* debtChanges() const { return debt_; }
+    QPushButton* btShrani() const { return btShrani_; }
+    QPushButton* btNatisni() const { return btNatisni_; }
+    QPushButton* btNastaviIzpis() const { return btNastavi_; }
+    QPushButton* btNovIzracun() const { return btNov_; }
+
+private:
+    void valueAccepted();
+    void relabel();
+    void requestEdited();
+
+    CalcFront& front_;
+    NumberEdit* pogZnesek_;
+    QComboBox* pogCbValuta_;
+    NumberEdit* pogObrMera_;
+    DateField* pogDatumOd_;
+    DateField* pogDatumDo_;
+    QComboBox* cbDniVLetu_;
+    NumberEdit* pogDelezR_;
+    QPushButton* btIzracPog_;
+    QButtonGroup* metoda_ = nullptr;
+    QButtonGroup* reval_ = nullptr;
+    QButtonGroup* revalKind_ = nullptr;
+    QGroupBox* revalKindBox_;
+    QCheckBox* pogCBPlac_;
+    QComboBox* partner_;
+    QPushButton* btShrani_;
+    QPushButton* btNatisni_;
+    QPushButton* btNastavi_;
+    QPushButton* btNov_;
+    QGroupBox* pogGBObracun_;
+    DebtChangesWidget* debt_;
+    ResultGridWidget* grid_;
+    bool revaluationSetsCurrency_ = false;
+};
+
+}  // namespace orv::calc

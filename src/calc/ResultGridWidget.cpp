@@ -1,0 +1,172 @@
+#include "calc/ResultGridWidget.h"
+
+#include "calc/DebtChangesWidget.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace orv::calc {
+
+namespace {
+
+QString text(const std::optional<std::string>& s) { return s ? QString::fromStdString(*s) : QString(); }
+
+}  // namespace
+
+ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridName, ObracunModel* model, DebtChangesWidget* debtChanges,
+                                   CalcResults& results, QWidget* parent)
+    : QWidget(parent), model_(model), results_(results), debtChanges_(debtChanges) {
+    setObjectName(gridName + QStringLiteral("Widget"));
+    model_->setParent(this);
+    levels_ = new QTabWidget(this);
+    levels_->setObjectName(gridName);
+    levels_->setDocumentMode(true);
+
+    resultLevel_ = new QWidget(levels_);
+    resultLevel_->setObjectName(prefix + QStringLiteral("ObracunLevel"));
+    view_ = new QTableView(resultLevel_);
+    view_->setObjectName(prefix + QStringLiteral("ObracunTableView"));
+    view_->setModel(model_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setSortingEnabled(false);
+    view_->setWordWrap(false);
+    view_->setMouseTracking(true);
+    view_->viewport()->setMouseTracking(true);
+    view_->viewport()->installEventFilter(this);
+    view_->verticalHeader()->setVisible(false);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // the columns share the width
+    view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setSectionsClickable(false);
+    footer_ = new GridFooterWidget(view_, resultLevel_);
+    footer_->setObjectName(prefix + QStringLiteral("ObracunFooter"));
+    navigator_ = new NavigatorWidget(prefix + QStringLiteral("ObracunNavigator"), resultLevel_);
+    navigator_->addButton(NavigatorWidget::First, QStringLiteral("Prva postavka"));
+    navigator_->addButton(NavigatorWidget::Prior, QStringLiteral("Predhodna postavka"));
+    navigator_->addButton(NavigatorWidget::Next, QStringLiteral("Naslednja postavka"));
+    navigator_->addButton(NavigatorWidget::Last, QStringLiteral("Zadnja postavka"));
+    connect(navigator_, &NavigatorWidget::clicked, this, [this](int b) {
+        const int rows = model_->rowCount();
+        if (rows == 0) return;
+        const QModelIndex cur = view_->currentIndex();
+        int row = cur.isValid() ? cur.row() : 0;
+        switch (b) {
+        case NavigatorWidget::First: row = 0; break;
+        case NavigatorWidget::Prior: row = std::max(0, row - 1); break;
+        case NavigatorWidget::Next: row = cur.isValid() ? std::min(rows - 1, row + 1) : 0; break;
+        case NavigatorWidget::Last: row = rows - 1; break;
+        default: break;
+        }
+        int column = C_OD;
+        view_->setCurrentIndex(model_->index(row, column));
+        view_->scrollTo(model_->index(row, column));
+    });
+    auto* rl = new QVBoxLayout(resultLevel_);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(0);
+    rl->addWidget(view_, 1);
+    rl->addWidget(footer_);
+    rl->addWidget(navigator_);
+
+    chartLevel_ = new QWidget(levels_);
+    chartLevel_->setObjectName(prefix + QStringLiteral("GrafLevel"));
+
+    levels_->addTab(resultLevel_, QStringLiteral("Izračun obresti"));
+    levels_->addTab(debtChanges_, QStringLiteral("Spremembe dolga"));
+    levels_->addTab(chartLevel_, QStringLiteral("     Graf   "));
+    levels_->setTabVisible(1, false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(levels_);
+
+    hintTimer_.setObjectName(prefix + QStringLiteral("HintTimer"));
+    hintTimer_.setInterval(2500);
+    hintTimer_.setSingleShot(false);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] {
+        hintTimer_.stop();
+        QToolTip::hideText();
+        hintRow_ = -1;  // the same row may show its hint again
+        hintText_.clear();
+    });
+
+    connect(model_, &ObracunModel::columnsChanged, this, &ResultGridWidget::applyColumns);
+    connect(model_, &ObracunModel::modelReset, this, [this] {
+        hideHint();
+        updateFooters();
+    });
+    applyColumns();
+    updateFooters();
+}
+
+QWidget* ResultGridWidget::debtChangesLevel() const { return debtChanges_; }
+
+void ResultGridWidget::showResultLevel() { levels_->setCurrentWidget(resultLevel_); }
+
+void ResultGridWidget::setDebtChangesLevelVisible(bool visible, bool activate) {
+    levels_->setTabVisible(1, visible);
+    if (visible && activate) levels_->setCurrentIndex(1);
+}
+
+bool ResultGridWidget::debtChangesLevelVisible() const { return levels_->isTabVisible(1); }
+
+void ResultGridWidget::applyColumns() {
+    for (int c = 0; c < ResultColumnCount; ++c) view_->setColumnHidden(c, !model_->visible(c));
+    footer_->update();
+}
+
+void ResultGridWidget::updateFooters() {
+    const auto& s = results_.summary;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    if (model_->defaultTab()) footer_->setText(C_DO, QStringLiteral("Skupaj"), Qt::AlignCenter);
+    const QString days = model_->rowCount() > 0 ? QString::number(model_->daysSum(), 'f', 0) : QString();
+    footer_->setText(C_DNI, days, Qt::AlignCenter);
+    results_.globStDni = days.toStdString();
+    footer_->setText(C_REAL, text(s.GlobObresti), right);
+    footer_->setText(C_REVAL, text(s.GlobRObresti), right);
+    footer_->setText(C_PLACILA, text(s.GlobPlacila), right);
+    footer_->setText(C_SALDO, text(s.GlobGlavnica), right);
+}
+
+void ResultGridWidget::hideHint() {
+    hintTimer_.stop();
+    if (hintRow_ >= 0) QToolTip::hideText();
+    hintRow_ = -1;
+    hintText_.clear();
+}
+
+void ResultGridWidget::mouseAt(const QPoint& pos) {
+    const QModelIndex index = view_->indexAt(pos);
+    if (!index.isValid()) {
+        hideHint();
+        return;
+    }
+    if (index.row() == hintRow_) return;
+    hideHint();
+    hintRow_ = index.row();
+    const QString note = model_->row(index.row()).opomba.trimmed();
+    if (note.isEmpty()) return;
+    hintText_ = note;
+    QToolTip::showText(view_->viewport()->mapToGlobal(pos), note, view_->viewport());
+    hintTimer_.start();
+}
+
+bool ResultGridWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::MouseMove) mouseAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::Leave) hideHint();
+        else if (event->type() == QEvent::ToolTip) return true;  // the note hint is ours
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orv::calc

@@ -1,0 +1,73 @@
+// The result grid of an interest tab: the levels "Izračun obresti" (the rows of OBRACUN with
+// their footer and navigator), "Spremembe dolga" (shown while the tab's box is ticked) and
+// "     Graf   " (the charts' place).
+#pragma once
+
+#include "calc/CalcFront.h"
+#include "calc/GridPartsWidget.h"
+#include "calc/ObracunModel.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QTabWidget;
+class QTableView;
+
+namespace orv::calc {
+
+class DebtChangesWidget;
+
+class ResultGridWidget final : public QWidget {
+    Q_OBJECT
+public:
+    // prefix "Zam" or "Pog"; gridName "ZamudneGrid" or "PogodbeneGrid".
+    ResultGridWidget(const QString& prefix, const QString& gridName, ObracunModel* model, DebtChangesWidget* debtChanges,
+                     CalcResults& results, QWidget* parent = nullptr);
+
+    QTabWidget* levels() const { return levels_; }
+    QTableView* view() const { return view_; }
+    ObracunModel* model() const { return model_; }
+    GridFooterWidget* footer() const { return footer_; }
+    NavigatorWidget* navigator() const { return navigator_; }
+    QWidget* resultLevel() const { return resultLevel_; }
+    QWidget* debtChangesLevel() const;
+    QWidget* chartLevel() const { return chartLevel_; }
+
+    void showResultLevel();
+    // The level "Spremembe dolga" is shown exactly while the box is ticked.
+    void setDebtChangesLevelVisible(bool visible, bool activate);
+    bool debtChangesLevelVisible() const;
+
+    // The footers from the summary texts and the rows (the days footer also into GlobStDni).
+    void updateFooters();
+
+    // The note hint of a row: the row it belongs to (-1 none) and its timer.
+    int hintRow() const { return hintRow_; }
+    QString hintText() const { return hintText_; }
+    QTimer* hintTimer() { return &hintTimer_; }
+    void setHintPause(int ms) { hintTimer_.setInterval(ms); }
+    // The mouse at a position of the view's viewport (what a mouse move over it does).
+    void mouseAt(const QPoint& viewportPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyColumns();
+    void hideHint();
+
+    ObracunModel* model_;
+    CalcResults& results_;
+    QTabWidget* levels_;
+    QWidget* resultLevel_;
+    QWidget* chartLevel_;
+    DebtChangesWidget* debtChanges_;
+    QTableView* view_;
+    GridFooterWidget* footer_;
+    NavigatorWidget* navigator_;
+    QTimer hintTimer_;
+    int hintRow_ = -1;
+    QString hintText_;
+};
+
+}  // namespace orv::calc

@@ -1,0 +1,314 @@
+#include "calc/ZamudneObrestiWidget.h"
+
+#include "calc/CalcFrontWidget.h"
+#include "calc/DebtChangesWidget.h"
+#include "calc/ResultGridWidget.h"
+#include "core/Constants.h"
+#include "engines/InputChecks.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv::calc {
+
+namespace {
+
+const Date ZomTomLastStart = Date::fromYmd(2003, 6, 27);
+const Date FirstDefault = Date::fromYmd(1990, 1, 1);
+
+QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+}  // namespace
+
+ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* results, QWidget* parent)
+    : QWidget(parent), front_(front) {
+    setObjectName(QStringLiteral("ZamudneObrestiWidget"));
+    const Clock& clock = front.services().clock;
+    auto& messages = front.services().messages;
+
+    auto* inputs = new QGroupBox(this);
+    inputs->setObjectName(QStringLiteral("ZamGBVnos"));
+    zamZnesek_ = new NumberEdit("ZamZnesek", checkAmountText, amountText, 0.0, inputs);
+    zamCbValuta_ = new QComboBox(inputs);
+    zamCbValuta_->setObjectName(QStringLiteral("ZamCbValuta"));
+    zamCbValuta_->addItems({QStringLiteral("EUR"), QStringLiteral("SIT")});
+    zamDatumOd_ = new DateField("ZamDatumOd", clock, FirstDefault, inputs);
+    zamDatumDo_ = new DateField("ZamDatumDo", clock, clock.today(), inputs);
+    btIzracZam_ = new QPushButton(QStringLiteral("Izračunaj"), inputs);
+    btIzracZam_->setObjectName(QStringLiteral("BtIzracZam"));
+    btIzracZam_->setAutoDefault(true);  // Enter on the button calculates
+    btIzracZam_->setMinimumHeight(34);
+    auto* metodaBox = radioGroup("ZamRBMetoda", QStringLiteral(" Način obrestovanja "), {QStringLiteral("Konformno"), QStringLiteral("Linearno")}, 1,
+                                 &metoda_, inputs);
+    auto* revalBox = radioGroup("RbZamudne", QStringLiteral(" Revalorizacija "),
+                                {QStringLiteral("Brez revalorizacije"), QStringLiteral("Z revalorizacijo")}, 0, &reval_, inputs);
+    zamCBPlac_ = new QCheckBox(QString::fromUtf8(DebtChangesCaption), inputs);
+    zamCBPlac_->setObjectName(QStringLiteral("ZamCBPlac"));
+    prenehajCB_ = new QCheckBox(QStringLiteral("Prenehaj ko so obresti = glavnica (1.1.2002 - 22.5.2007)"), inputs);
+    prenehajCB_->setObjectName(QStringLiteral("PrenehajCB"));
+    auto* zomTom = new QGroupBox(QStringLiteral(" Možnosti zamude obrestne mere (ZOM-TOM) "), inputs);
+    zomTom->setObjectName(QStringLiteral("ZOM_TOM_GB"));
+    zomTomCb_ = new QCheckBox(QStringLiteral("Zamudna obrestna mera, zmanjšana za TOM (od 1.1.2002)"), zomTom);
+    zomTomCb_->setObjectName(QStringLiteral("ZOM_TOM_Cb"));
+    zomTomCb1_ = new QCheckBox(QStringLiteral("Celotna zamudna obrestna mera (od 28.6.2003)"), zomTom);
+    zomTomCb1_->setObjectName(QStringLiteral("ZOM_TOM_Cb1"));
+    zomTomCb1_->setToolTip(QStringLiteral("Prenehanje obrestovanja ZOM-TOM"));
+    zomTomCb_->setEnabled(false);
+    zomTomCb1_->setEnabled(false);
+    auto* ztLayout = new QHBoxLayout(zomTom);
+    ztLayout->setContentsMargins(8, 2, 8, 4);
+    ztLayout->addWidget(zomTomCb_);
+    ztLayout->addWidget(zomTomCb1_);
+    ztLayout->addStretch(1);
+
+    partner_ = new QComboBox(inputs);
+    partner_->setObjectName(QStringLiteral("ZamLookupComboBox"));
+    partner_->setMinimumWidth(220);
+    btShrani_ = new QPushButton(QStringLiteral("Shrani"), inputs);
+    btShrani_->setObjectName(QStringLiteral("BtShraniZam"));
+    btNatisni_ = new QPushButton(QStringLiteral("Natisni"), inputs);
+    btNatisni_->setObjectName(QStringLiteral("Button4"));
+    btNastavi_ = new QPushButton(QStringLiteral("Nastavi izpis"), inputs);
+    btNastavi_->setObjectName(QStringLiteral("Button5"));
+    btNov_ = new QPushButton(QStringLiteral("Nov izračun"), inputs);
+    btNov_->setObjectName(QStringLiteral("BtNovZam"));
+    zamDebug_ = new QCheckBox(QStringLiteral("Debug"), inputs);
+    zamDebug_->setObjectName(QStringLiteral("ZamDebug"));
+    zamDebug_->setVisible(false);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{zamCbValuta_, zamCBPlac_, prenehajCB_, zomTomCb_, zomTomCb1_, partner_}) EnterAsTab::install(w);
+
+    auto* grid = new QGridLayout(inputs);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(label(QStringLiteral("Znesek"), zamZnesek_, inputs), 0, 0);
+    grid->addWidget(zamZnesek_, 0, 1);
+    grid->addWidget(label(QStringLiteral("Valuta"), zamCbValuta_, inputs), 0, 2);
+    grid->addWidget(zamCbValuta_, 0, 3);
+    grid->addWidget(label(QStringLiteral("Datum od"), zamDatumOd_, inputs), 1, 0);
+    grid->addWidget(zamDatumOd_, 1, 1);
+    grid->addWidget(label(QStringLiteral("do"), zamDatumDo_, inputs), 1, 2);
+    grid->addWidget(zamDatumDo_, 1, 3);
+    grid->addWidget(btIzracZam_, 0, 4, 2, 1);
+    grid->addWidget(metodaBox, 0, 5, 3, 1);
+    grid->addWidget(revalBox, 0, 6, 3, 1);
+    grid->addWidget(zamCBPlac_, 2, 0, 1, 2);
+    grid->addWidget(prenehajCB_, 2, 2, 1, 3);
+    grid->addWidget(zamDebug_, 2, 7);
+    auto* partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(label(QStringLiteral("Partner"), partner_, inputs));
+    partnerRow->addWidget(partner_, 1);
+    partnerRow->addWidget(btShrani_);
+    partnerRow->addSpacing(12);
+    partnerRow->addWidget(btNatisni_);
+    partnerRow->addWidget(btNastavi_);
+    partnerRow->addWidget(btNov_);
+    grid->addLayout(partnerRow, 3, 0, 1, 7);
+    grid->addWidget(zomTom, 4, 0, 1, 7);
+    grid->setColumnStretch(7, 1);
+
+    zamGBObracun_ = new QGroupBox(QStringLiteral(" Zamudne obresti brez revalorizacije "), this);
+    zamGBObracun_->setObjectName(QStringLiteral("ZamGBObracun"));
+    debt_ = new DebtChangesWidget(QStringLiteral("Zam"), front.placiloZam(), clock,
+                                  [this](std::optional<Date> d) { return debtChangeCurrency(zamCbValuta_->currentText().toStdString(), d); });
+    grid_ = new ResultGridWidget(QStringLiteral("Zam"), QStringLiteral("ZamudneGrid"), results, debt_, front.services().state.results, zamGBObracun_);
+    auto* resultLayout = new QVBoxLayout(zamGBObracun_);
+    resultLayout->setContentsMargins(4, 4, 4, 4);
+    resultLayout->addWidget(grid_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(inputs);
+    layout->addWidget(zamGBObracun_, 1);
+
+    // The order of Tab (and of Enter): amount, currency, dates, "Izračunaj", options, partner, buttons, ZOM-TOM.
+    QWidget* order[] = {zamZnesek_, zamCbValuta_, zamDatumOd_, zamDatumDo_, btIzracZam_, metoda_->checkedButton(), reval_->checkedButton(),
+                        zamCBPlac_, prenehajCB_, partner_, btShrani_, btNatisni_, btNastavi_, btNov_, zomTomCb_, zomTomCb1_};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // ---- behaviour ----
+    auto show = [&messages](const QString& text) { messages.ShowInfo(text); };
+    connect(zamZnesek_, &NumberEdit::refused, this, show);
+    connect(zamDatumOd_, &DateField::refused, this, show);
+    connect(zamDatumDo_, &DateField::refused, this, show);
+    connect(debt_, &DebtChangesWidget::refused, this, show);
+    connect(zamZnesek_, &NumberEdit::valueEdited, this, [this] {
+        front_.ClearResults();
+        valueAccepted();
+    });
+    connect(zamDatumOd_, &DateField::dateEdited, this, [this] {
+        front_.ClearResults();
+        valueAccepted();
+        ZamDatumOdPropertiesEditValueChanged();
+    });
+    connect(zamDatumDo_, &DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
+    connect(zamCbValuta_, &QComboBox::currentTextChanged, this, [this] { ZamCbValutaPropertiesEditValueChanged(); });
+    connect(metoda_, &QButtonGroup::idClicked, this, [this] { front_.ClearResults(); });
+    connect(reval_, &QButtonGroup::idClicked, this, [this] { RbZamudneClick(); });
+    connect(zomTomCb_, &QCheckBox::toggled, this, [this] { ZOM_TOM_CbClick(); });
+    connect(zomTomCb1_, &QCheckBox::toggled, this, [this] { ZOM_TOM_CbClick(); });
+    connect(prenehajCB_, &QCheckBox::toggled, this, [this] { front_.ClearResults(); });
+    connect(zamCBPlac_, &QCheckBox::toggled, this, [this] { ZamCBPlacClick(); });
+    connect(btIzracZam_, &QPushButton::clicked, this, [this] { front_.Calculate(); });
+    connect(debt_, &DebtChangesWidget::valueAccepted, this, [this] {
+        front_.ClearResults();
+        valueAccepted();
+    });
+    connect(partner_, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = partner_->itemData(index);
+        try {
+            auto& work = front_.services().work;
+            if (work.scalarInt("SELECT count(*) FROM Izracun") == 0) work.insert("Izracun", {});
+            work.exec("UPDATE Izracun SET SifStranke = :S", {{"S", id.isValid() ? store::Value(id.toLongLong()) : store::Value()}});
+            valueAccepted();
+        } catch (const std::exception& e) {
+            front_.showError(e);
+        }
+    });
+}
+
+void ZamudneObrestiWidget::setStartDefaults(Date today) { zamDatumDo_->setValue(today); }
+
+void ZamudneObrestiWidget::valueAccepted() { front_.services().state.zamChanged = true; }
+
+void ZamudneObrestiWidget::RbZamudneClick() {
+    front_.ClearResults();
+    const bool revalued = reval_->checkedId() == 1;
+    if (!revalued) {
+        zomTomCb_->setChecked(false);
+        zomTomCb1_->setChecked(false);
+    }
+    zomTomCb_->setEnabled(revalued);
+    zomTomCb1_->setEnabled(revalued);
+}
+
+void ZamudneObrestiWidget::ZOM_TOM_CbClick() {
+    front_.ClearResults();
+    const auto from = zamDatumOd_->value();
+    if (from && *from > ZomTomLastStart) zomTomCb_->setChecked(false);
+    if (!zomTomCb_->isChecked()) zomTomCb1_->setChecked(false);
+}
+
+void ZamudneObrestiWidget::ZamDatumOdPropertiesEditValueChanged() {
+    const auto from = zamDatumOd_->value();
+    if (sitMustBecomeEur(zamCbValuta_->currentText(), from)) zamCbValuta_->setCurrentText(QStringLiteral("EUR"));
+    if (from && *from > ZomTomLastStart) zomTomCb_->setChecked(false);
+}
+
+void ZamudneObrestiWidget::ZamCbValutaPropertiesEditValueChanged() {
+    front_.ClearResults();
+    valueAccepted();
+    if (sitMustBecomeEur(zamCbValuta_->currentText(), zamDatumOd_->value())) {
+        zamCbValuta_->setCurrentText(QStringLiteral("EUR"));  // runs this handler again for "EUR"
+        return;
+    }
+    if (zamCBPlac_->isChecked()) relabel();
+}
+
+void ZamudneObrestiWidget::relabel() {
+    try {
+        debt_->finishEditing();
+        relabelDebtChanges(front_.placiloZam(), zamCbValuta_->currentText().toStdString());
+        debt_->reload();
+    } catch (const std::exception& e) {
+        front_.showError(e);
+    }
+}
+
+void ZamudneObrestiWidget::ZamCBPlacClick() {
+    front_.ClearResults();
+    store::DataSet& list = front_.placiloZam();
+    const bool ticked = zamCBPlac_->isChecked();
+    try {
+        if (ticked) list.open();
+        else {
+            debt_->view()->dropEditing();
+            list.close();
+        }
+        debt_->reload();
+        grid_->setDebtChangesLevelVisible(ticked, ticked);
+        if (ticked) {
+            relabel();
+            debt_->beginNewRow();
+        }
+    } catch (const std::exception& e) {
+        front_.showError(e);
+    }
+}
+
+void ZamudneObrestiWidget::finishDebtChanges() {
+    store::DataSet& list = front_.placiloZam();
+    if (!list.active()) return;
+    debt_->finishEditing();
+    DebtChangeModel* model = debt_->model();
+    if (model->pendingIsUntouchedNew()) model->cancelPending();
+    else model->postPending();
+    list.first();
+    if (list.isEmpty()) zamCBPlac_->setChecked(false);  // as if the user cleared it
+}
+
+void ZamudneObrestiWidget::calculateTab() {
+    auto& s = front_.services();
+    const auto from = zamDatumOd_->value(), to = zamDatumDo_->value();
+    const double amount = zamZnesek_->value();
+    // 3
+    if (const auto refusal = engines::CheckDefaultInput(from, to, amount)) {
+        s.messages.ShowInfo(QString::fromStdString(*refusal));
+        return;
+    }
+    // 4, 5
+    const bool revalued = reval_->checkedId() == 1;
+    const bool withChanges = zamCBPlac_->isChecked();
+    zamGBObracun_->setTitle(defaultTitle(revalued, withChanges, zomTomCb_->isChecked(), zomTomCb1_->isChecked(), *to));
+    DefaultCalc c;
+    c.revalued = revalued;
+    c.request.WithDebtChanges = withChanges;
+    c.request.Method = metoda_->checkedId();
+    c.request.DateFrom = *from;
+    c.request.DateTo = *to;
+    c.request.Amount = amount;
+    c.request.Currency = zamCbValuta_->currentText().toStdString();
+    c.request.PrenehajCB = prenehajCB_->isChecked();
+    c.request.ZOM_TOM_Cb = revalued && zomTomCb_->isChecked();
+    c.request.ZOM_TOM_Cb1 = revalued && zomTomCb1_->isChecked();
+    if (!front_.runCalculation(c)) return;
+    // 6
+    s.state.resultsCleared = false;
+    grid_->showResultLevel();
+    HeaderInput h;
+    h.kind = HeaderInput::Kind::Zam;
+    h.today = s.clock.today();
+    h.dateFrom = from;
+    h.dateTo = to;
+    h.method = metoda_->checkedId();
+    h.amount = amount;
+    h.withDebtChanges = withChanges;
+    h.title = zamGBObracun_->title();
+    try {
+        WriteCalculationHeader(s.work, h);
+    } catch (const std::exception& e) {
+        front_.showError(e);
+    }
+    if (front_.drawCharts) front_.drawCharts(QStringLiteral("Z"), metoda_->checkedId(), amount, reval_->checkedId());
+}
+
+void ZamudneObrestiWidget::setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current) {
+    const QSignalBlocker block(partner_);
+    partner_->clear();
+    partner_->addItem(QString());
+    for (const auto& [id, name] : partners) partner_->addItem(name, id);
+    partner_->setCurrentIndex(current ? std::max(0, partner_->findData(*current)) : 0);
+}
+
+}  // namespace orv::calc

@@ -1,0 +1,98 @@
+// Tab "Zamudne obresti": the inputs of a default-interest request in the upper group, the
+// "Izračunaj" button, and the result group ZamGBObracun with its grid below.
+#pragma once
+
+#include "calc/InputFieldsWidget.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+namespace orv::calc {
+
+class CalcFront;
+class DebtChangesWidget;
+class ObracunModel;
+class ResultGridWidget;
+
+class ZamudneObrestiWidget final : public QWidget {
+    Q_OBJECT
+public:
+    ZamudneObrestiWidget(CalcFront& front, ObracunModel* results, QWidget* parent = nullptr);
+
+    // Defaults that depend on today: ZamDatumDo.
+    void setStartDefaults(Date today);
+
+    // Step 1 of Calculate for PlaciloZam: a pending edit posted (an untouched new row dropped),
+    // the list on its first row, and an empty list clears "Spremembe dolga".
+    void finishDebtChanges();
+    // Steps 3 to 6 of Calculate.
+    void calculateTab();
+
+    // Handlers of the design.
+    void RbZamudneClick();
+    void ZOM_TOM_CbClick();
+    void ZamDatumOdPropertiesEditValueChanged();
+    void ZamCbValutaPropertiesEditValueChanged();
+    void ZamCBPlacClick();
+
+    void setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current);
+
+    NumberEdit* zamZnesek() const { return zamZnesek_; }
+    QComboBox* zamCbValuta() const { return zamCbValuta_; }
+    DateField* zamDatumOd() const { return zamDatumOd_; }
+    DateField* zamDatumDo() const { return zamDatumDo_; }
+    QPushButton* btIzracZam() const { return btIzracZam_; }
+    QButtonGroup* zamRBMetoda() const { return metoda_; }
+    QButtonGroup* rbZamudne() const { return reval_; }
+    QCheckBox* zamCBPlac() const { return zamCBPlac_; }
+    QCheckBox* zomTomCb() const { return zomTomCb_; }
+    QCheckBox* zomTomCb1() const { return zomTomCb1_; }
+    QCheckBox* prenehajCB() const { return prenehajCB_; }
+    QComboBox* zamLookupComboBox() const { return partner_; }
+    QGroupBox* zamGBObracun() const { return zamGBObracun_; }
+    ResultGridWidget* grid() const { return grid_; }
+    DebtChangesWidget* debtChanges() const { return debt_; }
+    // Buttons whose commands come with saving, printing and "Nov izračun".
+    QPushButton* btShrani() const { return btShrani_; }
+    QPushButton* btNatisni() const { return btNatisni_; }
+    QPushButton* btNastaviIzpis() const { return btNastavi_; }
+    QPushButton* btNovIzracun() const { return btNov_; }
+    QCheckBox* debugBox() const { return zamDebug_; }
+
+private:
+    void valueAccepted();
+    void relabel();
+
+    CalcFront& front_;
+    NumberEdit* zamZnesek_;
+    QComboBox* zamCbValuta_;
+    DateField* zamDatumOd_;
+    DateField* zamDatumDo_;
+    QPushButton* btIzracZam_;
+    QButtonGroup* metoda_ = nullptr;
+    QButtonGroup* reval_ = nullptr;
+    QCheckBox* zamCBPlac_;
+    QCheckBox* zomTomCb_;
+    QCheckBox* zomTomCb1_;
+    QCheckBox* prenehajCB_;
+    QComboBox* partner_;
+    QPushButton* btShrani_;
+    QPushButton* btNatisni_;
+    QPushButton* btNastavi_;
+    QPushButton* btNov_;
+    QCheckBox* zamDebug_;
+    QGroupBox* zamGBObracun_;
+    DebtChangesWidget* debt_;
+    ResultGridWidget* grid_;
+};
+
+}  // namespace orv::calc
