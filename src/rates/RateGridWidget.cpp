@@ -213,6 +213,12 @@ bool RateCellDelegate::refuse(QWidget* editor) {
 bool RateCellDelegate::eventFilter(QObject* object, QEvent* event) {
     CellEditor* editor = editorOf(object);
     if (!editor) return QStyledItemDelegate::eventFilter(object, event);
+    if (editor->property("closing").toBool()) return false;  // handed back to the view already
+    auto close = [&](EndEditHint hint, bool commit) {
+        editor->setProperty("closing", true);
+        if (commit) emit commitData(editor);
+        emit closeEditor(editor, hint);
+    };
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -221,13 +227,12 @@ bool RateCellDelegate::eventFilter(QObject* object, QEvent* event) {
             case Qt::Key_Return:
             case Qt::Key_Enter: {
                 if (refuse(editor)) return true;
-                emit commitData(editor);
                 // Enter acts as Tab: on to the next cell
-                emit closeEditor(editor, key->key() == Qt::Key_Backtab ? EditPreviousItem : EditNextItem);
+                close(key->key() == Qt::Key_Backtab ? EditPreviousItem : EditNextItem, true);
                 return true;
             }
             case Qt::Key_Escape:
-                emit closeEditor(editor, RevertModelCache);
+                close(RevertModelCache, false);
                 return true;
             default:
                 break;
@@ -239,8 +244,7 @@ bool RateCellDelegate::eventFilter(QObject* object, QEvent* event) {
         const QWidget* to = QApplication::focusWidget();
         if (to && editor->isAncestorOf(to)) return false;
         if (refuse(editor)) return false;
-        emit commitData(editor);
-        emit closeEditor(editor, NoHint);
+        close(NoHint, true);
         return false;
     }
     return false;

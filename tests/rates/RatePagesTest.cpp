@@ -1,0 +1,398 @@
+// The rate pages driven as a user would, on the offscreen platform, over real table files.
+#include "Peers.h"
+#include "core/Clock.h"
+#include "rates/ConfigRecord.h"
+#include "rates/NavigatorWidget.h"
+#include "rates/RateExport.h"
+#include "rates/RateGridWidget.h"
+#include "rates/RateTablesWidget.h"
+#include "rates/RateTexts.h"
+#include "rates/RefreshSettingsWidget.h"
+#include "rates/WebUpdateDialog.h"
+#include "records/Installation.h"
+#include "store/DataSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::rates;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "rates_pages_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication a(argc, argv);
+    return a;
+}
+
+class Pages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        records::provisionInstallation(work(), shared(), OBRESTI_SOURCE_DATA);
+        sharedDb = store::Database::open(shared(), store::DatabaseKind::Shared);
+        sharedDb->insert("ROBREST", {{"ODDAT", Date::fromYmd(1992, 3, 28)}, {"DODAT", Date::fromYmd(1992, 3, 31)}, {"STOPNJA", 20.1}});
+        workDb = store::Database::open(work(), store::DatabaseKind::Working);
+        widget = std::make_unique<RateTablesWidget>(*sharedDb, *workDb, messages, clock, options());
+        settings = widget->createSettingsWidget(widget.get());
+        widget->resize(700, 500);
+        widget->show();
+        widget->activateWindow();
+        QApplication::setActiveWindow(widget.get());
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        widget.reset();
+        QApplication::processEvents();
+    }
+    virtual RateTablesOptions options() { return {{}, root / "kljuc" / "geslo.kljuc"}; }
+
+    fs::path work() const { return root / "Delovna"; }
+    fs::path shared() const { return root / "Skupna"; }
+    RateGridWidget& grid(int page) { return *widget->grid(page); }
+    QToolButton* nav(int page, NavButton b) { return grid(page).navigator()->button(b); }
+    long long stored(const std::string& table) {
+        auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+        return db->scalarInt("SELECT count(*) FROM \"" + table + "\".\"" + table + "\"");
+    }
+    // The line edit of the editor open in the grid's current cell.
+    QLineEdit* editor(int page) {
+        QApplication::processEvents();
+        QWidget* w = grid(page).view()->indexWidget(grid(page).view()->currentIndex());
+        return w ? w->findChild<QLineEdit*>(QStringLiteral("CellEdit")) : nullptr;
+    }
+    // Types into the open editor and leaves the cell with Tab.
+    void type(int page, const QString& text) {
+        QLineEdit* e = editor(page);
+        ASSERT_NE(e, nullptr) << "no editor open at row " << grid(page).view()->currentIndex().row() << " column "
+                              << grid(page).view()->currentIndex().column();
+        e->clear();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    QString cell(int page, int row, int column) { return grid(page).model()->index(row, column).data().toString(); }
+
+    test::TempDir root;
+    std::unique_ptr<store::Database> sharedDb, workDb;
+    test::RecordingMessages messages;
+    FixedClock clock{DateTime{Date::fromYmd(2026, 12, 17), 36000}};
+    std::unique_ptr<RateTablesWidget> widget;
+    RefreshSettingsWidget* settings = nullptr;
+};
+
+TEST_F(Pages, TheGridsShowTheirColumnsCaptionsWidthsAndHints) {
+    struct Expect {
+        int page;
+        const char* view;
+        std::vector<QString> captions;
+        std::vector<int> widths;
+        bool editable;
+    };
+    const std::vector<Expect> pages{
+        {0, "EditZobrestView", {"Od datuma", "Do datuma", "Letna zamudna obrestna mera (ZOM)"}, {90, 90, 294}, true},
+        {1, "EditTomView", {"Od datuma", "Do datuma", "Mesečna obr. mera (TOM)", "Letna obr. mera (TOM)"}, {90, 90, 152, 140}, true},
+        {2, "EditRobrestView", {"Od datuma", "Do datuma", "Mesečna revalorizacijska obrestna mera (R)"}, {90, 90, 292}, false}};
+    EXPECT_EQ(widget->pages()->objectName(), "PageObrMere");
+    EXPECT_EQ(widget->pages()->tabText(0), "Zamudna obrestna mera (ZOM)");
+    EXPECT_EQ(widget->pages()->tabText(1), "Temeljna obrestna mera (TOM)");
+    EXPECT_EQ(widget->pages()->tabText(2), "Revalorizacijska obrestna mera (R)");
+    for (const auto& p : pages) {
+        auto* view = grid(p.page).view();
+        EXPECT_EQ(view->objectName(), p.view);
+        ASSERT_EQ(grid(p.page).model()->columnCount(), static_cast<int>(p.captions.size()));
+        for (size_t c = 0; c < p.captions.size(); ++c) {
+            EXPECT_EQ(grid(p.page).model()->headerData(static_cast<int>(c), Qt::Horizontal, Qt::DisplayRole).toString(), p.captions[c]);
+            EXPECT_EQ(view->columnWidth(static_cast<int>(c)), p.widths[c]) << p.view << " " << c;
+        }
+        EXPECT_FALSE(view->isSortingEnabled());
+        EXPECT_FALSE(view->horizontalHeader()->sectionsClickable());
+        EXPECT_EQ(nav(p.page, NavButton::First)->toolTip(), "Prva obrestna mera");
+        EXPECT_EQ(nav(p.page, NavButton::Prior)->toolTip(), "Predhodna obrestna mera");
+        EXPECT_EQ(nav(p.page, NavButton::Next)->toolTip(), "Naslednja obrestna mera");
+        EXPECT_EQ(nav(p.page, NavButton::Last)->toolTip(), "Zadnja obrestna mera");
+        EXPECT_EQ(nav(p.page, NavButton::Insert) != nullptr, p.editable);
+        if (p.editable) {
+            EXPECT_EQ(nav(p.page, NavButton::Insert)->toolTip(), "Nova obrestna mera");
+            EXPECT_EQ(nav(p.page, NavButton::Delete)->toolTip(), "Izbriši obrestno mero");
+            EXPECT_FALSE(nav(p.page, NavButton::Delete)->isEnabled());
+            EXPECT_EQ(nav(p.page, NavButton::Post)->toolTip(), "Shrani spremembe");
+            EXPECT_EQ(nav(p.page, NavButton::Cancel)->toolTip(), "Prekliči spremembe");
+            EXPECT_EQ(nav(p.page, NavButton::Refresh)->toolTip(), "Osveži");
+        }
+    }
+    // dates dd.MM.yyyy and rates in Slovenian number form
+    EXPECT_EQ(cell(0, 0, 0), "01.01.2007");
+    EXPECT_EQ(cell(0, 0, 2), "11,58");
+    ASSERT_NE(grid(1).deleteNavigator(), nullptr);
+    EXPECT_EQ(grid(1).deleteNavigator()->objectName(), "cxDBNavigator5");
+    EXPECT_EQ(grid(1).deleteNavigator()->button(NavButton::Delete)->toolTip(), "Izbriši obrestno mero");
+    EXPECT_EQ(widget->refreshButton()->text(), "Osveži obrestne mere prek interneta (HTTPS)");
+    EXPECT_THAT(widget->lastRefreshedLabel()->text().toStdString(), ::testing::StartsWith("Zadnjič osveženo: "));
+}
+
+TEST_F(Pages, ANewZomRowIsAppendedWithTheRateZeroAndItsFirstCellInEdit) {
+    const int rows = grid(0).model()->rowCount();
+    nav(0, NavButton::Insert)->click();
+    ASSERT_EQ(grid(0).model()->rowCount(), rows + 1);
+    EXPECT_EQ(cell(0, rows, 2), "0,00");
+    EXPECT_EQ(grid(0).view()->currentIndex(), grid(0).model()->index(rows, 0));
+    EXPECT_NE(editor(0), nullptr);
+    // the date editor has its today button
+    QWidget* ed = grid(0).view()->indexWidget(grid(0).view()->currentIndex());
+    auto* today = ed->findChild<QToolButton*>(QStringLiteral("BtDanes"));
+    ASSERT_NE(today, nullptr);
+    today->click();
+    EXPECT_EQ(editor(0)->text(), "17.12.2026");
+}
+
+TEST_F(Pages, CellsRefuseInvalidAndEmptyValuesAndKeepTheFocus) {
+    nav(0, NavButton::Insert)->click();
+    type(0, "31.02.2030");
+    EXPECT_EQ(messages.last(), "Datum ni pravilen!");
+    EXPECT_EQ(grid(0).view()->currentIndex().column(), 0) << "the cell keeps the focus";
+    EXPECT_NE(editor(0), nullptr);
+    type(0, "");
+    EXPECT_EQ(messages.last(), "Datum ne sme biti prazen!");
+    EXPECT_EQ(grid(0).view()->currentIndex().column(), 0);
+    type(0, "01.01.2030");
+    EXPECT_EQ(grid(0).view()->currentIndex().column(), 1) << "Tab moves to the next cell";
+    type(0, "30.06.2030");
+    messages.shown.clear();
+    type(0, "");
+    EXPECT_EQ(messages.last(), "Obrestna mera ne sme biti prazna!");
+    EXPECT_EQ(grid(0).view()->currentIndex().column(), 2);
+}
+
+TEST_F(Pages, APeriodThatDoesNotEndAfterItStartsIsRefusedAndDiscarded) {
+    const int rows = grid(0).model()->rowCount();
+    nav(0, NavButton::Insert)->click();
+    type(0, "01.01.2030");
+    type(0, "01.01.2030");
+    nav(0, NavButton::Post)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.last(), "Končni datum ne sme biti manjši ali enak začetnemu datumu!");
+    EXPECT_EQ(messages.lastKind(), "info");
+    EXPECT_EQ(grid(0).model()->rowCount(), rows) << "the new row is dropped";
+    EXPECT_EQ(stored("ZOBREST"), rows);
+}
+
+TEST_F(Pages, AValidRowIsPostedAndSortedIntoPlace) {
+    const int rows = grid(0).model()->rowCount();
+    nav(0, NavButton::Insert)->click();
+    type(0, "01.07.2030");
+    type(0, "31.12.2030");
+    type(0, "9,75");  // Tab from the last cell wraps to the next row: the row is left and posted
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last();
+    EXPECT_EQ(stored("ZOBREST"), rows + 1);
+    auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+    EXPECT_DOUBLE_EQ(db->query("SELECT STOPNJA FROM ZOBREST.ZOBREST WHERE ODDAT = '2030-07-01'").rows.at(0).at(0).asFloat(), 9.75);
+}
+
+TEST_F(Pages, AStartDayAnotherRowHasIsRefusedByTheTableAndTheRowStaysInEdit) {
+    const int rows = grid(0).model()->rowCount();
+    const QString firstStart = cell(0, 0, 0);
+    nav(0, NavButton::Insert)->click();
+    type(0, firstStart);
+    type(0, "31.12.2099");
+    type(0, "1,5");
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.lastKind(), "error");
+    EXPECT_THAT(messages.last().c_str(), HasSubstr("\"OdDat\""));
+    EXPECT_THAT(messages.last().c_str(), HasSubstr("\"ZOBREST\""));
+    EXPECT_EQ(grid(0).dataSet().state(), store::DataSetState::Insert) << "the row stays in edit";
+    EXPECT_EQ(grid(0).model()->rowCount(), rows + 1);
+    EXPECT_EQ(stored("ZOBREST"), rows);
+    nav(0, NavButton::Cancel)->click();
+    EXPECT_EQ(grid(0).model()->rowCount(), rows);
+}
+
+TEST_F(Pages, TheDeleteKeyAsksAndDeletesOnlyOnYes) {
+    auto* view = grid(0).view();
+    const int rows = grid(0).model()->rowCount();
+    view->setFocus();
+    view->setCurrentIndex(grid(0).model()->index(2, 0));
+    const QString third = cell(0, 2, 0);
+    messages.answers = {false};
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(messages.last(), "Ali res želite izbrisati obrestno mero?");
+    EXPECT_EQ(messages.lastKind(), "question");
+    EXPECT_EQ(stored("ZOBREST"), rows);
+    messages.answers = {true};
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(stored("ZOBREST"), rows - 1);
+    EXPECT_EQ(grid(0).model()->rowCount(), rows - 1);
+    for (int r = 0; r < grid(0).model()->rowCount(); ++r) EXPECT_NE(cell(0, r, 0), third) << "the focused row was deleted";
+}
+
+TEST_F(Pages, TheTomDeleteButtonAsksAndDeletesTheFocusedRowOnlyOnYes) {
+    widget->pages()->setCurrentIndex(1);
+    auto* view = grid(1).view();
+    const int rows = grid(1).model()->rowCount();
+    view->setCurrentIndex(grid(1).model()->index(3, 1));
+    const QString fourth = cell(1, 3, 0);
+    QToolButton* del = grid(1).deleteNavigator()->button(NavButton::Delete);
+    messages.answers = {false};
+    del->click();
+    EXPECT_EQ(messages.last(), "Ali res želite izbrisati obrestno mero?");
+    EXPECT_EQ(stored("TOM"), rows);
+    messages.answers = {true};
+    del->click();
+    EXPECT_EQ(stored("TOM"), rows - 1);
+    for (int r = 0; r < grid(1).model()->rowCount(); ++r) EXPECT_NE(cell(1, r, 0), fourth);
+}
+
+TEST_F(Pages, TheRPageAllowsNoChangeAtAll) {
+    widget->pages()->setCurrentIndex(2);
+    auto* view = grid(2).view();
+    ASSERT_EQ(grid(2).model()->rowCount(), 1);
+    view->setFocus();
+    view->setCurrentIndex(grid(2).model()->index(0, 2));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClicks(view, "5");
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last();
+    EXPECT_EQ(editor(2), nullptr);
+    EXPECT_FALSE(grid(2).model()->flags(grid(2).model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(grid(2).dataSet().state(), store::DataSetState::Browse);
+    EXPECT_EQ(stored("ROBREST"), 1);
+    EXPECT_EQ(nav(2, NavButton::Insert), nullptr);
+    EXPECT_EQ(nav(2, NavButton::Post), nullptr);
+    EXPECT_EQ(grid(2).deleteNavigator(), nullptr);
+}
+
+TEST_F(Pages, SwitchingToARatePageReReadsItsTable) {
+    const int rows = grid(0).model()->rowCount();
+    {
+        auto other = store::Database::open(shared(), store::DatabaseKind::Shared);  // another workstation
+        other->insert("ZOBREST", {{"ODDAT", Date::fromYmd(2031, 1, 1)}, {"DODAT", Date::fromYmd(2031, 6, 30)}, {"STOPNJA", 8.0}});
+    }
+    EXPECT_EQ(grid(0).model()->rowCount(), rows);
+    widget->pages()->setCurrentIndex(1);
+    widget->pages()->setCurrentIndex(0);
+    EXPECT_EQ(grid(0).model()->rowCount(), rows + 1);
+}
+
+TEST_F(Pages, ThePasswordIsMaskedAndSavedProtected) {
+    const QString secret = QStringLiteral("Skrito-Geslo-Proxyja");
+    EXPECT_EQ(settings->password()->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(settings->proxy(), "proxy.pisarna.local");
+    QTest::keyClicks(settings->user(), "ana");
+    QTest::keyClicks(settings->password(), secret);
+    settings->basicAuth()->setChecked(true);
+    settings->autoRefresh()->setChecked(true);
+    settings->navigator()->button(NavButton::Post)->click();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last();
+    EXPECT_EQ(settings->navigator()->button(NavButton::Post)->toolTip(), "Shrani spremembe");
+    EXPECT_EQ(settings->navigator()->button(NavButton::Cancel)->toolTip(), "Prekliči spremembe");
+
+    const auto configFile = store::findTableFile(work(), "Config");
+    EXPECT_EQ(test::readBytes(configFile).find(secret.toStdString()), std::string::npos);
+    auto db = store::Database::open(work(), store::DatabaseKind::Working);
+    const auto r = db->query("SELECT Proxy, User, Pass, BAuth, AutoRefresh FROM Config.Config");
+    EXPECT_EQ(r.rows[0][0].asText(), "proxy.pisarna.local");
+    EXPECT_EQ(r.rows[0][1].asText(), "ana");
+    EXPECT_TRUE(PasswordVault::isProtected(r.rows[0][2].asText()));
+    EXPECT_TRUE(r.rows[0][3].asBool());
+    EXPECT_TRUE(r.rows[0][4].asBool());
+    EXPECT_EQ(widget->config().proxy().password, secret.toStdString());
+
+    // Cancel drops an unsaved change
+    QTest::keyClicks(settings->user(), "-x");
+    settings->navigator()->button(NavButton::Cancel)->click();
+    EXPECT_EQ(settings->user()->text(), "ana");
+}
+
+TEST_F(Pages, StaleRatesAtStartUpAskForAManualRefreshWithoutAutoRefresh) {
+    widget->runStartupCheck(clock.today());
+    EXPECT_TRUE(messages.shown.empty());
+    widget->runStartupCheck(clock.today().addDays(-1));
+    EXPECT_EQ(messages.last(), "Obrestne mere osvežite ročno!");
+}
+
+// The refresh through the window: Button1, the progress dialog, the grids following the new tables.
+class PagesWithServer : public Pages {
+protected:
+    void SetUp() override {
+        fs::create_directories(serverRoot());
+        fs::create_directories(root / "csv");
+        const fs::path data = OBRESTI_SOURCE_DATA;
+        for (const char* t : {"ZOBREST", "TOM", "ROBREST"}) fs::copy_file(data / "rates" / (std::string(t) + ".csv"), root / "csv" / (std::string(t) + ".csv"));
+        std::string zom = test::readBytes(root / "csv" / "ZOBREST.csv");
+        test::writeBytes(root / "csv" / "ZOBREST.csv", zom + (zom.back() == '\n' ? "" : "\n") + "2027-01-01;2027-06-30;10.5\n");
+        exportRateTablesFromCsv(root / "csv", serverRoot());
+        test::writeBytes(serverRoot() / "OrvenaNovice.txt", "novice\n");
+        test::writeBytes(serverRoot() / "Verzija.txt", "verzija\n");
+        server = std::make_unique<test::HttpsServer>(serverRoot());
+        Pages::SetUp();
+    }
+    RateTablesOptions options() override {
+        RateTablesOptions o{{server->baseUrl(), test::testCa() / "ca.pem", 10000}, root / "kljuc" / "geslo.kljuc"};
+        return o;
+    }
+    fs::path serverRoot() const { return root / "streznik"; }
+    std::unique_ptr<test::HttpsServer> server;
+};
+
+TEST_F(PagesWithServer, Button1RefreshesTheRatesWithProgressOffTheUiThread) {
+    const int rows = grid(0).model()->rowCount();
+    QSignalSpy done(widget.get(), &RateTablesWidget::refreshFinished);
+    widget->refreshButton()->click();
+    EXPECT_TRUE(widget->refreshRunning() || done.count() == 1) << "the click returns while the transfer runs";
+    EXPECT_FALSE(widget->refreshButton()->isEnabled());
+    ASSERT_TRUE(done.count() == 1 || done.wait(30000));
+    EXPECT_TRUE(done.at(0).at(0).toBool()) << messages.last();
+    QApplication::processEvents();
+
+    WebUpdateDialog* dlg = widget->progressDialog();
+    EXPECT_EQ(dlg->objectName(), "TWebUpdateForm");
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->isModal());
+    EXPECT_EQ(dlg->size(), QSize(361, 247));
+    EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(dlg->windowTitle(), "Osveževanje obrestnih mer prek interneta");
+    QStringList lines;
+    for (int i = 0; i < dlg->listBox()->count(); ++i) lines << dlg->listBox()->item(i)->text();
+    EXPECT_EQ(lines, QStringList({"Prenos Robrest.dat ...", "Prenos TOM.dat ...", "Prenos Zobrest.dat ...", "Prenos OrvenaNovice.txt ...",
+                                  "Prenos Verzija.txt ...", "Prenos podatkov je zaključen"}));
+    EXPECT_EQ(dlg->label()->text(), "Obrestne mere so osvežene. Pritisni na gumb 'V redu'");
+    EXPECT_EQ(dlg->progressBar()->value(), dlg->progressBar()->maximum());
+    EXPECT_EQ(dlg->progressBar()->maximum(), 5);
+    EXPECT_TRUE(dlg->okButton()->isEnabled());
+    EXPECT_EQ(dlg->okButton()->text(), "V redu");
+    dlg->okButton()->click();
+    EXPECT_FALSE(dlg->isVisible());
+
+    EXPECT_EQ(widget->lastRefreshedLabel()->text(), "Zadnjič osveženo: 17.12.2026 10:00:00");
+    EXPECT_EQ(grid(0).model()->rowCount(), rows + 1) << "the grid follows the new table";
+    EXPECT_TRUE(grid(0).isEnabled());
+    EXPECT_EQ(grid(0).dataSet().recNo(), 0) << "reopened at the first row";
+    EXPECT_TRUE(widget->refreshButton()->isEnabled());
+}
+
+}  // namespace
