@@ -33,9 +33,9 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     auto* vrsta = radioGroup("RBVrstaIzrac", QStringLiteral(" Vrsta izračuna "), {QStringLiteral("Enake anuitete"), QStringLiteral("Enake razdolžnine")}, 0,
                              inputs);
     auto* partner = comboBox("cxDBExtLookupComboBox1", {}, inputs);
-    partner->setMinimumWidth(220);
+    partner->setMinimumWidth(200);
     auto* izracunaj = button("BtIzracAmnac", QStringLiteral("Izračunaj"), inputs);
-    izracunaj->setMinimumHeight(34);
+    izracunaj->setMinimumSize(110, 48);
     auto* shrani = button("BtShraniAmnac", QStringLiteral("Shrani"), inputs);
     auto* opusti = button("BtOpustiAmnac", QStringLiteral("Opusti"), inputs);
     shrani->setEnabled(false);
@@ -57,9 +57,11 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     grid->addWidget(zacDatum, 2, 1);
     grid->addWidget(label(QStringLiteral("do"), konDat, inputs), 2, 2);
     grid->addWidget(konDat, 2, 3);
-    grid->addWidget(izracunaj, 0, 4, 2, 1);
-    grid->addWidget(perioda, 0, 5, 3, 1);
-    grid->addWidget(vrsta, 0, 6, 3, 1);
+    grid->addWidget(izracunaj, 0, 4, 2, 1, Qt::AlignTop);
+    auto* options = new QVBoxLayout;
+    options->addWidget(perioda);
+    options->addWidget(vrsta);
+    grid->addLayout(options, 0, 5, 3, 1);
     auto* partnerRow = new QHBoxLayout;
     partnerRow->addWidget(label(QStringLiteral("Partner"), partner, inputs));
     partnerRow->addWidget(partner, 1);
@@ -68,15 +70,17 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     partnerRow->addSpacing(12);
     partnerRow->addWidget(natisni);
     partnerRow->addWidget(nov);
-    grid->addLayout(partnerRow, 3, 0, 1, 7);
-    grid->setColumnStretch(7, 1);
+    grid->addLayout(partnerRow, 3, 0, 1, 6);
+    grid->setColumnStretch(6, 1);
 
     plans_ = contentFrame("AmnacGB", QStringLiteral(" Amortizacijski načrti "), this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(inputs);
     layout->addWidget(plans_, 1);
+    setFrame(frame);
 }
 
 }  // namespace orv::app

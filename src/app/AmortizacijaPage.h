@@ -4,7 +4,11 @@
 
 #include "app/BasePage.h"
 
-class QGroupBox;
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
 
 namespace orv::app {
 
@@ -15,7 +19,8 @@ public:
     QGroupBox* plansFrame() const { return plans_; }
 
 private:
-    QGroupBox* plans_;
+    // Gone once the content of the page is put in.
+    QPointer<QGroupBox> plans_;
 };
 
 }  // namespace orv::app

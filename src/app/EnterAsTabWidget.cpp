@@ -30,8 +30,9 @@ bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
     if (auto* owner = w->parentWidget(); owner && qobject_cast<QLineEdit*>(w) && isSingleLineField(owner)) field = owner;
     if (!isSingleLineField(field)) return false;
     if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->view() && combo->view()->isVisible()) return false;
+    // Tab to the window, not to the field: a date field would take Tab to its next section.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(field, &tab);
+    QApplication::sendEvent(window_, &tab);
     return true;
 }
 

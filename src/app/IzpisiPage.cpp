@@ -16,9 +16,11 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
     splitter->addWidget(letters_);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter, 1);
+    setFrame(frame);
 }
 
 }  // namespace orv::app

@@ -4,8 +4,11 @@
 
 #include "app/BasePage.h"
 
-class QGroupBox;
-class QSplitter;
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
 
 namespace orv::app {
 
@@ -17,8 +20,9 @@ public:
     QGroupBox* lettersFrame() const { return letters_; }
 
 private:
-    QGroupBox* texts_;
-    QGroupBox* letters_;
+    // Gone once the content of the page is put in.
+    QPointer<QGroupBox> texts_;
+    QPointer<QGroupBox> letters_;
 };
 
 }  // namespace orv::app

@@ -113,7 +113,7 @@ TDebugForma* TForm1::debugForm() const { return debugForm_.data(); }
 QList<BasePage*> TForm1::pages() const { return {zamudne_, pogodbene_, amortizacija_, shranjeno_, obrestneMere_, partnerji_, izpisi_}; }
 
 void TForm1::applyCaption() {
-    const QString debug = ctx_.state.debugMode ? QLatin1String(texts::DebugSuffix) : QString();
+    const QString debug = ctx_.state.debugMode ? QString::fromUtf8(texts::DebugSuffix) : QString();
     header_->versionLabel()->setText(versionText() + debug);
     setWindowTitle(versionText() + debug + captionSuffix_);
 }
@@ -252,7 +252,7 @@ void TForm1::PageContChange(int index) {
             if (store::DataSet* t = ctx_.db.find("Izracuni")) t->refresh();
         }
     } catch (const store::StoreError& e) {
-        ctx_.messages.ShowInfo(QLatin1String(texts::DatabaseError) + QString::fromStdString(e.what()));
+        ctx_.messages.ShowInfo(QString::fromUtf8(texts::DatabaseError) + QString::fromStdString(e.what()));
     }
 }
 

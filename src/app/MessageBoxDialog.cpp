@@ -40,7 +40,6 @@ std::unique_ptr<QMessageBox> DialogMessageService::build(const Message& message,
     box->setIcon(iconOf(message.kind));
     box->setText(message.text);
     box->setTextFormat(Qt::PlainText);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     const std::vector<Answer> answers = answersOf(message.buttons);
     for (Answer a : answers) {
@@ -50,6 +49,7 @@ std::unique_ptr<QMessageBox> DialogMessageService::build(const Message& message,
     box->setDefaultButton(standardButton(answers.front()));
     // Closing the box without a choice counts as its last, most cautious button.
     box->setEscapeButton(box->button(standardButton(answers.back())));
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     return box;
 }
 

@@ -45,16 +45,22 @@ ObrestneMerePage::ObrestneMerePage(AppContext& ctx, QWidget* parent) : BasePage(
     updates_ = groupBox("PosodabljanjeGB", QStringLiteral(" Nastavitve za samodejno posodabljanje "), this);
     updates_->setMinimumHeight(70);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(company_);
     layout->addWidget(rates, 1);
     layout->addWidget(updates_);
+    setFrame(frame);
 }
 
-void ObrestneMerePage::setLastRefreshed(const QString& text) { lbOsvezeno_->setText(text); }
+void ObrestneMerePage::setLastRefreshed(const QString& text) {
+    if (lbOsvezeno_) lbOsvezeno_->setText(text);
+    else if (auto* label = findChild<QLabel*>(QStringLiteral("LbOsvezeno"))) label->setText(text);  // the content's own label
+}
 
 void ObrestneMerePage::afterStart() {
+    if (!button1_) return;
     const bool refresh = static_cast<bool>(ctx_.rateRefresh);
     button1_->setVisible(refresh);
     button1_->setEnabled(refresh);

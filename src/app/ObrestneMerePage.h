@@ -5,10 +5,11 @@
 
 #include "app/BasePage.h"
 
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTabWidget;
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
 
 namespace orv::app {
 
@@ -27,11 +28,12 @@ public:
     QGroupBox* updateSettingsFrame() const { return updates_; }
 
 private:
-    QLabel* lbOsvezeno_;
-    QPushButton* button1_;
-    QTabWidget* pageObrMere_;
-    QGroupBox* company_;
-    QGroupBox* updates_;
+    // Gone once the content of the page is put in.
+    QPointer<QLabel> lbOsvezeno_;
+    QPointer<QPushButton> button1_;
+    QPointer<QTabWidget> pageObrMere_;
+    QPointer<QGroupBox> company_;
+    QPointer<QGroupBox> updates_;
 };
 
 }  // namespace orv::app

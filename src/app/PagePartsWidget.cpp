@@ -13,7 +13,7 @@ QLineEdit* amountEdit(const char* name, const QString& text, QWidget* parent) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setMinimumWidth(120);
+    e->setMinimumWidth(100);
     return e;
 }
 
@@ -23,7 +23,7 @@ QDateEdit* dateEdit(const char* name, const QDate& value, QWidget* parent) {
     e->setDisplayFormat(QLatin1String(DateDisplayFormat));
     e->setCalendarPopup(true);
     e->setLocale(slovenianLocale());
-    e->setMinimumWidth(110);
+    e->setMinimumWidth(100);
     return e;
 }
 

@@ -8,9 +8,11 @@ namespace orv::app {
 
 PartnerjiPage::PartnerjiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabPartnerji"), parent) {
     partners_ = parts::contentFrame("PartnerjiGB", QStringLiteral(" Partnerji "), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(partners_, 1);
+    setFrame(frame);
 }
 
 }  // namespace orv::app

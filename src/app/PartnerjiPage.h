@@ -3,7 +3,11 @@
 
 #include "app/BasePage.h"
 
-class QGroupBox;
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
 
 namespace orv::app {
 
@@ -14,7 +18,8 @@ public:
     QGroupBox* partnersFrame() const { return partners_; }
 
 private:
-    QGroupBox* partners_;
+    // Gone once the content of the page is put in.
+    QPointer<QGroupBox> partners_;
 };
 
 }  // namespace orv::app

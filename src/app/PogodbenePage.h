@@ -4,11 +4,12 @@
 
 #include "app/BasePage.h"
 
-class QDateEdit;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
 
 namespace orv::app {
 
@@ -25,12 +26,13 @@ public:
     QGroupBox* resultFrame() const { return pogGBObracun_; }
 
 private:
-    QLineEdit* pogZnesek_;
-    QDateEdit* pogDatumOd_;
-    QDateEdit* pogDatumDo_;
-    QSpinBox* pogDelezR_;
-    QPushButton* btIzracPog_;
-    QGroupBox* pogGBObracun_;
+    // The frame's controls are gone once the content of the page is put in.
+    QPointer<QLineEdit> pogZnesek_;
+    QPointer<QDateEdit> pogDatumOd_;
+    QPointer<QDateEdit> pogDatumDo_;
+    QPointer<QSpinBox> pogDelezR_;
+    QPointer<QPushButton> btIzracPog_;
+    QPointer<QGroupBox> pogGBObracun_;
 };
 
 }  // namespace orv::app

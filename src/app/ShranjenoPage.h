@@ -4,9 +4,11 @@
 
 #include "app/BasePage.h"
 
-class QGroupBox;
-class QPushButton;
-class QTabWidget;
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
 
 namespace orv::app {
 
@@ -19,9 +21,10 @@ public:
     QPushButton* restoreButton() const { return restore_; }
 
 private:
-    QGroupBox* saved_;
-    QPushButton* backup_;
-    QPushButton* restore_;
+    // Gone once the content of the page is put in.
+    QPointer<QGroupBox> saved_;
+    QPointer<QPushButton> backup_;
+    QPointer<QPushButton> restore_;
 };
 
 }  // namespace orv::app

@@ -33,7 +33,7 @@ QString versionText() { return QString::fromUtf8(AppName) + QLatin1Char(' ') + Q
 QString downloadBaseUrl(const SettingsStore& settings) {
     const QString host = settings.read(QLatin1String(DownloadHostKey)).value_or(QString()).trimmed();
     if (host.isEmpty()) return {};
-    return QLatin1String("https://") + host + QLatin1String(texts::RateDataPath);
+    return QLatin1String("https://") + host + QString::fromUtf8(texts::RateDataPath);
 }
 
 void resolveWorkDir(AppState& state, const AppEnvironment& env) { state.workDir = normalDir(fs::path("Database") / "Delovna", env.currentDir); }
@@ -117,7 +117,7 @@ QString lastRefreshedText(AppDatabases& dbs) {
     config.first();
     const std::optional<DateTime> stamp = config.field("Osvezeno").asDateTime();
     if (!stamp) throw std::runtime_error("Config.Osvezeno is empty");
-    return QLatin1String(texts::LastRefreshed) + QString::fromStdString(stamp->toString());
+    return QString::fromUtf8(texts::LastRefreshed) + QString::fromStdString(stamp->toString());
 }
 
 QString startupErrorText(std::exception_ptr error, const AppState& state) {
@@ -131,9 +131,9 @@ QString startupErrorText(std::exception_ptr error, const AppState& state) {
                 // the message below reports the original error
             }
         }
-        return QLatin1String(texts::DatabaseError) + QString::fromStdString(e.what());
+        return QString::fromUtf8(texts::DatabaseError) + QString::fromStdString(e.what());
     } catch (...) {
-        return QLatin1String(texts::UnknownError);
+        return QString::fromUtf8(texts::UnknownError);
     }
 }
 
@@ -154,10 +154,10 @@ QString semaphoreReleaseErrorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const store::StoreError& e) {
-        if (e.code() == store::ErrorCode::AccessDenied) return QLatin1String(texts::SemaforDenied);
-        return QLatin1String(texts::UnknownEngineError) + QString::number(e.code());
+        if (e.code() == store::ErrorCode::AccessDenied) return QString::fromUtf8(texts::SemaforDenied);
+        return QString::fromUtf8(texts::UnknownEngineError) + QString::number(e.code());
     } catch (...) {
-        return QLatin1String(texts::UnknownError);
+        return QString::fromUtf8(texts::UnknownError);
     }
 }
 

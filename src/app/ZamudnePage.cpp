@@ -12,13 +12,14 @@ namespace orv::app {
 using namespace parts;
 
 ZamudnePage::ZamudnePage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabZamudne"), parent) {
-    auto* inputs = groupBox("ZamGBVnos", QString(), this);
+    auto* frame = new QWidget(this);
+    auto* inputs = groupBox("ZamGBVnos", QString(), frame);
     zamZnesek_ = parts::amountEdit("ZamZnesek", QStringLiteral("0,00"), inputs);
     auto* valuta = comboBox("ZamCbValuta", {QStringLiteral("EUR"), QStringLiteral("SIT")}, inputs);
     auto* datumOd = dateEdit("ZamDatumOd", QDate(1990, 1, 1), inputs);
     zamDatumDo_ = dateEdit("ZamDatumDo", QDate(1990, 1, 1), inputs);
     btIzracZam_ = button("BtIzracZam", QStringLiteral("Izračunaj"), inputs);
-    btIzracZam_->setMinimumHeight(34);
+    btIzracZam_->setMinimumSize(110, 48);
     auto* metoda = radioGroup("ZamRBMetoda", QStringLiteral(" Način obrestovanja "), {QStringLiteral("Konformno"), QStringLiteral("Linearno")}, 1, inputs);
     auto* reval = radioGroup("RbZamudne", QStringLiteral(" Revalorizacija "),
                              {QStringLiteral("Brez revalorizacije"), QStringLiteral("Z revalorizacijo")}, 0, inputs);
@@ -36,30 +37,36 @@ ZamudnePage::ZamudnePage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStri
     ztLayout->addWidget(zt2);
 
     auto* partner = comboBox("ZamLookupComboBox", {}, inputs);
-    partner->setMinimumWidth(220);
+    partner->setMinimumWidth(200);
     auto* shrani = button("BtShraniZam", QStringLiteral("Shrani"), inputs);
     auto* natisni = button("Button4", QStringLiteral("Natisni"), inputs);
     auto* nastavi = button("Button5", QStringLiteral("Nastavi izpis"), inputs);
     auto* nov = button("BtNovZam", QStringLiteral("Nov izračun"), inputs);
-    zamDebug_ = checkBox("ZamDebug", QStringLiteral("Debug"), inputs);
-    zamDebug_->setVisible(false);
 
-    auto* grid = new QGridLayout(inputs);
-    grid->setHorizontalSpacing(8);
-    grid->addWidget(label(QStringLiteral("Znesek"), zamZnesek_, inputs), 0, 0);
-    grid->addWidget(zamZnesek_, 0, 1);
-    grid->addWidget(label(QStringLiteral("Valuta"), valuta, inputs), 0, 2);
-    grid->addWidget(valuta, 0, 3);
-    grid->addWidget(label(QStringLiteral("Datum od"), datumOd, inputs), 1, 0);
-    grid->addWidget(datumOd, 1, 1);
-    grid->addWidget(label(QStringLiteral("do"), zamDatumDo_, inputs), 1, 2);
-    grid->addWidget(zamDatumDo_, 1, 3);
-    grid->addWidget(btIzracZam_, 0, 4, 2, 1);
-    grid->addWidget(metoda, 0, 5, 2, 1);
-    grid->addWidget(reval, 0, 6, 2, 1);
-    grid->addWidget(plac, 2, 0, 1, 2);
-    grid->addWidget(prenehaj, 2, 2, 1, 4);
-    grid->addWidget(zamDebug_, 2, 6);
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(8);
+    fields->addWidget(label(QStringLiteral("Znesek"), zamZnesek_, inputs), 0, 0);
+    fields->addWidget(zamZnesek_, 0, 1);
+    fields->addWidget(label(QStringLiteral("Valuta"), valuta, inputs), 0, 2);
+    fields->addWidget(valuta, 0, 3);
+    fields->addWidget(label(QStringLiteral("Datum od"), datumOd, inputs), 1, 0);
+    fields->addWidget(datumOd, 1, 1);
+    fields->addWidget(label(QStringLiteral("do"), zamDatumDo_, inputs), 1, 2);
+    fields->addWidget(zamDatumDo_, 1, 3);
+    fields->addWidget(plac, 2, 0, 1, 4);
+    fields->addWidget(prenehaj, 3, 0, 1, 4);
+    fields->setRowStretch(4, 1);
+    auto* options = new QVBoxLayout;
+    options->addWidget(metoda);
+    options->addWidget(reval);
+    options->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(fields);
+    top->addSpacing(10);
+    top->addWidget(btIzracZam_, 0, Qt::AlignTop);
+    top->addSpacing(10);
+    top->addLayout(options);
+    top->addStretch(1);
     auto* partnerRow = new QHBoxLayout;
     partnerRow->addWidget(label(QStringLiteral("Partner"), partner, inputs));
     partnerRow->addWidget(partner, 1);
@@ -68,16 +75,22 @@ ZamudnePage::ZamudnePage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStri
     partnerRow->addWidget(natisni);
     partnerRow->addWidget(nastavi);
     partnerRow->addWidget(nov);
-    grid->addLayout(partnerRow, 3, 0, 1, 7);
-    grid->addWidget(zomTom, 4, 0, 1, 7);
-    grid->setColumnStretch(7, 1);
+    auto* inputsLayout = new QVBoxLayout(inputs);
+    inputsLayout->addLayout(top);
+    inputsLayout->addLayout(partnerRow);
+    inputsLayout->addWidget(zomTom);
 
-    zamGBObracun_ = contentFrame("ZamGBObracun", QStringLiteral(" Izračun obresti "), this);
+    zamGBObracun_ = contentFrame("ZamGBObracun", QStringLiteral(" Izračun obresti "), frame);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(inputs);
+    frameLayout->addWidget(zamGBObracun_, 1);
+    setFrame(frame);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(inputs);
-    layout->addWidget(zamGBObracun_, 1);
+    // The debug switch stays on the page whatever content is put in its frame.
+    zamDebug_ = checkBox("ZamDebug", QStringLiteral("Debug"), this);
+    zamDebug_->setVisible(false);
+    pageLayout()->addWidget(zamDebug_, 0, Qt::AlignRight);
 
     setTabOrder(zamZnesek_, valuta);
     setTabOrder(valuta, datumOd);
@@ -85,7 +98,9 @@ ZamudnePage::ZamudnePage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStri
     setTabOrder(zamDatumDo_, btIzracZam_);
 }
 
-void ZamudnePage::setStartDefaults(Date today) { zamDatumDo_->setDate(toQDate(today)); }
+void ZamudnePage::setStartDefaults(Date today) {
+    if (zamDatumDo_) zamDatumDo_->setDate(toQDate(today));
+}
 
 void ZamudnePage::afterStart() {}
 

@@ -4,11 +4,12 @@
 
 #include "app/BasePage.h"
 
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
 
 namespace orv::app {
 
@@ -27,11 +28,12 @@ public:
     QGroupBox* resultFrame() const { return zamGBObracun_; }
 
 private:
-    QLineEdit* zamZnesek_;
-    QDateEdit* zamDatumDo_;
-    QPushButton* btIzracZam_;
+    // The frame's controls are gone once the content of the page is put in.
+    QPointer<QLineEdit> zamZnesek_;
+    QPointer<QDateEdit> zamDatumDo_;
+    QPointer<QPushButton> btIzracZam_;
     QCheckBox* zamDebug_;
-    QGroupBox* zamGBObracun_;
+    QPointer<QGroupBox> zamGBObracun_;
 };
 
 }  // namespace orv::app

@@ -1,0 +1,80 @@
+// What the application tests share: one QApplication for the test program, a provisioned
+// installation in a temporary directory (real table files), a message recorder and a window
+// built on them.
+#pragma once
+
+#include "TempDir.h"
+#include "app/MainWindowWidget.h"
+#include "app/MessageService.h"
+#include "app/SettingsStore.h"
+#include "core/Clock.h"
+
+#include <QStringList>
+#include <QTabWidget>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv::apptest {
+
+namespace fs = std::filesystem;
+
+// The QApplication of the test program (offscreen), made on first use.
+void ensureApp();
+
+// Records every message and answers from a queue (No / Cancel when it runs dry).
+class RecordingMessages final : public app::MessageService {
+public:
+    app::Answer show(const app::Message& message) override;
+    std::vector<app::Message> messages;
+    std::deque<app::Answer> answers;
+    QStringList texts() const;
+};
+
+// The last TOM row of the installation data ends on this day.
+Date ratesValidUntilOfData();
+// Config.Osvezeno of the installation data.
+DateTime osvezenoOfData();
+
+// An installation: ProgramDir with Database/Skupna, and a workstation directory (the process's
+// current directory) with Database/Delovna. Filled from the repository's data directory.
+class Installation {
+public:
+    Installation();
+    fs::path programDir() const { return root_.path() / "program"; }
+    fs::path stationDir() const { return root_.path() / "station"; }
+    fs::path sharedDir() const { return programDir() / "Database" / "Skupna"; }
+    fs::path workDir() const { return stationDir() / "Database" / "Delovna"; }
+    fs::path root() const { return root_.path(); }
+    // A shared database at another place (as a network directory named by MrezniDir).
+    fs::path provisionSharedAt(const fs::path& base) const;
+    app::AppEnvironment environment(const QStringList& arguments = {}) const;
+
+private:
+    test::TempDir root_;
+};
+
+// A window over an installation, with replaceable clock, settings and messages.
+struct Started {
+    FixedClock clock{DateTime{ratesValidUntilOfData(), 12 * 3600}};
+    app::NoSettings noSettings;
+    const app::SettingsStore* settings = &noSettings;
+    RecordingMessages messages;
+    int endRequests = 0;
+    std::unique_ptr<app::TForm1> form;
+
+    // Builds the window and runs InitApplication.
+    app::TForm1& start(const app::AppEnvironment& env);
+    // Shows the window and lets the first-show checks run.
+    void showAndSettle();
+};
+
+// Rows of a table file read straight from disk (not through the program).
+long long countRows(const fs::path& tableFile, const std::string& table);
+bool indexExists(const fs::path& tableFile, const std::string& index);
+void execOn(const fs::path& tableFile, const std::string& sql);
+
+}  // namespace orv::apptest

@@ -1,0 +1,196 @@
+// The logic of the shell that needs no window: copying file lists, the program directory,
+// the error texts, the debug table model.
+#include "AppFixture.h"
+
+#include "app/DebugTableModel.h"
+#include "app/FileLists.h"
+#include "app/ProgramDir.h"
+#include "app/Startup.h"
+#include "store/StoreError.h"
+
+#include <QAbstractItemModelTester>
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace orv;
+using namespace orv::app;
+using namespace orv::apptest;
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> r;
+    for (const auto& e : fs::directory_iterator(dir)) r.push_back(e.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+class CopyFiles : public ::testing::Test {
+protected:
+    fs::path src() const { return dir.path() / "src"; }
+    fs::path dst() const { return dir.path() / "dst"; }
+    void SetUp() override {
+        fs::create_directories(src());
+        fs::create_directories(dst());
+    }
+    test::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(CopyFiles, MovesWhatExistsSkipsWhatDoesNotAndReplacesAnyLetterCase) {
+    write(src() / "a.dat", "new a");
+    write(src() / "C.DAT", "new c");
+    write(dst() / "A.dat", "old a");
+    std::string error;
+    std::vector<std::string> done;
+    EXPECT_TRUE(CopyFileList(src(), dst(), true, error, {"a.dat", "b.dat", "c.dat"}, &done));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(done, (std::vector<std::string>{"a.dat", "c.dat"}));
+    EXPECT_EQ(filesIn(src()), std::vector<std::string>{});
+    EXPECT_EQ(filesIn(dst()), (std::vector<std::string>{"A.dat", "c.dat"}));  // the existing name is kept
+    EXPECT_EQ(read(dst() / "A.dat"), "new a");
+    EXPECT_EQ(read(dst() / "c.dat"), "new c");
+}
+
+TEST_F(CopyFiles, CopyingLeavesTheSources) {
+    write(src() / "TOM.dat", "rates");
+    std::string error;
+    EXPECT_TRUE(CopyFileList(src(), dst(), false, error, RateFiles()));
+    EXPECT_EQ(read(src() / "TOM.dat"), "rates");
+    EXPECT_EQ(read(dst() / "TOM.dat"), "rates");
+}
+
+TEST_F(CopyFiles, StopsAtTheFirstFailureWithItsTextAndKeepsThatSource) {
+    write(src() / "one.dat", "1");
+    write(src() / "two.dat", "2");
+    write(src() / "three.dat", "3");
+    fs::create_directories(dst() / "two.dat");  // cannot be replaced by a file
+    std::string error;
+    EXPECT_FALSE(CopyFileList(src(), dst(), true, error, {"one.dat", "two.dat", "three.dat"}));
+    EXPECT_EQ(error.rfind("Napaka : " + src().string() + "/two.dat : ", 0), 0u) << error;
+    EXPECT_GT(error.size(), ("Napaka : " + src().string() + "/two.dat : ").size());  // the system's reason follows
+    EXPECT_EQ(filesIn(src()), (std::vector<std::string>{"three.dat", "two.dat"}));
+    EXPECT_EQ(read(dst() / "one.dat"), "1");
+    EXPECT_FALSE(fs::exists(dst() / "three.dat"));
+    // no temporary file is left behind
+    EXPECT_EQ(filesIn(dst()), (std::vector<std::string>{"one.dat", "two.dat"}));
+}
+
+TEST_F(CopyFiles, AReaderOfTheReplacedFileKeepsTheWholeOldFile) {
+    const std::string oldText(100000, 'o');
+    write(dst() / "ZOBREST.dat", oldText);
+    write(src() / "ZOBREST.dat", std::string(50000, 'n'));
+    std::ifstream reader(dst() / "ZOBREST.dat", std::ios::binary);  // opened before the copy
+    std::string error;
+    ASSERT_TRUE(CopyFileList(src(), dst(), false, error, {"ZOBREST.dat"}));
+    std::stringstream s;
+    s << reader.rdbuf();
+    EXPECT_EQ(s.str(), oldText);
+    EXPECT_EQ(read(dst() / "ZOBREST.dat"), std::string(50000, 'n'));
+}
+
+TEST_F(CopyFiles, ADirectoryReachedTwoWaysIsNotEmptiedByAMove) {
+    write(src() / "Izracuni.dat", "only copy");
+    fs::create_directory_symlink(src(), dir.path() / "same");
+    std::string error;
+    EXPECT_TRUE(CopyFileList(src(), dir.path() / "same", true, error, SharedTableFiles()));
+    EXPECT_EQ(read(src() / "Izracuni.dat"), "only copy");
+}
+
+struct ProgramDirCase {
+    const char* argv0;
+    const char* path;
+    const char* expected;  // relative to the test directory
+};
+
+class ProgramDirOf : public ::testing::TestWithParam<ProgramDirCase> {};
+
+TEST_P(ProgramDirOf, IsTheDirectoryTheProgramWasStartedFromEvenThroughALink) {
+    test::TempDir dir;
+    write(dir.path() / "build" / "bin" / "obresti", "#!/bin/sh\n");
+    fs::permissions(dir.path() / "build" / "bin" / "obresti", fs::perms::owner_all);
+    fs::create_directories(dir.path() / "program");
+    fs::create_symlink(dir.path() / "build" / "bin" / "obresti", dir.path() / "program" / "obresti");
+    const ProgramDirCase& c = GetParam();
+    std::string path = c.path;
+    for (auto pos = path.find("@"); pos != std::string::npos; pos = path.find("@")) path.replace(pos, 1, dir.path().string());
+    std::string argv0 = c.argv0;
+    if (argv0.front() == '@') argv0.replace(0, 1, dir.path().string());
+    EXPECT_EQ(resolveProgramDir(argv0, path, dir.path() / "program"), dir.path() / c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ProgramDirOf,
+                         ::testing::Values(ProgramDirCase{"./obresti", "", "program"}, ProgramDirCase{"@/program/obresti", "", "program"},
+                                           ProgramDirCase{"../build/bin/obresti", "", "build/bin"},
+                                           ProgramDirCase{"obresti", "/nonexistent:@/program", "program"},
+                                           ProgramDirCase{"../program/./obresti", "", "program"}));
+
+struct EngineErrorCase {
+    std::function<void()> raise;
+    const char* text;
+};
+
+class SemaphoreReleaseError : public ::testing::TestWithParam<EngineErrorCase> {};
+
+TEST_P(SemaphoreReleaseError, NamesTheTableTheEngineCodeOrNothing) {
+    try {
+        GetParam().raise();
+        FAIL();
+    } catch (...) {
+        EXPECT_EQ(semaphoreReleaseErrorText(std::current_exception()).toStdString(), GetParam().text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, SemaphoreReleaseError,
+    ::testing::Values(EngineErrorCase{[] { throw store::StoreError(store::ErrorCode::AccessDenied, "x", "Semafor"); }, "Ne morem odpreti tabelo Semafor.dat"},
+                      EngineErrorCase{[] { throw store::StoreError(store::ErrorCode::Corrupt, "x"); }, "Unknown or unexpected database engine error 8965"},
+                      EngineErrorCase{[] { throw std::runtime_error("x"); }, "Unknown or unexpected error has occurred"}));
+
+TEST(StartupError, ADatabaseErrorNamingASharedTableGetsTheIndexesCreatedAgain) {
+    Installation inst;
+    execOn(inst.sharedDir() / "ZOBREST.dat", "DROP INDEX OdDat");
+    AppState state;
+    state.sharedDir = inst.sharedDir();
+    const auto text = startupErrorText(std::make_exception_ptr(store::StoreError(store::ErrorCode::KeyViolation, "Podvojena vrednost", "ZOBREST")), state);
+    EXPECT_EQ(text, QStringLiteral("Database Error :Podvojena vrednost"));
+    EXPECT_TRUE(indexExists(inst.sharedDir() / "ZOBREST.dat", "OdDat"));
+    // a working table's error leaves the shared indexes alone
+    execOn(inst.sharedDir() / "ZOBREST.dat", "DROP INDEX OdDat");
+    startupErrorText(std::make_exception_ptr(store::StoreError(store::ErrorCode::General, "x", "Pripisi")), state);
+    EXPECT_FALSE(indexExists(inst.sharedDir() / "ZOBREST.dat", "OdDat"));
+}
+
+TEST(DebugTable, ModelShowsColumnsAndRowsOfTheFeed) {
+    ensureApp();
+    DebugTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    model.setTable({{"ODDAT", "STOPNJA", "Ind"},
+                    {{QDate(2007, 1, 1), 11.5, QStringLiteral("ZOB")}, {QDate(2007, 7, 1), 12.07, QVariant()}},
+                    QStringLiteral("q")});
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("STOPNJA"));
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("01.01.2007"));
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("12,0700"));
+    EXPECT_FALSE(model.index(1, 2).data().isValid());
+    model.setTable({});
+    EXPECT_EQ(model.rowCount(), 0);
+}

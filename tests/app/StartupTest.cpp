@@ -1,0 +1,225 @@
+// Start-up and shutdown of the main window over real table files.
+#include "AppFixture.h"
+
+#include "app/DebugDialog.h"
+#include "app/FileLists.h"
+#include "app/HeaderWidget.h"
+#include "app/ObrestneMerePage.h"
+#include "app/ZamudnePage.h"
+#include "store/LockFile.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace orv;
+using namespace orv::app;
+using namespace orv::apptest;
+
+namespace {
+
+QString expectedCaption(const fs::path& sharedDir, bool debug = false) {
+    return QStringLiteral("Orvena-Rudivud 4.7.1") + (debug ? QStringLiteral(" DEBUG") : QString()) + QStringLiteral("   (Skupni podatki so na ") +
+           QString::fromStdString(sharedDir.string()) + QStringLiteral("/)");
+}
+
+}  // namespace
+
+TEST(Startup, NormalStartOpensEverythingAndShutdownReleasesIt) {
+    Installation inst;
+    // a result left over from the last session
+    execOn(inst.workDir() / "OBRACUN.dat", "INSERT INTO OBRACUN (O_OD, O_DO, IND) VALUES ('2020-01-01', '2020-01-31', 'ZOB')");
+    Started s;
+    TForm1& form = s.start(inst.environment());
+    const AppContext& ctx = form.context();
+
+    EXPECT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
+    EXPECT_FALSE(ctx.state.startFailed);
+    EXPECT_FALSE(ctx.state.debugMode);
+    EXPECT_EQ(ctx.state.workDir, inst.workDir());
+    EXPECT_EQ(ctx.state.sharedDir, inst.sharedDir());
+    EXPECT_EQ(ctx.state.programDir, inst.programDir());
+    EXPECT_EQ(form.windowTitle(), expectedCaption(inst.sharedDir()));
+    EXPECT_EQ(form.header()->versionLabel()->text(), QStringLiteral("Orvena-Rudivud 4.7.1"));
+    EXPECT_TRUE(ctx.report.firstInstance);
+    EXPECT_TRUE(ctx.report.sharedIndexesCreated);
+    EXPECT_TRUE(ctx.report.repairedTables.empty());
+    for (const std::string& t : OpenedTables()) EXPECT_TRUE(form.context().db.isOpen(t)) << t;
+    EXPECT_EQ(countRows(inst.workDir() / "OBRACUN.dat", "OBRACUN"), 0);
+    EXPECT_EQ(ctx.state.ratesValidUntil, ratesValidUntilOfData());
+    EXPECT_EQ(form.obrestneMerePage()->lastRefreshedLabel()->text(),
+              QStringLiteral("Zadnjič osveženo: ") + QString::fromStdString(osvezenoOfData().toString()));
+    EXPECT_EQ(ctx.state.rateFiles, RateFiles());
+    EXPECT_EQ(ctx.state.activeCalcTab, 0);
+    EXPECT_EQ(ctx.state.savedClientHeight, 740 - form.header()->minimumHeight());
+    EXPECT_EQ(form.timer1()->interval(), 2500);
+
+    // semaphore 1 and the open tables are held while the program runs
+    store::LockFile other(inst.sharedDir());
+    EXPECT_FALSE(other.tryLock(store::LockFile::semaphoreOffset(1), true));
+    EXPECT_FALSE(other.tryLock(store::LockFile::tableOffset("TOM"), true));
+
+    s.showAndSettle();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.size(), QSize(929, 740));
+    EXPECT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(s.endRequests, 0);
+
+    s.form.reset();  // FormDestroy
+    EXPECT_TRUE(s.messages.messages.empty());
+    EXPECT_TRUE(other.tryLock(store::LockFile::semaphoreOffset(1), true));
+    EXPECT_TRUE(other.tryLock(store::LockFile::tableOffset("TOM"), true));
+    store::LockFile work(inst.workDir());
+    EXPECT_TRUE(work.tryLock(store::LockFile::tableOffset("Config"), true));
+}
+
+TEST(Startup, InputDefaultsFollowToday) {
+    Installation inst;
+    Started s;
+    s.clock.set(DateTime{Date::fromYmd(2024, 3, 31), 0});
+    TForm1& form = s.start(inst.environment());
+    EXPECT_EQ(form.findChild<QDateEdit*>(QStringLiteral("ZamDatumDo"))->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(form.findChild<QDateEdit*>(QStringLiteral("PogDatumOd"))->date(), QDate(2024, 2, 29));  // clamped to the month's end
+    EXPECT_EQ(form.findChild<QDateEdit*>(QStringLiteral("PogDatumDo"))->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(form.findChild<QSpinBox*>(QStringLiteral("PogDelezR"))->value(), 100);
+}
+
+struct DebugCase {
+    QStringList arguments;
+    bool debug;
+};
+
+class DebugArgument : public ::testing::TestWithParam<DebugCase> {};
+
+TEST_P(DebugArgument, OnlyTheFirstArgumentInAnyCaseTurnsOnDebugMode) {
+    Installation inst;
+    Started s;
+    TForm1& form = s.start(inst.environment(GetParam().arguments));
+    const bool debug = GetParam().debug;
+    EXPECT_EQ(form.context().state.debugMode, debug);
+    EXPECT_EQ(form.windowTitle(), expectedCaption(inst.sharedDir(), debug));
+    EXPECT_EQ(form.header()->versionLabel()->text(), debug ? QStringLiteral("Orvena-Rudivud 4.7.1 DEBUG") : QStringLiteral("Orvena-Rudivud 4.7.1"));
+    EXPECT_EQ(form.zamudnePage()->debugBox()->isVisibleTo(&form), debug);
+    EXPECT_EQ(form.debugForm() != nullptr, debug);
+    EXPECT_TRUE(s.messages.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, DebugArgument,
+                         ::testing::Values(DebugCase{{"debug"}, true}, DebugCase{{"DEBUG"}, true}, DebugCase{{"DeBuG", "x"}, true},
+                                           DebugCase{{}, false}, DebugCase{{"x", "debug"}, false}, DebugCase{{"debugx"}, false},
+                                           DebugCase{{"-debug"}, false}));
+
+TEST(Startup, DebugWindowShowsTheFeedOnlyFromTheDefaultInterestTab) {
+    Installation inst;
+    Started s;
+    TForm1& form = s.start(inst.environment({"debug"}));
+    s.showAndSettle();
+    TDebugForma* debug = form.debugForm();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(debug->windowTitle(), QStringLiteral("Debug"));
+    QCheckBox* box = form.zamudnePage()->debugBox();
+
+    // without a feed from the calculation front: the ZOM rate rows
+    box->click();
+    EXPECT_TRUE(debug->isVisible());
+    const long long zomRows = countRows(inst.sharedDir() / "ZOBREST.dat", "ZOBREST");
+    ASSERT_GT(zomRows, 0);
+    EXPECT_EQ(debug->model()->rowCount(), zomRows);
+    EXPECT_EQ(debug->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ODDAT"));
+    EXPECT_TRUE(debug->memo()->toPlainText().contains(QStringLiteral("ZOBREST")));
+    box->click();
+    EXPECT_FALSE(debug->isVisible());
+
+    // a feed, read again by "Refresh"
+    int reads = 0;
+    form.context().debugFeed = [&] {
+        ++reads;
+        return DebugTable{{"ODDAT", "Ind"}, {{QDate(2020, 1, 1), QStringLiteral("ZOB")}}, QStringLiteral("timeline")};
+    };
+    box->click();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(debug->model()->rowCount(), 1);
+    EXPECT_EQ(debug->model()->index(0, 0).data().toString(), QStringLiteral("01.01.2020"));
+    QTest::mouseClick(debug->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(debug->memo()->toPlainText(), QStringLiteral("timeline"));
+    box->click();
+
+    // on another calculation tab the box does nothing
+    form.pageIzracuni()->setCurrentIndex(1);
+    box->setChecked(false);
+    form.pageIzracuni()->setCurrentIndex(1);
+    box->click();
+    EXPECT_FALSE(debug->isVisible());
+    EXPECT_EQ(reads, 2);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const Installation&)> damage;
+    bool databaseError;  // "Database Error :" + message, else the unknown-error text
+};
+
+class StartFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(StartFailure, ReportsOnceAndTheWindowNeverShows) {
+    Installation inst;
+    GetParam().damage(inst);
+    Started s;
+    TForm1& form = s.start(inst.environment());
+    ASSERT_EQ(s.messages.messages.size(), 1u) << s.messages.texts().join(" | ").toStdString();
+    const QString text = s.messages.messages[0].text;
+    if (GetParam().databaseError) EXPECT_TRUE(text.startsWith(QStringLiteral("Database Error :"))) << text.toStdString();
+    else EXPECT_EQ(text, QStringLiteral("Unknown or unexpected error has occurred"));
+    EXPECT_EQ(s.messages.messages[0].kind, MessageKind::Information);
+    EXPECT_TRUE(form.context().state.startFailed);
+
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(s.endRequests, 1);
+    EXPECT_EQ(s.messages.messages.size(), 1u);
+    s.form.reset();  // shutdown after a failed start must not fail again
+    EXPECT_EQ(s.messages.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, StartFailure,
+    ::testing::Values(FailureCase{"EmptyTom", [](const Installation& i) { execOn(i.sharedDir() / "TOM.dat", "DELETE FROM TOM"); }, false},
+                      FailureCase{"TomWithoutEnd", [](const Installation& i) { execOn(i.sharedDir() / "TOM.dat", "UPDATE TOM SET TOM_DO = NULL"); },
+                                  false},
+                      FailureCase{"ConfigWithoutRecord", [](const Installation& i) { execOn(i.workDir() / "Config.dat", "DELETE FROM Config"); },
+                                  false},
+                      FailureCase{"NoSharedDirectory", [](const Installation& i) { fs::remove_all(i.sharedDir()); }, true},
+                      FailureCase{"NoWorkingDirectory", [](const Installation& i) { fs::remove_all(i.workDir()); }, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Startup, DamagedTablesAreRepairedByTheFirstInstance) {
+    Installation inst;
+    {
+        std::ofstream garbage(inst.workDir() / "Pripisi.dat", std::ios::binary | std::ios::trunc);
+        garbage << std::string(4096, '\x5a');
+    }
+    execOn(inst.workDir() / "PlaciloZam.dat", "DROP INDEX Datum");
+    {
+        std::ofstream garbage(inst.sharedDir() / "Krediti.dat", std::ios::binary | std::ios::trunc);
+        garbage << "not a table";
+    }
+    Started s;
+    TForm1& form = s.start(inst.environment());
+    EXPECT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
+    const auto& repaired = form.context().report.repairedTables;
+    for (const char* t : {"Pripisi", "PlaciloZam", "Krediti"})
+        EXPECT_NE(std::find(repaired.begin(), repaired.end(), t), repaired.end()) << t;
+    EXPECT_TRUE(indexExists(inst.workDir() / "PlaciloZam.dat", "Datum"));
+    EXPECT_TRUE(form.context().db.isOpen("Pripisi"));
+    EXPECT_TRUE(form.context().db.isOpen("Krediti"));
+}
