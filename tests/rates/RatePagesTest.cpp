@@ -40,8 +40,9 @@ QApplication& app() {
     static char name[] = "rates_pages_tests";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    // lives until the process ends: destroyed among the statics at exit it would outlive Qt's own
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 class Pages : public ::testing::Test {
