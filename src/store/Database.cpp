@@ -112,7 +112,8 @@ const TableDef& Database::def(std::string_view table) const {
     return *d;
 }
 
-void Database::fail(int rc, std::string_view context, std::string_view table) const {
+void Database::fail(int extended, std::string_view context, std::string_view table) const {
+    const int rc = extended & 0xff;  // extended result codes are on
     const int code = (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) ? ErrorCode::Corrupt
                      : (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_READONLY)
                          ? ErrorCode::AccessDenied

@@ -25,7 +25,8 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
         const std::string msg = sqliteMessage(db);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        const int code = (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) ? ErrorCode::Corrupt : ErrorCode::General;
+        const int primary = rc & 0xff;  // extended result codes are on
+        const int code = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) ? ErrorCode::Corrupt : ErrorCode::General;
         throw StoreError(code, "Napaka v stavku SQL: " + msg);
     }
 }
@@ -83,8 +84,9 @@ bool Statement::step() {
     if (rc_ == SQLITE_ROW) return true;
     if (rc_ == SQLITE_DONE) return false;
     const std::string msg = sqliteMessage(db_);
-    const int code = (rc_ == SQLITE_CORRUPT || rc_ == SQLITE_NOTADB) ? ErrorCode::Corrupt
-                     : (rc_ == SQLITE_BUSY || rc_ == SQLITE_LOCKED) ? ErrorCode::AccessDenied
+    const int primary = rc_ & 0xff;  // extended result codes are on
+    const int code = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) ? ErrorCode::Corrupt
+                     : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? ErrorCode::AccessDenied
                      : (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE || sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY)
                          ? ErrorCode::KeyViolation
                      : (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_NOTNULL) ? ErrorCode::RequiredField
