@@ -13,7 +13,15 @@ namespace {
 const Date ZomTomEnd = Date::fromYmd(2003, 6, 27);
 const Date ZomTomStart = Date::fromYmd(2002, 1, 1);
 
-std::optional<double> parseNumber(const QString& text) { return parseAmount(text.trimmed().toStdString()); }
+// Slovenian form: "100.000" is a hundred thousand (a lone dot before exactly three digits
+// separates thousands); everything else as the core reader takes it.
+std::optional<double> parseNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(' '));
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    if (!t.contains(QLatin1Char(',')) && dot >= 1 && t.count(QLatin1Char('.')) == 1 && t.size() - dot - 1 == 3) t.remove(dot, 1);
+    return parseAmount(t.toStdString());
+}
 
 }  // namespace
 

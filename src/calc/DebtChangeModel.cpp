@@ -65,10 +65,10 @@ void DebtChangeModel::cancelPending() {
 int DebtChangeModel::appendRow() {
     if (!list_.active()) return -1;
     if (pendingRow() >= 0) postPending();
-    list_.append();
-    touched_ = false;
     const int row = list_.recordCount();
     beginInsertRows({}, row, row);
+    list_.append();
+    touched_ = false;
     endInsertRows();
     emit totalsChanged();
     return row;

@@ -148,6 +148,15 @@ DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list
                                      std::function<std::string(std::optional<Date>)> currencyOf, QWidget* parent)
     : QWidget(parent) {
     setObjectName(prefix + QStringLiteral("PlacilaLevel"));
+    // TPlaciloZamNewRecord / TPlaciloPogNewRecord: today, no amounts, a blank note, the currency by the rule
+    list.onNewRecord = [&clock, currencyOf](store::DataSet& ds) {
+        const Date today = clock.today();
+        ds.setField("Datum", today);
+        ds.setField("Znesek", 0.0);
+        ds.setField("Dolg", 0.0);
+        ds.setField("Opomba", " ");
+        ds.setField("Valuta", currencyOf(today));
+    };
     model_ = new DebtChangeModel(list, std::move(currencyOf), this);
     view_ = new DebtChangeTableView(this);
     view_->setObjectName(prefix + QStringLiteral("PlacilaTableView"));

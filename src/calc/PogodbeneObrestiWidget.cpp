@@ -197,7 +197,7 @@ void PogodbeneObrestiWidget::RbPogodbeneClick() {
     revalKindBox_->setEnabled(revalued);
     pogDelezR_->setEnabled(revalued);
     if (revalued) {
-        revaluationSetsCurrency_ = true;  // a revaluation choice is no unsaved change
+        revaluationSetsCurrency_ = true;  // a revaluation choice is no unsaved change either
         pogCbValuta_->setCurrentText(QStringLiteral("SIT"));
         revaluationSetsCurrency_ = false;
         pogCbValuta_->setEnabled(false);
@@ -208,7 +208,10 @@ void PogodbeneObrestiWidget::RbPogodbeneClick() {
 }
 
 void PogodbeneObrestiWidget::PogRBRevalClick() {
-    if (sitMustBecomeEur(pogCbValuta_->currentText(), pogDatumOd_->value())) pogCbValuta_->setCurrentText(QStringLiteral("EUR"));
+    if (!sitMustBecomeEur(pogCbValuta_->currentText(), pogDatumOd_->value())) return;
+    revaluationSetsCurrency_ = true;  // the rule's own change is no unsaved change
+    pogCbValuta_->setCurrentText(QStringLiteral("EUR"));
+    revaluationSetsCurrency_ = false;
 }
 
 void PogodbeneObrestiWidget::PogCbValutaPropertiesCloseUp() { PogRBRevalClick(); }
