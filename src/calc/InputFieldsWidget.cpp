@@ -4,11 +4,26 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace orv::calc {
+
+QIcon todayIcon() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(200, 60, 60));
+    p.fillRect(6, 8, 4, 4, QColor(60, 60, 60));
+    return QIcon(pm);
+}
 
 void EnterAsTab::install(QWidget* field) {
     static EnterAsTab* filter = new EnterAsTab(qApp);
@@ -35,6 +50,7 @@ NumberEdit::NumberEdit(const char* name, std::function<Checked(const QString&)> 
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+ 0-9.,]*")), this));
     setText(format_(value_));
+    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000,00")) + 16);
     connect(this, &QLineEdit::editingFinished, this, &NumberEdit::accept);
     EnterAsTab::install(this);
 }
@@ -69,9 +85,12 @@ DateField::DateField(const char* name, const Clock& clock, std::optional<Date> v
     edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]{0,12}")), edit_));
     edit_->setText(dateText(value));
     edit_->setMinimumWidth(edit_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
+    edit_->setMaximumWidth(edit_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
     today_->setObjectName(QString::fromLatin1(name) + QStringLiteral("Danes"));
     today_->setText(QStringLiteral("Danes"));
-    today_->setToolTip(QStringLiteral("Današnji datum"));
+    today_->setIcon(todayIcon());
+    today_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    today_->setToolTip(QStringLiteral("Danes"));
     today_->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

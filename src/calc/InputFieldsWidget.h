@@ -12,9 +12,13 @@
 #include <functional>
 #include <optional>
 
+class QIcon;
 class QToolButton;
 
 namespace orv::calc {
+
+// A small calendar picture for the buttons that enter today's date.
+QIcon todayIcon();
 
 // Enter (without modifiers) moves the focus on as Tab does; an open list of a combo box keeps it.
 class EnterAsTab final : public QObject {

@@ -69,7 +69,7 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     pogCBPlac_->setObjectName(QStringLiteral("PogCBPlac"));
     partner_ = new QComboBox(inputs);
     partner_->setObjectName(QStringLiteral("PogPartnerLkupCB"));
-    partner_->setMinimumWidth(220);
+    partner_->setMinimumWidth(160);
     btShrani_ = new QPushButton(QStringLiteral("Shrani"), inputs);
     btShrani_->setObjectName(QStringLiteral("BtShraniPog"));
     btNatisni_ = new QPushButton(QStringLiteral("Natisni"), inputs);
@@ -81,7 +81,7 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     for (QWidget* w : std::initializer_list<QWidget*>{pogCbValuta_, cbDniVLetu_, pogCBPlac_, partner_}) EnterAsTab::install(w);
 
     auto* grid = new QGridLayout(inputs);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     grid->addWidget(label(QStringLiteral("Znesek"), pogZnesek_, inputs), 0, 0);
     grid->addWidget(pogZnesek_, 0, 1);
@@ -99,9 +99,9 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     grid->addWidget(pogDelezR_, 3, 1);
     grid->addWidget(pogCBPlac_, 3, 2, 1, 2);
     grid->addWidget(btIzracPog_, 0, 4, 2, 1);
-    grid->addWidget(metodaBox, 0, 5, 4, 1);
-    grid->addWidget(revalBox, 0, 6, 4, 1);
-    grid->addWidget(revalKindBox_, 0, 7, 4, 1);
+    grid->addWidget(metodaBox, 0, 5, 2, 1);
+    grid->addWidget(revalBox, 0, 6, 2, 1);
+    grid->addWidget(revalKindBox_, 2, 4, 3, 3, Qt::AlignTop);
     auto* partnerRow = new QHBoxLayout;
     partnerRow->addWidget(label(QStringLiteral("Partner"), partner_, inputs));
     partnerRow->addWidget(partner_, 1);
@@ -110,8 +110,8 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     partnerRow->addWidget(btNatisni_);
     partnerRow->addWidget(btNastavi_);
     partnerRow->addWidget(btNov_);
-    grid->addLayout(partnerRow, 4, 0, 1, 8);
-    grid->setColumnStretch(8, 1);
+    grid->addLayout(partnerRow, 5, 0, 1, 7);
+    grid->setColumnStretch(7, 1);
 
     pogGBObracun_ = new QGroupBox(QStringLiteral(" Pogodbene obresti brez revalorizacije "), this);
     pogGBObracun_->setObjectName(QStringLiteral("PogGBObracun"));

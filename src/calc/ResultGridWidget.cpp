@@ -43,7 +43,7 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
-    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // the columns share the width
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // fitColumns shares out the width
     view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->setSectionsClickable(false);
@@ -121,6 +121,43 @@ bool ResultGridWidget::debtChangesLevelVisible() const { return levels_->isTabVi
 
 void ResultGridWidget::applyColumns() {
     for (int c = 0; c < ResultColumnCount; ++c) view_->setColumnHidden(c, !model_->visible(c));
+    fitColumns();
+}
+
+void ResultGridWidget::fitColumns() {
+    const QFontMetrics fm(view_->font());
+    QFont boldFont = footer_->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    std::vector<int> need(ResultColumnCount, 0);
+    int total = 0;
+    for (int c = 0; c < ResultColumnCount; ++c) {
+        if (view_->isColumnHidden(c)) continue;
+        QString sample;
+        switch (c) {
+        case C_OD: case C_DO: sample = QStringLiteral("00.00.0000"); break;
+        case C_DNI: sample = QStringLiteral("00000"); break;
+        case C_VR: case C_MR: sample = QStringLiteral("000,00"); break;
+        default: sample = QStringLiteral("0.000.000,00"); break;
+        }
+        const int w = std::max({fm.horizontalAdvance(sample), fm.horizontalAdvance(model_->caption(c)) + 6,
+                                bold.horizontalAdvance(footer_->text(c)) + 4}) + 12;
+        need[static_cast<size_t>(c)] = w;
+        total += w;
+    }
+    if (total == 0) return;
+    // Narrower than wished, the columns give up to a sixth before the grid scrolls sideways.
+    const int avail = std::max(view_->viewport()->width(), total * 5 / 6);
+    int given = 0, lastShown = -1;
+    for (int c = 0; c < ResultColumnCount; ++c) {
+        if (view_->isColumnHidden(c)) continue;
+        const int w = static_cast<int>(static_cast<long long>(need[static_cast<size_t>(c)]) * avail / total);
+        view_->horizontalHeader()->resizeSection(c, w);
+        given += w;
+        lastShown = c;
+    }
+    if (lastShown >= 0)  // the rounding remainder to the last column
+        view_->horizontalHeader()->resizeSection(lastShown, view_->horizontalHeader()->sectionSize(lastShown) + avail - given);
     footer_->update();
 }
 
@@ -135,6 +172,7 @@ void ResultGridWidget::updateFooters() {
     footer_->setText(C_REVAL, text(s.GlobRObresti), right);
     footer_->setText(C_PLACILA, text(s.GlobPlacila), right);
     footer_->setText(C_SALDO, text(s.GlobGlavnica), right);
+    fitColumns();
 }
 
 void ResultGridWidget::hideHint() {
@@ -164,6 +202,7 @@ bool ResultGridWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport()) {
         if (event->type() == QEvent::MouseMove) mouseAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         else if (event->type() == QEvent::Leave) hideHint();
+        else if (event->type() == QEvent::Resize) fitColumns();
         else if (event->type() == QEvent::ToolTip) return true;  // the note hint is ours
     }
     return QWidget::eventFilter(watched, event);

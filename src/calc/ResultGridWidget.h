@@ -54,6 +54,9 @@ protected:
 
 private:
     void applyColumns();
+    // Column widths from what they show (dates, amounts, captions, footers), the spare width
+    // shared out in proportion, so every column fits without reading all rows.
+    void fitColumns();
     void hideHint();
 
     ObracunModel* model_;

@@ -74,7 +74,7 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
 
     partner_ = new QComboBox(inputs);
     partner_->setObjectName(QStringLiteral("ZamLookupComboBox"));
-    partner_->setMinimumWidth(220);
+    partner_->setMinimumWidth(160);
     btShrani_ = new QPushButton(QStringLiteral("Shrani"), inputs);
     btShrani_->setObjectName(QStringLiteral("BtShraniZam"));
     btNatisni_ = new QPushButton(QStringLiteral("Natisni"), inputs);
@@ -90,7 +90,7 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     for (QWidget* w : std::initializer_list<QWidget*>{zamCbValuta_, zamCBPlac_, prenehajCB_, zomTomCb_, zomTomCb1_, partner_}) EnterAsTab::install(w);
 
     auto* grid = new QGridLayout(inputs);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     grid->addWidget(label(QStringLiteral("Znesek"), zamZnesek_, inputs), 0, 0);
     grid->addWidget(zamZnesek_, 0, 1);
