@@ -225,8 +225,13 @@ void PogodbeneObrestiWidget::PogCbValutaPropertiesEditValueChanged() {
 void PogodbeneObrestiWidget::relabel() {
     try {
         debt_->finishEditing();
+        // A new row nobody has typed into is not stored by the relabelling; it comes back
+        // labelled by the new currency.
+        const bool untouchedNew = debt_->model()->pendingIsUntouchedNew();
+        if (untouchedNew) debt_->model()->cancelPending();
         relabelDebtChanges(front_.placiloPog(), pogCbValuta_->currentText().toStdString());
         debt_->reload();
+        if (untouchedNew) debt_->beginNewRow();
     } catch (const std::exception& e) {
         front_.showError(e);
     }

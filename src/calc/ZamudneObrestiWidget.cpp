@@ -219,8 +219,13 @@ void ZamudneObrestiWidget::ZamCbValutaPropertiesEditValueChanged() {
 void ZamudneObrestiWidget::relabel() {
     try {
         debt_->finishEditing();
+        // A new row nobody has typed into is not stored by the relabelling; it comes back
+        // labelled by the new currency.
+        const bool untouchedNew = debt_->model()->pendingIsUntouchedNew();
+        if (untouchedNew) debt_->model()->cancelPending();
         relabelDebtChanges(front_.placiloZam(), zamCbValuta_->currentText().toStdString());
         debt_->reload();
+        if (untouchedNew) debt_->beginNewRow();
     } catch (const std::exception& e) {
         front_.showError(e);
     }

@@ -52,6 +52,21 @@ TEST_F(CalcFrontTest, ANewTolarRowIsInEuroUntilItsDateMovesBack) {
     EXPECT_TRUE(zamChanged);
 }
 
+TEST_F(CalcFrontTest, ANewRowStaysUnstoredAndIsRelabelledWhenTheCurrencyChanges) {
+    type(zam().zamDatumOd(), QStringLiteral("1.1.2000"));
+    zam().zamCBPlac()->setChecked(true);
+    auto* model = zam().debtChanges()->model();
+    ASSERT_TRUE(model->pendingIsUntouchedNew());
+    zam().zamCbValuta()->setCurrentText(QStringLiteral("SIT"));
+    EXPECT_EQ(count("SELECT count(*) FROM PlaciloZam"), 0);
+    ASSERT_TRUE(model->pendingIsUntouchedNew());
+    EXPECT_EQ(model->data(model->index(0, calc::D_VALUTA)).toString(), QStringLiteral("EUR"));  // today is after 2006
+    zam().zamCbValuta()->setCurrentText(QStringLiteral("EUR"));
+    model->setData(model->index(0, calc::D_DATUM), QDate(2005, 1, 1));
+    zam().zamCbValuta()->setCurrentText(QStringLiteral("SIT"));
+    EXPECT_EQ(labels(*work, "PlaciloZam"), (Labels{{"2005-01-01", "SIT"}}));
+}
+
 TEST_F(CalcFrontTest, AContractualListWithRevaluationKeepsItsLabelsWhenTicked) {
     work->insert("PlaciloPog", {{"Datum", d(2008, 1, 1)}, {"Znesek", 1.0}, {"Dolg", 0.0}, {"Valuta", "USD"}});
     click(pog().rbPogodbene(), 1);
