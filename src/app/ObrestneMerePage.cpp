@@ -1,6 +1,9 @@
 #include "app/ObrestneMerePage.h"
 
 #include "app/PagePartsWidget.h"
+#include "rates/RateRefresh.h"
+#include "rates/RateTablesWidget.h"
+#include "rates/RefreshSettingsWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +19,7 @@ ObrestneMerePage::ObrestneMerePage(AppContext& ctx, QWidget* parent) : BasePage(
     company_->setMinimumHeight(110);
 
     auto* rates = groupBox("ObrMereGB", QStringLiteral(" Obrestne mere "), this);
+    ratesGroup_ = rates;
     lbOsvezeno_ = new QLabel(rates);
     lbOsvezeno_->setObjectName(QStringLiteral("LbOsvezeno"));
     button1_ = button("Button1", QStringLiteral("Osveži obrestne mere prek interneta (HTTPS)"), rates);
@@ -54,16 +58,51 @@ ObrestneMerePage::ObrestneMerePage(AppContext& ctx, QWidget* parent) : BasePage(
     setFrame(frame);
 }
 
+QLabel* ObrestneMerePage::lastRefreshedLabel() const { return rateTables_ ? rateTables_->lastRefreshedLabel() : lbOsvezeno_.data(); }
+QPushButton* ObrestneMerePage::refreshButton() const { return rateTables_ ? rateTables_->refreshButton() : button1_.data(); }
+QTabWidget* ObrestneMerePage::rateTabs() const { return rateTables_ ? rateTables_->pages() : pageObrMere_.data(); }
+
 void ObrestneMerePage::setLastRefreshed(const QString& text) {
     if (lbOsvezeno_) lbOsvezeno_->setText(text);
     else if (auto* label = findChild<QLabel*>(QStringLiteral("LbOsvezeno"))) label->setText(text);  // the content's own label
 }
 
 void ObrestneMerePage::afterStart() {
+    if (!rateTables_ && ctx_.db.shared && ctx_.db.local) plugInRateTables();
     if (!button1_) return;
     const bool refresh = static_cast<bool>(ctx_.rateRefresh);
     button1_->setVisible(refresh);
     button1_->setEnabled(refresh);
+}
+
+// The rate grids, the refresh and its settings replace the frame's placeholders once the
+// tables are open.
+void ObrestneMerePage::plugInRateTables() {
+    rates::RateTablesOptions options;
+    options.download = rates::loadDownloadSettings(ctx_.env.programDir);
+    if (options.download.baseUrl.empty() && !ctx_.state.downloadBaseUrl.isEmpty())
+        options.download.baseUrl = ctx_.state.downloadBaseUrl.toStdString();
+    rateTables_ = new rates::RateTablesWidget(*ctx_.db.shared, *ctx_.db.local, ctx_.messages, ctx_.clock, options, ratesGroup_);
+    delete lbOsvezeno_;
+    delete button1_;
+    delete pageObrMere_;
+    delete ratesGroup_->layout();
+    auto* ratesLayout = new QVBoxLayout(ratesGroup_);
+    ratesLayout->setContentsMargins(4, 4, 4, 4);
+    ratesLayout->addWidget(rateTables_);
+
+    auto* settings = rateTables_->createSettingsWidget(updates_);
+    delete updates_->layout();
+    auto* updatesLayout = new QVBoxLayout(updates_);
+    updatesLayout->setContentsMargins(4, 4, 4, 4);
+    updatesLayout->addWidget(settings);
+
+    ctx_.rateRefresh = [w = rateTables_] { w->AWebUpdateExecute(); };
+    // the shell's own data sets on the rate tables read them again once they are back
+    connect(rateTables_, &rates::RateTablesWidget::refreshFinished, this, [this](bool) {
+        for (const char* table : {"ROBREST", "ZOBREST", "TOM"})
+            if (auto* ds = ctx_.db.find(table)) ds->refresh();
+    });
 }
 
 }  // namespace orv::app

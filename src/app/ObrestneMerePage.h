@@ -11,6 +11,10 @@
 #include <QTabWidget>
 
 
+namespace orv::rates {
+class RateTablesWidget;
+}
+
 namespace orv::app {
 
 class ObrestneMerePage final : public BasePage {
@@ -21,11 +25,13 @@ public:
     void setLastRefreshed(const QString& text);
     void afterStart() override;
 
-    QLabel* lastRefreshedLabel() const { return lbOsvezeno_; }
-    QPushButton* refreshButton() const { return button1_; }
-    QTabWidget* rateTabs() const { return pageObrMere_; }
+    // the frame's placeholders, or the rate tables' own controls once they are plugged in
+    QLabel* lastRefreshedLabel() const;
+    QPushButton* refreshButton() const;
+    QTabWidget* rateTabs() const;
     QGroupBox* companyFrame() const { return company_; }
     QGroupBox* updateSettingsFrame() const { return updates_; }
+    rates::RateTablesWidget* rateTables() const { return rateTables_; }
 
 private:
     // Gone once the content of the page is put in.
@@ -34,6 +40,10 @@ private:
     QPointer<QTabWidget> pageObrMere_;
     QPointer<QGroupBox> company_;
     QPointer<QGroupBox> updates_;
+    QPointer<QGroupBox> ratesGroup_;
+    rates::RateTablesWidget* rateTables_ = nullptr;
+
+    void plugInRateTables();
 };
 
 }  // namespace orv::app

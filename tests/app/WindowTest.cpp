@@ -25,11 +25,12 @@ struct StaleCase {
     int daysAfterValidUntil;
     bool autoRefresh;
     bool refreshHook;
-    bool message;
+    const char* message;  // nullptr: no message
     int refreshes;
 };
 
 class StaleRates : public ::testing::TestWithParam<StaleCase> {};
+const char* const kManual = "Obrestne mere osvežite ročno!";
 
 TEST_P(StaleRates, FirstShowingAsksForFreshRatesOnlyAfterTheLastDay) {
     const StaleCase& c = GetParam();
@@ -43,7 +44,7 @@ TEST_P(StaleRates, FirstShowingAsksForFreshRatesOnlyAfterTheLastDay) {
     ASSERT_TRUE(s.messages.messages.empty());
     s.showAndSettle();
     if (c.message) {
-        ASSERT_EQ(s.messages.texts(), QStringList{QStringLiteral("Obrestne mere osvežite ročno!")});
+        ASSERT_EQ(s.messages.texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(s.messages.messages[0].kind, MessageKind::Information);
     } else {
         EXPECT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
@@ -53,12 +54,14 @@ TEST_P(StaleRates, FirstShowingAsksForFreshRatesOnlyAfterTheLastDay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DayBoundary, StaleRates,
-                         ::testing::Values(StaleCase{"DayBefore", -1, false, false, false, 0}, StaleCase{"LastDay", 0, false, false, false, 0},
-                                           StaleCase{"DayAfter", 1, false, false, true, 0}, StaleCase{"YearAfter", 365, false, false, true, 0},
-                                           StaleCase{"LastDayAutoRefresh", 0, true, true, false, 0},
-                                           StaleCase{"DayAfterAutoRefresh", 1, true, true, false, 1},
-                                           StaleCase{"DayAfterAutoRefreshNotAvailable", 1, true, false, true, 0},
-                                           StaleCase{"DayAfterRefreshOff", 1, false, true, true, 0}),
+                         ::testing::Values(StaleCase{"DayBefore", -1, false, false, nullptr, 0}, StaleCase{"LastDay", 0, false, false, nullptr, 0},
+                                           StaleCase{"DayAfter", 1, false, false, kManual, 0}, StaleCase{"YearAfter", 365, false, false, kManual, 0},
+                                           StaleCase{"LastDayAutoRefresh", 0, true, true, nullptr, 0},
+                                           StaleCase{"DayAfterAutoRefresh", 1, true, true, nullptr, 1},
+                                           // the real refresh runs and says what is missing to reach a server
+                                           StaleCase{"DayAfterAutoRefreshNoServer", 1, true, false,
+                                                     "Napaka pri osveževanju obrestnih mer: naslov strežnika (DownloadBaseUrl) ni nastavljen", 0},
+                                           StaleCase{"DayAfterRefreshOff", 1, false, true, kManual, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Window, RollUpTwiceReturnsToTheOldHeight) {
