@@ -46,20 +46,62 @@ store::Value DebtChangeModel::valueOf(int row, int column) const {
     return list_.valueAt(row, fieldIdx_[column]);
 }
 
+bool DebtChangeModel::postMoving() {
+    const int pending = pendingRow();
+    // The posted record takes its place by date: the rows between move by one, and the views
+    // keep their current cell and open editor on the same records.
+    emit layoutAboutToBeChanged();
+    bool ok = false;
+    try {
+        ok = list_.post();
+    } catch (...) {
+        emit layoutChanged();
+        throw;
+    }
+    if (ok) {
+        const int moved = list_.recNo();
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        for (const QModelIndex& i : from) {
+            int r = i.row();
+            if (r == pending) {
+                r = moved;
+            } else {
+                r = r > pending ? r - 1 : r;
+                r = r >= moved ? r + 1 : r;
+            }
+            to << index(r, i.column());
+        }
+        changePersistentIndexList(from, to);
+        touched_ = false;
+    }
+    emit layoutChanged();
+    emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+    emit totalsChanged();
+    return ok;
+}
+
 int DebtChangeModel::postPending() {
     if (pendingRow() < 0) return -1;
-    if (!list_.post()) return -1;
-    touched_ = false;
-    resetAll();
+    if (!postMoving()) return -1;
     emit recordMoved(list_.recNo());
     return list_.recNo();
 }
 
 void DebtChangeModel::cancelPending() {
-    if (pendingRow() < 0) return;
-    list_.cancel();
+    const int pending = pendingRow();
+    if (pending < 0) return;
+    if (list_.state() == store::DataSetState::Insert) {
+        beginRemoveRows({}, pending, pending);
+        list_.cancel();
+        endRemoveRows();
+    } else {
+        list_.cancel();
+        emit dataChanged(index(pending, 0), index(pending, DebtColumnCount - 1));
+    }
     touched_ = false;
-    resetAll();
+    emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+    emit totalsChanged();
 }
 
 int DebtChangeModel::appendRow() {
@@ -96,10 +138,8 @@ int DebtChangeModel::leavePending(int row) {
         return row;
     }
     const int other = row > pending ? row - 1 : row;
-    if (!list_.post()) return row;
-    touched_ = false;
+    if (!postMoving()) return row;
     const int moved = list_.recNo();
-    resetAll();
     return other >= moved ? other + 1 : other;
 }
 
@@ -182,7 +222,7 @@ bool DebtChangeModel::setData(const QModelIndex& index, const QVariant& value, i
         // The new date is posted at once; the row takes its place by date.
         touched_ = true;
         emit valueAccepted(c);
-        postPending();
+        postMoving();
         return true;
     }
     case D_ZNESEK:

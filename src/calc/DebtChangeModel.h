@@ -61,6 +61,7 @@ signals:
 
 private:
     store::Value valueOf(int row, int column) const;
+    bool postMoving();
     bool beginEditAt(int row);
     int rowOfRecord(std::int64_t rowId) const;
     void resetAll();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDate>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -74,6 +75,17 @@ void DebtChangeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         return;
     default: model->setData(index, text); return;
     }
+}
+
+bool DebtChangeDelegate::eventFilter(QObject* editor, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            return QStyledItemDelegate::eventFilter(editor, &tab);
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void DebtChangeDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

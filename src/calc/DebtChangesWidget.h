@@ -32,6 +32,10 @@ public:
 signals:
     void refused(const QString& text) const;
 
+protected:
+    // Enter in a cell acts as Tab: the value is taken and the next cell edited.
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
 private:
     const Clock& clock_;
     mutable QWidget* open_ = nullptr;

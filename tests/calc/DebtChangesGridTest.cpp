@@ -217,6 +217,33 @@ TEST_F(CalcFrontTest, TheCurrencyTakesNoEditAndTabPassesOverIt) {
     EXPECT_EQ(view->currentIndex(), model->index(1, calc::D_DATUM));
 }
 
+TEST_F(CalcFrontTest, EnterInACellTakesTheValueAndEditsTheNextCell) {
+    zam().zamCBPlac()->setChecked(true);
+    QWidget& tab = zam();
+    tab.resize(900, 700);
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    auto* view = zam().debtChanges()->view();
+    auto* model = zam().debtChanges()->model();
+    view->setCurrentIndex(model->index(0, calc::D_DATUM));
+    view->edit(model->index(0, calc::D_DATUM));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3.4.2010"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(view->currentIndex(), model->index(0, calc::D_ZNESEK));
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("99,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(view->currentIndex(), model->index(0, calc::D_DOLG));
+    model->postPending();
+    EXPECT_EQ(work->query("SELECT Znesek FROM PlaciloZam WHERE Datum = '2010-04-03'").rows.at(0).at(0).asFloat(), 99.5);
+}
+
 TEST_F(CalcFrontTest, TwoChangesOfOneDayEnterInTheirOrder) {
     zam().zamCBPlac()->setChecked(true);
     auto* model = zam().debtChanges()->model();
