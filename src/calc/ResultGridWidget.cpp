@@ -12,11 +12,6 @@
 
 namespace orv::calc {
 
-namespace {
-
-QString text(const std::optional<std::string>& s) { return s ? QString::fromStdString(*s) : QString(); }
-
-}  // namespace
 
 ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridName, ObracunModel* model, DebtChangesWidget* debtChanges,
                                    CalcResults& results, QWidget* parent)
@@ -162,16 +157,19 @@ void ResultGridWidget::fitColumns() {
 }
 
 void ResultGridWidget::updateFooters() {
-    const auto& s = results_.summary;
+    const auto& summary = results_.summary;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    if (model_->defaultTab()) footer_->setText(C_DO, QStringLiteral("Skupaj"), Qt::AlignCenter);
-    const QString days = model_->rowCount() > 0 ? QString::number(model_->daysSum(), 'f', 0) : QString();
+    const bool rows = model_->rowCount() > 0;
+    // Without rows (an engine that stopped, an emptied result) every footer is empty.
+    auto text = [rows](const std::optional<std::string>& t) { return rows && t ? QString::fromStdString(*t) : QString(); };
+    if (model_->defaultTab()) footer_->setText(C_DO, rows ? QStringLiteral("Skupaj") : QString(), Qt::AlignCenter);
+    const QString days = rows ? QString::number(model_->daysSum(), 'f', 0) : QString();
     footer_->setText(C_DNI, days, Qt::AlignCenter);
     results_.globStDni = days.toStdString();
-    footer_->setText(C_REAL, text(s.GlobObresti), right);
-    footer_->setText(C_REVAL, text(s.GlobRObresti), right);
-    footer_->setText(C_PLACILA, text(s.GlobPlacila), right);
-    footer_->setText(C_SALDO, text(s.GlobGlavnica), right);
+    footer_->setText(C_REAL, text(summary.GlobObresti), right);
+    footer_->setText(C_REVAL, text(summary.GlobRObresti), right);
+    footer_->setText(C_PLACILA, text(summary.GlobPlacila), right);
+    footer_->setText(C_SALDO, text(summary.GlobGlavnica), right);
     fitColumns();
 }
 

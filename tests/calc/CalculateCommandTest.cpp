@@ -418,6 +418,23 @@ TEST_F(CalcFrontTest, ACalculationOutsideTheRateTablesWarnsOnceAndKeepsItsResult
     EXPECT_GT(zam().grid()->model()->rowCount(), 0);
 }
 
+TEST_F(CalcFrontTest, AnEngineThatStopsLeavesAnEmptyGridAndEmptyFooters) {
+    type(zam().zamZnesek(), QStringLiteral("1000"));
+    type(zam().zamDatumOd(), QStringLiteral("1.1.2010"));
+    calculateZam();
+    ASSERT_GT(zam().grid()->model()->rowCount(), 0);
+    shared->exec("DELETE FROM ZOBREST");
+    messages.texts.clear();
+    zam().btIzracZam()->click();  // the same request again: nothing cleared it before
+    ASSERT_EQ(messages.texts.size(), 1u);  // the engine's message, no coverage warning besides
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Za podano časovno obdobje ni podatkov za ZOM!"));
+    EXPECT_EQ(count("SELECT count(*) FROM OBRACUN"), 0);
+    EXPECT_EQ(zam().grid()->model()->rowCount(), 0);
+    for (int c = 0; c < calc::ResultColumnCount; ++c) {
+        EXPECT_EQ(zam().grid()->footer()->text(c), QString()) << c;
+    }
+}
+
 // ---- Enter as Tab ----
 
 TEST_F(CalcFrontTest, EnterAfterAmountAndDatesLandsOnIzracunaj) {
