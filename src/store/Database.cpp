@@ -157,7 +157,9 @@ void Database::configureAttached(const std::string& schema) {
     const std::string s = quoteIdent(schema);
     // A cache large enough for a whole calculation result keeps a big transaction from
     // spilling pages (and syncing the journal) half-way.
-    sqlite3_exec(db_, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=FULL; PRAGMA " + s + ".cache_size=-16384").c_str(),
+    const TableDef* d = findTable(schema);
+    const char* sync = d && d->scratch ? "OFF" : "FULL";
+    sqlite3_exec(db_, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=" + sync + "; PRAGMA " + s + ".cache_size=-16384").c_str(),
                  nullptr, nullptr, nullptr);
 }
 

@@ -86,6 +86,7 @@ std::vector<TableDef> buildTables() {
                   f("O_Placila", T::Float, 0, {}, kMoney), f("Opomba", T::Text, 256)},
                  {"O_OD"},
                  {}});  // no index: a result is written whole far more often than it is read, and is sorted on reading
+    t.back().scratch = true;
     t.push_back({"PlaciloZam", W, debtChangeFields(true), {"Datum"}, {{"Datum", "PlaciloZam", {"Datum"}, false, false}}});
     t.push_back({"PlaciloPog", W, debtChangeFields(false), {"Datum"}, {{"Datum", "PlaciloPog", {"Datum"}, false, false}}});
     t.push_back({"Izracun", W, calculationHeaderFields(false), {}, {}});

@@ -38,6 +38,9 @@ struct TableDef {
     std::vector<FieldDef> fields;
     std::vector<std::string> browseOrder;  // fields; rows with equal keys stay in insertion order
     std::vector<IndexDef> ownIndexes;      // created with the table (the working tables' orders)
+    // Holds only what is recomputed on demand (a calculation's result rows): its writes are
+    // still atomic, but are not forced to the disk, since nothing is lost with them.
+    bool scratch = false;
 
     const FieldDef* field(std::string_view fieldName) const;  // any letter case
     int fieldIndex(std::string_view fieldName) const;         // -1 when missing
