@@ -1,5 +1,9 @@
 #include "app/MainWindowWidget.h"
 
+#include "calc/CalcFrontWidget.h"
+#include "calc/PogodbeneObrestiWidget.h"
+#include "calc/ZamudneObrestiWidget.h"
+
 #include "app/AmortizacijaPage.h"
 #include "app/ButtonCaptions.h"
 #include "app/CommandLine.h"
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -172,6 +177,7 @@ void TForm1::InitApplication() {
         st.ratesValidUntil = readRatesValidUntil(ctx_.db);
         obrestneMere_->setLastRefreshed(lastRefreshedText(ctx_.db));
         for (BasePage* p : pages()) p->afterStart();
+        plugInCalculationFront();
         st.zamChanged = false;
         st.pogChanged = false;
         ctx_.db.table("Partnerji").first();
@@ -181,6 +187,51 @@ void TForm1::InitApplication() {
         st.startFailed = true;
     }
 }
+
+// The interest tabs' inputs, Calculate, result grids and debt changes replace the frames of
+// the two pages; they read Izracun, Partnerji and OBRACUN, so they come once the tables are open.
+void TForm1::plugInCalculationFront() {
+    AppState& st = ctx_.state;
+    calcFront_ = new calc::CalcFront(
+        calc::CalcServices{*ctx_.db.local, *ctx_.db.shared, ctx_.messages, ctx_.clock,
+                           calc::CalcState{st.activeCalcTab, st.resultsCleared, st.zamChanged, st.pogChanged, calcResults_},
+                           ctx_.db.find("PlaciloZam"), ctx_.db.find("PlaciloPog"), ctx_.db.find("Dopisi")},
+        this);
+    // The window keeps its size; a tab wider than the room it gets scrolls instead of widening it.
+    auto scrolled = [](QWidget* content) {
+        auto* area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(content);
+        return area;
+    };
+    zamudne_->setContent(scrolled(calcFront_->zamudne()));
+    pogodbene_->setContent(scrolled(calcFront_->pogodbene()));
+    calcFront_->zamudne()->setStartDefaults(ctx_.clock.today());
+    calcFront_->pogodbene()->setStartDefaults(ctx_.clock.today());
+    ctx_.calculate = [front = calcFront_] { front->Calculate(); };
+
+    // One debug box: the tab's own, in its inputs.
+    zamudne_->debugBox()->setVisible(false);
+    zamudne_->debugBox()->setObjectName(QString());
+    QCheckBox* box = calcFront_->zamudne()->debugBox();
+    box->setVisible(st.debugMode);
+    connect(box, &QCheckBox::clicked, this, &TForm1::PogDebugClick);
+    // The debug window shows the timeline the default-interest engine walked last.
+    ctx_.debugFeed = [this]() -> DebugTable {
+        DebugTable t;
+        t.columns = {QStringLiteral("ODDAT"), QStringLiteral("DODAT"), QStringLiteral("VR"), QStringLiteral("MR"), QStringLiteral("Ind"),
+                     QStringLiteral("Znesek"), QStringLiteral("Valuta"), QStringLiteral("RekId"), QStringLiteral("Opomba")};
+        t.queryText = QStringLiteral("QZobRob: časovnica zadnjega izračuna zamudnih obresti");
+        for (const auto& r : calcFront_->lastOutcome().result.timeline)
+            t.rows.push_back({QString::fromStdString(r.ODDAT.toString()), QString::fromStdString(r.DODAT.toString()), r.VR, r.MR,
+                              QString::fromStdString(r.Ind), r.Znesek, QString::fromStdString(r.Valuta), static_cast<qlonglong>(r.RekId),
+                              QString::fromStdString(r.Opomba.value_or(std::string()))});
+        return t;
+    };
+}
+
+QCheckBox* TForm1::debugBox() const { return calcFront_ ? calcFront_->zamudne()->debugBox() : zamudne_->debugBox(); }
 
 void TForm1::createDebugWindow() {
     debugForm_ = new TDebugForma(this);
@@ -260,13 +311,17 @@ void TForm1::PageNastavitveChange(int) {}
 
 void TForm1::PageIzracuniChange(int index) {
     ctx_.state.activeCalcTab = index;
-    if (index == 0) zamudne_->amountEdit()->setFocus();
-    else if (index == 1) pogodbene_->amountEdit()->setFocus();
+    if (calcFront_) {
+        calcFront_->PageIzracuniChange(index);
+        return;
+    }
+    if (index == 0 && zamudne_->amountEdit()) zamudne_->amountEdit()->setFocus();
+    else if (index == 1 && pogodbene_->amountEdit()) pogodbene_->amountEdit()->setFocus();
 }
 
 void TForm1::PogDebugClick() {
     if (ctx_.state.activeCalcTab != 0 || !debugForm_) return;
-    if (zamudne_->debugBox()->isChecked()) {
+    if (debugBox()->isChecked()) {
         debugForm_->show();
         debugForm_->Button1Click();
     } else {

@@ -8,6 +8,12 @@
 #include <QWidget>
 
 #include "app/AppContext.h"
+#include "calc/CalcFront.h"
+
+class QCheckBox;
+namespace orv::calc {
+class CalcFront;
+}
 
 #include <functional>
 
@@ -70,6 +76,10 @@ public:
     ObrestneMerePage* obrestneMerePage() const { return obrestneMere_; }
     PartnerjiPage* partnerjiPage() const { return partnerji_; }
     IzpisiPage* izpisiPage() const { return izpisi_; }
+    // The two interest tabs' content, once start-up has opened the tables.
+    calc::CalcFront* calcFront() const { return calcFront_; }
+    // "ZamDebug": the tab's own box once the front is in, else the frame's.
+    QCheckBox* debugBox() const;
 
     // What ends the program when start-up failed; by default the event loop ends with code 1.
     std::function<void()> endApplication;
@@ -86,6 +96,7 @@ private:
     void createDebugWindow();
     void applyCaption();
     QList<class BasePage*> pages() const;
+    void plugInCalculationFront();
 
     AppContext ctx_;
     HeaderWidget* header_ = nullptr;
@@ -100,6 +111,8 @@ private:
     PartnerjiPage* partnerji_ = nullptr;
     IzpisiPage* izpisi_ = nullptr;
     QPointer<TDebugForma> debugForm_;
+    calc::CalcResults calcResults_;
+    calc::CalcFront* calcFront_ = nullptr;
     QTimer timer1_;
     QString captionSuffix_;
     bool hintShown_ = false;

@@ -101,10 +101,11 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     grid->addWidget(label(QStringLiteral("do"), zamDatumDo_, inputs), 1, 2);
     grid->addWidget(zamDatumDo_, 1, 3);
     grid->addWidget(btIzracZam_, 0, 4, 2, 1);
-    grid->addWidget(metodaBox, 0, 5, 3, 1);
-    grid->addWidget(revalBox, 0, 6, 3, 1);
-    grid->addWidget(zamCBPlac_, 2, 0, 1, 2);
-    grid->addWidget(prenehajCB_, 2, 2, 1, 3);
+    grid->addWidget(metodaBox, 0, 5, 4, 1);
+    grid->addWidget(revalBox, 0, 6, 4, 1);
+    // one box a line: the long caption of the stop rule must not widen the input columns
+    grid->addWidget(zamCBPlac_, 2, 0, 1, 4);
+    grid->addWidget(prenehajCB_, 3, 0, 1, 5);
     grid->addWidget(zamDebug_, 2, 7);
     auto* partnerRow = new QHBoxLayout;
     partnerRow->addWidget(label(QStringLiteral("Partner"), partner_, inputs));
@@ -114,8 +115,8 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     partnerRow->addWidget(btNatisni_);
     partnerRow->addWidget(btNastavi_);
     partnerRow->addWidget(btNov_);
-    grid->addLayout(partnerRow, 3, 0, 1, 7);
-    grid->addWidget(zomTom, 4, 0, 1, 7);
+    grid->addLayout(partnerRow, 4, 0, 1, 7);
+    grid->addWidget(zomTom, 5, 0, 1, 7);
     grid->setColumnStretch(7, 1);
 
     zamGBObracun_ = new QGroupBox(QStringLiteral(" Zamudne obresti brez revalorizacije "), this);

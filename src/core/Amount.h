@@ -14,8 +14,9 @@ std::string formatAmount(double value, int decimals = 2);
 // formatAmount + " " + suffix ("%n EUR"); suffix empty gives "%n " as the amount texts use.
 std::string formatAmountWith(double value, std::string_view suffix);
 
-// Reads "1.234,56", "1234,56", "1234.56" (a single '.' followed by other than three digits is
-// a decimal point), "-12", blanks ignored. nullopt when the text is not a number.
+// Reads "1.234,56", "1234,56", "1234.56", "1.234.567", "-12", blanks ignored. With a comma the
+// dots group thousands; without one, a single dot is the decimal point (machine form: "100.000"
+// is 100) and several dots group thousands. nullopt when the text is not a number.
 std::optional<double> parseAmount(std::string_view text);
 
 }  // namespace orv

@@ -1,5 +1,8 @@
 // Start-up and shutdown of the main window over real table files.
 #include "AppFixture.h"
+#include "calc/CalcFrontWidget.h"
+#include "calc/InputFieldsWidget.h"
+#include "calc/ZamudneObrestiWidget.h"
 
 #include "app/DebugDialog.h"
 #include "app/FileLists.h"
@@ -86,10 +89,17 @@ TEST(Startup, InputDefaultsFollowToday) {
     Started s;
     s.clock.set(DateTime{Date::fromYmd(2024, 3, 31), 0});
     TForm1& form = s.start(inst.environment());
-    EXPECT_EQ(form.findChild<QDateEdit*>(QStringLiteral("ZamDatumDo"))->date(), QDate(2024, 3, 31));
-    EXPECT_EQ(form.findChild<QDateEdit*>(QStringLiteral("PogDatumOd"))->date(), QDate(2024, 2, 29));  // clamped to the month's end
-    EXPECT_EQ(form.findChild<QDateEdit*>(QStringLiteral("PogDatumDo"))->date(), QDate(2024, 3, 31));
-    EXPECT_EQ(form.findChild<QSpinBox*>(QStringLiteral("PogDelezR"))->value(), 100);
+    auto date = [&](const char* name) {
+        auto* field = form.findChild<calc::DateField*>(QLatin1String(name));
+        return field ? field->value() : std::nullopt;
+    };
+    EXPECT_EQ(date("ZamDatumOd"), Date::fromYmd(1990, 1, 1));
+    EXPECT_EQ(date("ZamDatumDo"), Date::fromYmd(2024, 3, 31));
+    EXPECT_EQ(date("PogDatumOd"), Date::fromYmd(2024, 2, 29));  // clamped to the month's end
+    EXPECT_EQ(date("PogDatumDo"), Date::fromYmd(2024, 3, 31));
+    auto* share = form.findChild<calc::NumberEdit*>(QStringLiteral("PogDelezR"));
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->value(), 100.0);
 }
 
 struct DebugCase {
@@ -107,7 +117,7 @@ TEST_P(DebugArgument, OnlyTheFirstArgumentInAnyCaseTurnsOnDebugMode) {
     EXPECT_EQ(form.context().state.debugMode, debug);
     EXPECT_EQ(form.windowTitle(), expectedCaption(inst.sharedDir(), debug));
     EXPECT_EQ(form.header()->versionLabel()->text(), debug ? QStringLiteral("Orvena-Rudivud 4.7.1 DEBUG") : QStringLiteral("Orvena-Rudivud 4.7.1"));
-    EXPECT_EQ(form.zamudnePage()->debugBox()->isVisibleTo(&form), debug);
+    EXPECT_EQ(form.debugBox()->isVisibleTo(&form), debug);
     EXPECT_EQ(form.debugForm() != nullptr, debug);
     EXPECT_TRUE(s.messages.messages.empty());
 }
@@ -125,16 +135,17 @@ TEST(Startup, DebugWindowShowsTheFeedOnlyFromTheDefaultInterestTab) {
     TDebugForma* debug = form.debugForm();
     ASSERT_NE(debug, nullptr);
     EXPECT_EQ(debug->windowTitle(), QStringLiteral("Debug"));
-    QCheckBox* box = form.zamudnePage()->debugBox();
+    ASSERT_NE(form.calcFront(), nullptr);
+    QCheckBox* box = form.calcFront()->zamudne()->debugBox();
+    EXPECT_TRUE(box->isVisibleTo(&form));
+    EXPECT_EQ(form.findChildren<QCheckBox*>(QStringLiteral("ZamDebug")).size(), 1);
 
-    // without a feed from the calculation front: the ZOM rate rows
+    // the calculation front feeds the timeline of the last default-interest calculation: none yet
     box->click();
     EXPECT_TRUE(debug->isVisible());
-    const long long zomRows = countRows(inst.sharedDir() / "ZOBREST.dat", "ZOBREST");
-    ASSERT_GT(zomRows, 0);
-    EXPECT_EQ(debug->model()->rowCount(), zomRows);
+    EXPECT_EQ(debug->model()->rowCount(), 0);
     EXPECT_EQ(debug->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ODDAT"));
-    EXPECT_TRUE(debug->memo()->toPlainText().contains(QStringLiteral("ZOBREST")));
+    EXPECT_EQ(debug->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Ind"));
     box->click();
     EXPECT_FALSE(debug->isVisible());
 

@@ -174,17 +174,19 @@ TEST(Window, PagesCarryTheirNamesAndCaptions) {
                              "BtIzracZam", "BtIzracPog", "LbOsvezeno", "PageObrMere", "BtBackup", "BtRestore"})
         EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
-    // the header links and the calculate buttons reach the hooks later parts plug in
-    int news = 0, help = 0, calculations = 0;
+    // the header links reach the hooks later parts plug in; the calculate buttons run Calculate
+    int news = 0, help = 0;
     form.context().showNews = [&] { ++news; };
     form.context().showHelp = [&] { ++help; };
-    form.context().calculate = [&] { ++calculations; };
     s.showAndSettle();
+    s.messages.messages.clear();
     QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("cxLabel2")), Qt::LeftButton);
     QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("Pomoc")), Qt::LeftButton);
+    form.pageIzracuni()->setCurrentIndex(0);
     form.findChild<QPushButton*>(QStringLiteral("BtIzracZam"))->click();
+    form.pageIzracuni()->setCurrentIndex(1);
     form.findChild<QPushButton*>(QStringLiteral("BtIzracPog"))->click();
     EXPECT_EQ(news, 1);
     EXPECT_EQ(help, 1);
-    EXPECT_EQ(calculations, 2);
+    EXPECT_EQ(s.messages.texts(), (QStringList{QStringLiteral("Znesek mora biti večji od 0!"), QStringLiteral("Znesek mora biti večji od 0!")}));
 }
