@@ -38,7 +38,10 @@ std::unique_ptr<QMessageBox> DialogMessageService::build(const Message& message,
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setWindowTitle(QString::fromUtf8(MessageCaption));
     box->setIcon(iconOf(message.kind));
-    box->setText(message.text);
+    // The system's texts break lines with a single carriage return, which a label would draw as a blank.
+    QString text = message.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box->setText(text);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     const std::vector<Answer> answers = answersOf(message.buttons);

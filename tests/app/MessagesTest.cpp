@@ -45,7 +45,9 @@ TEST_P(MessageBoxes, CarryTheCaptionIconAndSlovenianButtons) {
     const BoxCase& c = GetParam();
     auto box = DialogMessageService::build(c.message, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Orvena-Rudivud"));
-    EXPECT_EQ(box->text(), c.message.text);
+    QString shown = c.message.text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // a carriage return breaks the line
+    EXPECT_EQ(box->text(), shown);
     EXPECT_EQ(box->icon(), c.icon);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(buttonTexts(*box), sorted(c.buttons));
@@ -57,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{{MessageKind::Question, "Ali res želite izbrisati obrestno mero?", Buttons::YesNo}, QMessageBox::Question, {"Da", "Ne"}},
                       BoxCase{{MessageKind::Question, "Shranim?", Buttons::YesNoCancel}, QMessageBox::Question, {"Da", "Ne", "Prekliči"}},
                       BoxCase{{MessageKind::Warning, "Pozor", Buttons::OkCancel}, QMessageBox::Warning, {"V redu", "Prekliči"}},
+                      BoxCase{{MessageKind::Information, "Prva vrstica.\rDruga vrstica.", Buttons::Ok}, QMessageBox::Information, {"V redu"}},
                       BoxCase{{MessageKind::Error, "Napaka", Buttons::RetryCancel}, QMessageBox::Critical, {"Ponovi", "Prekliči"}},
                       BoxCase{{MessageKind::Error, "Napaka", Buttons::AbortRetryIgnore}, QMessageBox::Critical, {"Prekini", "Ponovi", "Preskoči"}}));
 
