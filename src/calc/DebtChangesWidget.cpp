@@ -262,3 +262,26 @@ void DebtChangesWidget::navigate(int button) {
 }
 
 }  // namespace orv::calc
+
+namespace orv::calc {
+
+void DebtChangesWidget::relabel(store::DataSet& list, const std::string& tabCurrency) {
+    finishEditing();
+    const bool untouchedNew = model()->pendingIsUntouchedNew();
+    if (untouchedNew) model()->cancelPending();
+    relabelDebtChanges(list, tabCurrency);
+    reload();
+    if (untouchedNew) beginNewRow();
+}
+
+void DebtChangesWidget::setListActive(store::DataSet& list, bool active) {
+    if (active) {
+        list.open();
+    } else {
+        view()->dropEditing();
+        list.close();
+    }
+    reload();
+}
+
+}  // namespace orv::calc

@@ -73,6 +73,11 @@ public:
     void finishEditing() { view_->finishEditing(); }
     // Appends a new row and starts editing its first cell.
     void beginNewRow();
+    // Every change of the list gets its currency by the tab's currency again. A new row nobody
+    // has typed into is not stored by this; it comes back labelled by the new currency.
+    void relabel(store::DataSet& list, const std::string& tabCurrency);
+    // The tab's box "Spremembe dolga": the list is opened (ticked) or closed and shown again.
+    void setListActive(store::DataSet& list, bool active);
 
 signals:
     void refused(const QString& text);

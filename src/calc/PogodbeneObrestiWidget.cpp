@@ -224,14 +224,7 @@ void PogodbeneObrestiWidget::PogCbValutaPropertiesEditValueChanged() {
 
 void PogodbeneObrestiWidget::relabel() {
     try {
-        debt_->finishEditing();
-        // A new row nobody has typed into is not stored by the relabelling; it comes back
-        // labelled by the new currency.
-        const bool untouchedNew = debt_->model()->pendingIsUntouchedNew();
-        if (untouchedNew) debt_->model()->cancelPending();
-        relabelDebtChanges(front_.placiloPog(), pogCbValuta_->currentText().toStdString());
-        debt_->reload();
-        if (untouchedNew) debt_->beginNewRow();
+        debt_->relabel(front_.placiloPog(), pogCbValuta_->currentText().toStdString());
     } catch (const std::exception& e) {
         front_.showError(e);
     }
@@ -242,12 +235,7 @@ void PogodbeneObrestiWidget::PogCBPlacClick() {
     store::DataSet& list = front_.placiloPog();
     const bool ticked = pogCBPlac_->isChecked();
     try {
-        if (ticked) list.open();
-        else {
-            debt_->view()->dropEditing();
-            list.close();
-        }
-        debt_->reload();
+        debt_->setListActive(list, ticked);
         grid_->setDebtChangesLevelVisible(ticked, ticked);
         if (ticked) {
             if (reval_->checkedId() == 0) relabel();  // with revaluation the labels stay

@@ -219,14 +219,7 @@ void ZamudneObrestiWidget::ZamCbValutaPropertiesEditValueChanged() {
 
 void ZamudneObrestiWidget::relabel() {
     try {
-        debt_->finishEditing();
-        // A new row nobody has typed into is not stored by the relabelling; it comes back
-        // labelled by the new currency.
-        const bool untouchedNew = debt_->model()->pendingIsUntouchedNew();
-        if (untouchedNew) debt_->model()->cancelPending();
-        relabelDebtChanges(front_.placiloZam(), zamCbValuta_->currentText().toStdString());
-        debt_->reload();
-        if (untouchedNew) debt_->beginNewRow();
+        debt_->relabel(front_.placiloZam(), zamCbValuta_->currentText().toStdString());
     } catch (const std::exception& e) {
         front_.showError(e);
     }
@@ -237,12 +230,7 @@ void ZamudneObrestiWidget::ZamCBPlacClick() {
     store::DataSet& list = front_.placiloZam();
     const bool ticked = zamCBPlac_->isChecked();
     try {
-        if (ticked) list.open();
-        else {
-            debt_->view()->dropEditing();
-            list.close();
-        }
-        debt_->reload();
+        debt_->setListActive(list, ticked);
         grid_->setDebtChangesLevelVisible(ticked, ticked);
         if (ticked) {
             relabel();
