@@ -1,6 +1,7 @@
 #include "app/MainWindowWidget.h"
 
 #include "calc/CalcFrontWidget.h"
+#include "rates/RateTablesWidget.h"
 #include "calc/PogodbeneObrestiWidget.h"
 #include "calc/ZamudneObrestiWidget.h"
 
@@ -210,6 +211,16 @@ void TForm1::plugInCalculationFront() {
     calcFront_->zamudne()->setStartDefaults(ctx_.clock.today());
     calcFront_->pogodbene()->setStartDefaults(ctx_.clock.today());
     ctx_.calculate = [front = calcFront_] { front->Calculate(); };
+
+    // While a rate refresh has the rate tables closed, nothing can be calculated.
+    if (rates::RateTablesWidget* rateTables = obrestneMere_->rateTables()) {
+        auto enableCalculate = [this](bool on) {
+            calcFront_->zamudne()->btIzracZam()->setEnabled(on);
+            calcFront_->pogodbene()->btIzracPog()->setEnabled(on);
+        };
+        connect(rateTables, &rates::RateTablesWidget::refreshStarted, this, [enableCalculate] { enableCalculate(false); });
+        connect(rateTables, &rates::RateTablesWidget::refreshFinished, this, [enableCalculate] { enableCalculate(true); });
+    }
 
     // One debug box: the tab's own, in its inputs.
     zamudne_->debugBox()->setVisible(false);

@@ -106,6 +106,7 @@ void RateTablesWidget::AWebUpdateExecute() {
     const auto request = refresh_->begin();
     if (!request) return;
     button1_->setEnabled(false);
+    emit refreshStarted();
     DownloadObserver* observer = &dialog_->observer();
     const std::filesystem::path sharedDir = shared_.directory();
     worker_ = std::thread([this, req = *request, observer, sharedDir] {

@@ -76,6 +76,8 @@ public:
     void PageObrMereChange(int index);
 
 signals:
+    // The rate tables are closed from here until refreshFinished: nothing may read them.
+    void refreshStarted();
     void refreshFinished(bool replaced);
 
 private:

@@ -5,6 +5,7 @@
 #include "app/HeaderWidget.h"
 #include "app/ObrestneMerePage.h"
 #include "app/ZamudnePage.h"
+#include "rates/RateTablesWidget.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -189,4 +190,21 @@ TEST(Window, PagesCarryTheirNamesAndCaptions) {
     EXPECT_EQ(news, 1);
     EXPECT_EQ(help, 1);
     EXPECT_EQ(s.messages.texts(), (QStringList{QStringLiteral("Znesek mora biti večji od 0!"), QStringLiteral("Znesek mora biti večji od 0!")}));
+}
+
+TEST(Window, NothingIsCalculatedWhileARateRefreshHasTheTablesClosed) {
+    Installation inst;
+    Started s;
+    TForm1& form = s.start(inst.environment());
+    auto* rateTables = form.obrestneMerePage()->rateTables();
+    ASSERT_NE(rateTables, nullptr);
+    auto* zam = form.findChild<QPushButton*>(QStringLiteral("BtIzracZam"));
+    auto* pog = form.findChild<QPushButton*>(QStringLiteral("BtIzracPog"));
+    ASSERT_TRUE(zam && pog);
+    emit rateTables->refreshStarted();
+    EXPECT_FALSE(zam->isEnabled());
+    EXPECT_FALSE(pog->isEnabled());
+    emit rateTables->refreshFinished(false);
+    EXPECT_TRUE(zam->isEnabled());
+    EXPECT_TRUE(pog->isEnabled());
 }
