@@ -268,8 +268,8 @@ void RateTableView::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- grid
 
-RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec layout, MessageService& messages, const Clock& clock, QWidget* parent)
-    : QWidget(parent), ds_(ds), spec_(std::move(layout)), messages_(messages) {
+RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, MessageService& messages, const Clock& clock, QWidget* parent)
+    : QWidget(parent), ds_(ds), spec_(std::move(gridSpec)), messages_(messages) {
     model_ = new RateTableModel(ds_, spec_.columns, spec_.editable, this);
     view_ = new RateTableView(this);
     view_->setObjectName(spec_.viewName);

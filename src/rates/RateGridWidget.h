@@ -107,7 +107,7 @@ protected:
 class RateGridWidget final : public QWidget {
     Q_OBJECT
 public:
-    RateGridWidget(store::DataSet& ds, GridSpec layout, MessageService& messages, const Clock& clock, QWidget* parent = nullptr);
+    RateGridWidget(store::DataSet& ds, GridSpec gridSpec, MessageService& messages, const Clock& clock, QWidget* parent = nullptr);
 
     store::DataSet& dataSet() { return ds_; }
     RateTableView* view() const { return view_; }
