@@ -153,23 +153,73 @@ void printCsv(const std::vector<engines::ObracunRow>& rows) {
                   << csvCell(r.Opomba.value_or("")) << "\n";
 }
 
+// The columns a user sees in the window's result grid: as built, then as the engine set them.
+struct Column {
+    const char* field;
+    std::string caption;
+    bool visible;
+    bool number;
+};
+
+std::vector<Column> gridColumns(const engines::GridColumnSettings& settings) {
+    const bool defaultTab = settings.grid == "ZamObracunTableView";
+    std::vector<Column> cols{{"O_OD", "Od", true, false},          {"O_DO", "Do", true, false},
+                             {"O_DNI", "Št.dni", true, true},      {"O_GLAVNICA", "Glavnica", true, true},
+                             {"O_Placila", "Spremembe", false, true}, {"O_VR", defaultTab ? "R" : "R/TOM", false, true},
+                             {"O_REVAL", "Reval.obresti", false, true}, {"O_OSNOVA", "Osnova", false, true},
+                             {"O_MR", "ZOM", defaultTab, true},    {"O_REAL", "Realne obresti", true, true},
+                             {"O_Saldo", "Saldo", true, true}};
+    for (const auto& change : settings.changes)
+        for (auto& c : cols)
+            if (change.field == c.field) {
+                if (change.visible) c.visible = *change.visible;
+                if (change.caption) c.caption = *change.caption;
+            }
+    return cols;
+}
+
+std::string cell(const engines::ObracunRow& r, const std::string& field) {
+    if (field == "O_OD") return r.O_OD.toString();
+    if (field == "O_DO") return r.O_DO.toString();
+    if (field == "O_DNI") return formatAmount(r.O_DNI, 0);
+    if (field == "O_GLAVNICA") return formatAmount(r.O_GLAVNICA);
+    if (field == "O_Placila") return formatAmount(r.O_Placila);
+    if (field == "O_VR") return amountCell(r.O_VR);
+    if (field == "O_REVAL") return formatAmount(r.O_REVAL);
+    if (field == "O_OSNOVA") return formatAmount(r.O_OSNOVA);
+    if (field == "O_MR") return formatAmount(r.O_MR);
+    if (field == "O_REAL") return formatAmount(r.O_REAL);
+    return formatAmount(r.O_Saldo);
+}
+
 void printForPeople(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow>& rows) {
+    std::vector<std::string> header;
+    std::vector<bool> right;
+    const auto cols = gridColumns(o.result.columns);
+    for (const auto& c : cols)
+        if (c.visible) {
+            header.push_back(c.caption);
+            right.push_back(c.number);
+        }
+    header.push_back("Opomba");  // the window shows a row's note as its hint
+    right.push_back(false);
     std::vector<std::vector<std::string>> cells;
     double days = 0;
     for (const auto& r : rows) {
         days += r.O_DNI;
-        cells.push_back({r.O_OD.toString(), r.O_DO.toString(), formatAmount(r.O_DNI, 0), amountCell(r.O_VR), formatAmount(r.O_MR),
-                         formatAmount(r.O_GLAVNICA), formatAmount(r.O_REVAL), formatAmount(r.O_OSNOVA), formatAmount(r.O_REAL),
-                         formatAmount(r.O_Placila), formatAmount(r.O_Saldo), r.IND, r.Opomba.value_or("")});
+        std::vector<std::string> line;
+        for (const auto& c : cols)
+            if (c.visible) line.push_back(cell(r, c.field));
+        line.push_back(r.Opomba.value_or(""));
+        cells.push_back(std::move(line));
     }
-    printTable(std::cout, {"Od", "Do", "Št.dni", "R/TOM", "ZOM", "Glavnica", "Reval.obresti", "Osnova", "Obresti", "Spremembe", "Saldo", "Vrsta", "Opomba"},
-               cells, {false, false, true, true, true, true, true, true, true, true, true, false, false});
+    printTable(std::cout, header, cells, right);
     const auto& s = o.result.summary;
     std::cout << "\nSkupaj dni: " << formatAmount(days, 0) << "\n";
-    if (s.GlobGlavnica) std::cout << "Glavnica: " << *s.GlobGlavnica << "\n";
-    if (s.GlobRObresti) std::cout << "Revalorizacijske obresti: " << *s.GlobRObresti << "\n";
     if (s.GlobObresti) std::cout << "Obresti: " << *s.GlobObresti << "\n";
+    if (s.GlobRObresti) std::cout << "Revalorizacijske obresti: " << *s.GlobRObresti << "\n";
     if (s.GlobPlacila) std::cout << "Spremembe dolga: " << *s.GlobPlacila << "\n";
+    if (s.GlobGlavnica) std::cout << "Saldo: " << *s.GlobGlavnica << "\n";
     std::cout << "Izpis: " << o.result.ReportName << "\n";
 }
 

@@ -81,7 +81,9 @@ TEST(CalcCommand, ReadsRatesFromTheSharedDatabaseAndPrintsForPeople) {
     // linear, 9 % over 181 and 183 days of 365 (the last day is not counted): 44.630 + 45.123
     const auto table = runCli({"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--shared",
                                (dir / "s").string()});
-    EXPECT_NE(table.out.find("01.01.2010  30.06.2010     181"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("44,63"), std::string::npos);
+    // the columns and captions of the window's grid for kind 1
+    EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "Od          Do          Št.dni  Glavnica   ZOM  Zamudne obresti     Saldo  Opomba");
+    EXPECT_NE(table.out.find("01.01.2010  30.06.2010     181  1.000,00  9,00            44,63  1.044,63"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("Obresti: 89,75 EUR"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("Saldo: 1.089,75 EUR"), std::string::npos) << table.out;
 }
