@@ -25,9 +25,13 @@ inline std::string shellQuote(const std::string& s) {
 
 inline CliResult runCli(const std::vector<std::string>& args, const std::string& errFile = "/tmp/obresti-cli-test.err") {
     std::string cmd = shellQuote(OBRESTI_CLI);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
+    for (const auto& a : args) {
+        cmd.push_back(' ');
+        cmd.append(shellQuote(a));
+    }
     const std::string err = errFile + std::to_string(::getpid());
-    cmd += " 2>" + shellQuote(err);
+    cmd.append(" 2>");
+    cmd.append(shellQuote(err));
     CliResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};

@@ -48,7 +48,8 @@ TEST(InitCommand, ProvisionsBothDatabasesWithThePublishedRatesAndRunsAgainWithou
             std::string got;
             for (size_t c = 0; c < rows.rows[i].size(); ++c) {
                 const auto& v = rows.rows[i][c];
-                got += (c ? ";" : "") + (v.asDate() ? v.asDate()->toIso() : std::string());
+                if (c) got.push_back(';');
+                if (v.asDate()) got.append(v.asDate()->toIso());
                 if (!v.asDate()) {
                     char buf[32];
                     std::snprintf(buf, sizeof buf, c == 2 && table == "TOM.csv" ? "%.1f" : "%.2f", v.asFloat());
