@@ -274,6 +274,15 @@ void DebtChangesWidget::relabel(store::DataSet& list, const std::string& tabCurr
     if (untouchedNew) beginNewRow();
 }
 
+bool DebtChangesWidget::finishPending(store::DataSet& list) {
+    if (!list.active()) return false;
+    finishEditing();
+    if (model()->pendingIsUntouchedNew()) model()->cancelPending();
+    else model()->postPending();
+    list.first();
+    return list.isEmpty();
+}
+
 void DebtChangesWidget::setListActive(store::DataSet& list, bool active) {
     if (active) {
         list.open();

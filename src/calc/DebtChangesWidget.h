@@ -76,6 +76,9 @@ public:
     // Every change of the list gets its currency by the tab's currency again. A new row nobody
     // has typed into is not stored by this; it comes back labelled by the new currency.
     void relabel(store::DataSet& list, const std::string& tabCurrency);
+    // Before a calculation: a pending edit is posted, a new row nobody typed into is dropped.
+    // True when the open list is then empty (its box is to be cleared, as if by the user).
+    bool finishPending(store::DataSet& list);
     // The tab's box "Spremembe dolga": the list is opened (ticked) or closed and shown again.
     void setListActive(store::DataSet& list, bool active);
 

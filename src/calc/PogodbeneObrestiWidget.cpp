@@ -247,14 +247,7 @@ void PogodbeneObrestiWidget::PogCBPlacClick() {
 }
 
 void PogodbeneObrestiWidget::finishDebtChanges() {
-    store::DataSet& list = front_.placiloPog();
-    if (!list.active()) return;
-    debt_->finishEditing();
-    DebtChangeModel* model = debt_->model();
-    if (model->pendingIsUntouchedNew()) model->cancelPending();
-    else model->postPending();
-    list.first();
-    if (list.isEmpty()) pogCBPlac_->setChecked(false);
+    if (debt_->finishPending(front_.placiloPog())) pogCBPlac_->setChecked(false);
 }
 
 void PogodbeneObrestiWidget::calculateTab() {

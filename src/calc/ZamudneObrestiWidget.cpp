@@ -242,14 +242,7 @@ void ZamudneObrestiWidget::ZamCBPlacClick() {
 }
 
 void ZamudneObrestiWidget::finishDebtChanges() {
-    store::DataSet& list = front_.placiloZam();
-    if (!list.active()) return;
-    debt_->finishEditing();
-    DebtChangeModel* model = debt_->model();
-    if (model->pendingIsUntouchedNew()) model->cancelPending();
-    else model->postPending();
-    list.first();
-    if (list.isEmpty()) zamCBPlac_->setChecked(false);  // as if the user cleared it
+    if (debt_->finishPending(front_.placiloZam())) zamCBPlac_->setChecked(false);
 }
 
 void ZamudneObrestiWidget::calculateTab() {
