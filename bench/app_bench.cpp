@@ -1,15 +1,18 @@
 // Start-up of the main window over a real installation: InitApplication (working tables
 // verified, semaphore, shared indexes and shared tables verified by the first instance, every
-// table opened) up to the first showing handled, then shutdown. Offscreen platform.
+// table opened) up to the first showing handled; shutdown runs with the clock stopped.
+// Offscreen platform.
 #include "app/MainWindowWidget.h"
 #include "records/Installation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -58,14 +61,20 @@ void StartToFirstShownWindow(benchmark::State& state) {
     NoSettings settings;
     SilentMessages messages;
     for (auto _ : state) {
-        TForm1 form(clock, settings, messages, AppEnvironment{inst.root / "program", inst.root / "station", {}});
+        auto form = std::make_unique<TForm1>(clock, settings, messages, AppEnvironment{inst.root / "program", inst.root / "station", {}});
         bool shown = false;
-        QObject::connect(&form, &TForm1::formShown, [&] { shown = true; });
-        form.InitApplication();
-        form.show();
+        QObject::connect(form.get(), &TForm1::formShown, [&] { shown = true; });
+        form->InitApplication();
+        form->show();
         while (!shown) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // Shutdown is not start-up: the databases are closed, the window destroyed and the
+        // deletions and window-system events this leaves behind are handled off the clock,
+        // so none of it lands in this iteration or the next one's event loop.
         state.PauseTiming();
-        form.FormDestroy();
+        form->FormDestroy();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
         state.ResumeTiming();
     }
     if (messages.count) state.SkipWithError("start-up reported a message");

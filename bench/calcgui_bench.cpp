@@ -92,6 +92,11 @@ void BM_CalculateKind2With10000ChangesShown(benchmark::State& state) {
     Window w;
     auto& z = *w.front->zamudne();
     z.zamRBMetoda()->button(static_cast<int>(state.range(0)))->click();
+    z.btIzracZam()->click();
+    if (w.results.summary.TotalRevalInterest == 0.0) {
+        state.SkipWithError("no revaluation computed: the rates do not reach the revaluation window");
+        return;
+    }
     for (auto _ : state) {
         z.btIzracZam()->click();
         z.grid()->levels()->setCurrentIndex(0);

@@ -1,16 +1,13 @@
-// Engine runs over the shipped rate tables with many debt changes (no database involved).
+// Engine runs with many debt changes over invented rate tables that cover 1990-2026 (no
+// database involved). Each benchmark first checks that its calculation really revalues.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/Text.h"
+#include "InventedRates.h"
 #include "engines/ContractualInterestRevalued.h"
 #include "engines/DefaultInterestRevalued.h"
 
@@ -19,60 +16,8 @@ using namespace orv::engines;
 
 namespace {
 
-std::filesystem::path ratesDir() {
-    if (const char* env = std::getenv("OBRESTI_RATES_DIR")) return env;
-    const std::filesystem::path shipped = std::filesystem::path(OBRESTI_SOURCE_DIR) / "data" / "rates";
-    if (std::filesystem::exists(shipped / "ZOBREST.csv")) return shipped;
-    return "/work/shared/data/rates";
-}
-
-// Rows of a "name;name;..." CSV with ISO dates, as maps from field name to text.
-std::vector<std::map<std::string, std::string>> readCsv(const std::string& file) {
-    std::ifstream in(ratesDir() / file);
-    if (!in) {
-        std::cerr << "cannot read " << (ratesDir() / file) << "\n";
-        std::exit(1);
-    }
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> header = split(trimmed(line), ';');
-    std::vector<std::map<std::string, std::string>> rows;
-    while (std::getline(in, line)) {
-        if (trimmed(line).empty()) continue;
-        const std::vector<std::string> f = split(trimmed(line), ';');
-        std::map<std::string, std::string> row;
-        for (std::size_t i = 0; i < header.size() && i < f.size(); ++i) row[header[i]] = trimmed(f[i]);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-Date date(const std::string& s) { return *Date::parse(s); }
-double number(const std::string& s) { return std::stod(s); }
-std::optional<double> optNumber(const std::map<std::string, std::string>& r, const char* k) {
-    auto it = r.find(k);
-    if (it == r.end() || it->second.empty()) return std::nullopt;
-    return std::stod(it->second);
-}
-
-struct Rates {
-    std::vector<ZobrestRow> zobrest;
-    std::vector<TomRow> tom;
-    std::vector<RobrestRow> robrest;
-};
-
-const Rates& rates() {
-    static const Rates r = [] {
-        Rates out;
-        for (const auto& row : readCsv("ZOBREST.csv"))
-            out.zobrest.push_back({date(row.at("ODDAT")), date(row.at("DODAT")), number(row.at("STOPNJA")), {}, {}, {}});
-        for (const auto& row : readCsv("TOM.csv"))
-            out.tom.push_back({date(row.at("TOM_OD")), date(row.at("TOM_DO")), number(row.at("TOM")), {},
-                               optNumber(row, "LSTOPNJA"), {}});
-        for (const auto& row : readCsv("ROBREST.csv"))
-            out.robrest.push_back({date(row.at("ODDAT")), date(row.at("DODAT")), number(row.at("STOPNJA")), {}, {}, {}});
-        return out;
-    }();
+const bench::InventedRates& inventedTables() {
+    static const bench::InventedRates r = bench::inventedRates();
     return r;
 }
 
@@ -94,7 +39,7 @@ std::vector<DebtChange> debtChanges(Date from, Date to, int n) {
 }
 
 void DefaultRevalued10000(benchmark::State& state) {
-    const Rates& r = rates();
+    const bench::InventedRates& r = inventedTables();
     DefaultRequest rq;
     rq.Method = static_cast<int>(state.range(0));
     rq.DateFrom = Date::fromYmd(1990, 1, 1);
@@ -102,6 +47,11 @@ void DefaultRevalued10000(benchmark::State& state) {
     rq.Amount = 100000;
     rq.WithDebtChanges = true;
     const auto changes = debtChanges(rq.DateFrom, rq.DateTo, 10000);
+    const EngineResult probe = CalculateDefaultInterestRevalued(rq, r.zobrest, r.tom, r.robrest, changes);
+    if (!bench::revalues(probe)) {
+        state.SkipWithError("no revaluation computed: the rates do not reach the revaluation window");
+        return;
+    }
     std::size_t rows = 0;
     for (auto _ : state) {
         EngineResult res = CalculateDefaultInterestRevalued(rq, r.zobrest, r.tom, r.robrest, changes);
@@ -109,11 +59,12 @@ void DefaultRevalued10000(benchmark::State& state) {
         benchmark::DoNotOptimize(res);
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["revalRows"] = static_cast<double>(bench::revaluationRows(probe));
 }
 BENCHMARK(DefaultRevalued10000)->Arg(Conformal)->Arg(Linear)->ArgName("method")->Unit(benchmark::kMillisecond);
 
 void ContractualRevalued1000(benchmark::State& state) {
-    const Rates& r = rates();
+    const bench::InventedRates& r = inventedTables();
     ContractualRevaluedRequest rq;
     rq.RevalKind = 2;
     rq.Method = static_cast<int>(state.range(0));
@@ -123,6 +74,11 @@ void ContractualRevalued1000(benchmark::State& state) {
     rq.Rate = 6;
     rq.WithDebtChanges = true;
     const auto changes = debtChanges(rq.DateFrom, rq.DateTo, 1000);
+    const EngineResult probe = CalculateContractualInterestRevalued(rq, r.tom, r.robrest, changes);
+    if (!bench::revalues(probe)) {
+        state.SkipWithError("no revaluation computed: the rates do not cover the period");
+        return;
+    }
     std::size_t rows = 0;
     for (auto _ : state) {
         EngineResult res = CalculateContractualInterestRevalued(rq, r.tom, r.robrest, changes);
@@ -130,6 +86,7 @@ void ContractualRevalued1000(benchmark::State& state) {
         benchmark::DoNotOptimize(res);
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["revalRows"] = static_cast<double>(bench::revaluationRows(probe));
 }
 BENCHMARK(ContractualRevalued1000)->Arg(Conformal)->Arg(Linear)->ArgName("method")->Unit(benchmark::kMillisecond);
 

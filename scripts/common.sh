@@ -3,7 +3,7 @@
 RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgl-dev libsqlite3-dev sqlite3
               libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libinih-dev xdg-utils fonts-dejavu-core fonts-liberation2
               ca-certificates)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils openssl python3)
+TEST_PACKAGES=(locales libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils openssl python3)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -20,6 +20,15 @@ ensure_packages() {
     echo "Nameščam manjkajoče pakete: ${missing[*]}"
     as_root apt-get update
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# The people this program is for run it under a Slovenian locale; a fresh machine has only
+# C.UTF-8, so the locale the second test run needs is generated here.
+ensure_slovenian_locale() {
+  if ! locale -a 2>/dev/null | grep -qix 'sl_SI.utf8'; then
+    echo "Ustvarjam jezikovno okolje sl_SI.UTF-8"
+    as_root localedef -i sl_SI -f UTF-8 sl_SI.UTF-8
   fi
 }
 

@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "cli/Args.h"
+#include "core/Number.h"
 #include "core/Text.h"
 
 #include <cmath>
@@ -10,9 +11,7 @@ namespace orv::cli {
 
 std::string jsonNumber(double v) {
     if (!std::isfinite(v)) return "null";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    return formatNumber(v, 17);
 }
 
 std::string jsonNumber(std::optional<double> v) { return v ? jsonNumber(*v) : "null"; }

@@ -1,11 +1,11 @@
 #include "core/Amount.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include "core/Number.h"
+
 #include <algorithm>
-#include <cstring>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace orv {
 
@@ -18,12 +18,15 @@ std::string formatAmount(double value, int decimals) {
 
     // Digits as a person would read the stored value (15 significant digits), then
     // decimal rounding half away from zero.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", a);  // d.dddddddddddddde±XX
+    const std::string sci = formatScientific(a, 14);  // d.dddddddddddddde±XX
+    const size_t e = sci.find('e');
     std::string mant;
-    for (const char* p = buf; *p && *p != 'e'; ++p)
-        if (*p != '.') mant.push_back(*p);
-    const int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+    for (size_t i = 0; i < e; ++i)
+        if (sci[i] != '.') mant.push_back(sci[i]);
+    int exp10 = 0;
+    const char* expBegin = sci.data() + e + 1;
+    if (*expBegin == '+') ++expBegin;
+    std::from_chars(expBegin, sci.data() + sci.size(), exp10);
     // mant holds 15 digits; value = 0.mant * 10^(exp10+1)
     int pointPos = exp10 + 1;  // digits before the decimal point
     std::string intPart, fracPart;
@@ -82,9 +85,25 @@ std::string formatAmountWith(double value, std::string_view suffix) {
 
 std::optional<double> parseAmount(std::string_view text) {
     std::string s;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\xa0') s.push_back(c);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') continue;
+        if (text.substr(i, 2) == "\xc2\xa0") {  // no-break space, as some programs group thousands
+            ++i;
+            continue;
+        }
+        if (text.substr(i, 3) == "\xe2\x80\xaf") {  // narrow no-break space
+            i += 2;
+            continue;
+        }
+        s.push_back(c);
+    }
     if (s.empty()) return std::nullopt;
+    std::string sign;
+    if (s[0] == '-' || s[0] == '+') {
+        sign = s.substr(0, 1);
+        s.erase(0, 1);
+    }
     const auto comma = s.find(',');
     std::string norm;
     if (comma != std::string::npos) {
@@ -98,21 +117,19 @@ std::optional<double> parseAmount(std::string_view text) {
         }
     } else {
         const auto dots = static_cast<size_t>(std::count(s.begin(), s.end(), '.'));
-        if (dots > 1) {
-            for (char c : s)
-                if (c != '.') norm.push_back(c);
-        } else {
-            norm = s;
-        }
+        const auto dot = s.find('.');
+        // Several dots group thousands, and so does a lone dot with one to three digits
+        // before it (not starting with 0) and exactly three after ("1.000" is a thousand); any other lone dot
+        // is a decimal point ("1.5", "1234.56").
+        const bool grouping = dots > 1 || (dots == 1 && dot >= 1 && dot <= 3 && s[0] != '0' && s.size() - dot - 1 == 3);
+        for (char c : s)
+            if (c != '.' || !grouping) norm.push_back(c);
     }
-    for (size_t i = 0; i < norm.size(); ++i) {
-        const char c = norm[i];
-        if (!((c >= '0' && c <= '9') || c == '.' || ((c == '-' || c == '+') && i == 0))) return std::nullopt;
-    }
-    if (norm == "-" || norm == "+" || norm == ".") return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(norm.c_str(), &end);
-    if (end != norm.c_str() + norm.size()) return std::nullopt;
+    for (char c : norm)
+        if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
+    if (norm.empty() || norm == ".") return std::nullopt;
+    const auto v = parseNumber(sign + norm);
+    if (!v || std::fabs(*v) >= MaxAmount) return std::nullopt;
     return v;
 }
 

@@ -14,9 +14,16 @@ std::string formatAmount(double value, int decimals = 2);
 // formatAmount + " " + suffix ("%n EUR"); suffix empty gives "%n " as the amount texts use.
 std::string formatAmountWith(double value, std::string_view suffix);
 
-// Reads "1.234,56", "1234,56", "1234.56", "1.234.567", "-12", blanks ignored. With a comma the
-// dots group thousands; without one, a single dot is the decimal point (machine form: "100.000"
-// is 100) and several dots group thousands. nullopt when the text is not a number.
+// Amounts and rates at or beyond this size are refused: the grids, the reports and the
+// arithmetic in double (15 significant digits) are made for less.
+inline constexpr double MaxAmount = 1e15;
+
+// The one reader of numbers that people type or write into files, whatever the locale of the
+// process: "1.234,56", "1234,56", "1.234.567", "-12", blanks (also no-break spaces) ignored.
+// With a comma the dots group thousands. Without one, several dots group thousands, and so
+// does a lone dot with 1–3 digits before it (the first not 0) and exactly three after ("1.000" is a thousand,
+// as the window has always read it); any other lone dot is a decimal point ("1234.56", "8.5").
+// nullopt when the text is not a number, is not finite, or reaches MaxAmount.
 std::optional<double> parseAmount(std::string_view text);
 
 }  // namespace orv

@@ -1,10 +1,10 @@
 #include "rates/RateCsv.h"
 
+#include "core/Number.h"
 #include "core/Text.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
-#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -51,10 +51,9 @@ RateCsv readRateCsv(const fs::path& file, const std::string& table) {
                 if (!d) throw std::runtime_error(file.string() + ", vrstica " + std::to_string(lineNo) + ": neveljaven datum \"" + cell + "\"");
                 row.emplace_back(*d);
             } else if (type == store::FieldType::Float) {
-                char* end = nullptr;
-                const double v = std::strtod(cell.c_str(), &end);
-                if (end != cell.c_str() + cell.size()) throw std::runtime_error(file.string() + ", vrstica " + std::to_string(lineNo) + ": neveljavno število \"" + cell + "\"");
-                row.emplace_back(v);
+                const auto v = parseNumber(cell);
+                if (!v) throw std::runtime_error(file.string() + ", vrstica " + std::to_string(lineNo) + ": neveljavno število \"" + cell + "\"");
+                row.emplace_back(*v);
             } else if (type == store::FieldType::Boolean) {
                 row.emplace_back(cell == "1" || equalsNoCase(cell, "true"));
             } else {

@@ -2,6 +2,7 @@
 
 #include "core/Amount.h"
 #include "core/Clock.h"
+#include "core/Number.h"
 #include "store/DataSet.h"
 #include "rates/RateEditRules.h"
 
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 
 namespace orv::rates {
 
@@ -43,9 +43,7 @@ namespace {
 
 // A plain number: as many decimals as it has (up to 15 significant digits), decimal comma.
 QString plainNumber(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return QString::fromLatin1(buf).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromStdString(formatNumber(v, 15)).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // The cell editors: a line edit, for dates with a "Danes" (today) button beside it.

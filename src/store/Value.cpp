@@ -1,6 +1,7 @@
 #include "store/Value.h"
 
 #include "core/Amount.h"
+#include "core/Number.h"
 
 #include <cmath>
 #include <charconv>
@@ -8,12 +9,23 @@
 
 namespace orv::store {
 
+namespace {
+
+// A number kept as text was usually written by a program (asText gives "1.234" for 1.234),
+// so the machine form comes first; a Slovenian amount ("1.234,56") is still understood.
+std::optional<double> storedNumber(const std::string& text) {
+    if (auto v = parseNumber(text)) return v;
+    return parseAmount(text);
+}
+
+}  // namespace
+
 std::int64_t Value::asInt(std::int64_t fallback) const {
     if (auto p = std::get_if<std::int64_t>(&v_)) return *p;
     if (auto p = std::get_if<double>(&v_)) return static_cast<std::int64_t>(std::llround(*p));
     if (auto p = std::get_if<bool>(&v_)) return *p ? 1 : 0;
     if (auto p = std::get_if<std::string>(&v_)) {
-        if (auto d = parseAmount(*p)) return static_cast<std::int64_t>(std::llround(*d));
+        if (auto d = storedNumber(*p)) return static_cast<std::int64_t>(std::llround(*d));
     }
     return fallback;
 }
@@ -23,7 +35,7 @@ double Value::asFloat(double fallback) const {
     if (auto p = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*p);
     if (auto p = std::get_if<bool>(&v_)) return *p ? 1.0 : 0.0;
     if (auto p = std::get_if<std::string>(&v_)) {
-        if (auto d = parseAmount(*p)) return *d;
+        if (auto d = storedNumber(*p)) return *d;
     }
     return fallback;
 }

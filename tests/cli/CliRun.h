@@ -1,6 +1,8 @@
 // Runs obresti-cli as a user would and collects what it printed.
 #pragma once
 
+#include "TempDir.h"
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -23,17 +25,21 @@ inline std::string shellQuote(const std::string& s) {
     return r + "'";
 }
 
-inline CliResult runCli(const std::vector<std::string>& args, const std::string& errFile = "/tmp/obresti-cli-test.err") {
+// Standard error goes to a file in a directory of this call's own, removed before returning, so
+// that runs in parallel (threads or processes) never share or leave behind the file.
+inline CliResult runCli(const std::vector<std::string>& args) {
+    const TempDir dir;
+    const std::string err = (dir / "stderr").string();
     std::string cmd = shellQuote(OBRESTI_CLI);
     for (const auto& a : args) {
         cmd.push_back(' ');
         cmd.append(shellQuote(a));
     }
-    const std::string err = errFile + std::to_string(::getpid());
     cmd.append(" 2>");
     cmd.append(shellQuote(err));
     CliResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
     std::array<char, 4096> buf{};
     size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
@@ -43,7 +49,6 @@ inline CliResult runCli(const std::vector<std::string>& args, const std::string&
         while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
         std::fclose(e);
     }
-    std::remove(err.c_str());
     return r;
 }
 

@@ -1,5 +1,10 @@
 #include "core/Amount.h"
 #include "core/Constants.h"
+#include "core/Number.h"
+
+#include <clocale>
+#include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +23,61 @@ TEST(Amount, SlovenianFormWithTwoDecimalsHalfAwayFromZero) {
 
 TEST(Amount, ParsesSlovenianAndPlainForms) {
     struct Case { const char* text; double v; };
-    const Case cases[] = {{"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"1234.56", 1234.56}, {"-12", -12},
-                          {"1.234.567", 1234567}, {" 1 000,5 ", 1000.5}};
+    const Case cases[] = {
+        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"1234.56", 1234.56}, {"-12", -12}, {"+12,5", 12.5},
+        {"1.234.567", 1234567}, {" 1 000,5 ", 1000.5},
+        // A lone dot before exactly three digits groups thousands, as the window reads it.
+        {"1.000", 1000}, {"100.000", 100000}, {"-1.000", -1000}, {"1.5", 1.5}, {"8.25", 8.25},
+        {"1234.000", 1234}, {".5", 0.5}, {"0.001", 0.001}, {"1.0000", 1},
+        {"1\xc2\xa0" "234,56", 1234.56}, {"999.999.999.999,99", 999999999999.99}, {"0.500", 0.5},
+    };
     for (const auto& c : cases) {
         auto v = orv::parseAmount(c.text);
         ASSERT_TRUE(v) << c.text;
         EXPECT_DOUBLE_EQ(*v, c.v) << c.text;
     }
-    for (const char* bad : {"", "abc", "1,2,3", "12a", "-", "1,234.5"}) EXPECT_FALSE(orv::parseAmount(bad)) << bad;
+    const std::string huge = "1" + std::string(400, '0');
+    for (const char* bad : {"", "abc", "1,2,3", "12a", "-", "1,234.5", ".", "+-1", "inf", "nan", "1e5", "0x10",
+                            "1.000.000.000.000.000", huge.c_str()})
+        EXPECT_FALSE(orv::parseAmount(bad)) << bad;
+}
+
+TEST(Number, MachineFormReadsAndWritesWithAPoint) {
+    for (const char* t : {"11.58", "-0.5", "+3", "1e-3", "2.5E2", "7"}) EXPECT_TRUE(orv::parseNumber(t)) << t;
+    EXPECT_DOUBLE_EQ(*orv::parseNumber("11.58"), 11.58);
+    EXPECT_DOUBLE_EQ(*orv::parseNumber("-2.5e2"), -250);
+    for (const char* bad : {"", "11,58", " 1", "1 ", "inf", "-nan", "1e999", "1..2", "+", "0x1p3"})
+        EXPECT_FALSE(orv::parseNumber(bad)) << bad;
+    EXPECT_EQ(orv::formatNumber(0.1), "0.1");
+    EXPECT_EQ(orv::formatNumber(1234.5678, 15), "1234.5678");
+    EXPECT_EQ(orv::formatNumber(1.0 / 3.0, 17), "0.33333333333333331");
+    EXPECT_EQ(orv::formatScientific(1234.56, 14), "1.23456000000000e+03");
+}
+
+// The window follows the user's locale (Qt calls setlocale(LC_ALL, "")); under a Slovenian
+// locale the C library writes and reads decimal commas, which must change nothing here.
+class UnderSlovenianLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "sl_SI.UTF-8")) GTEST_SKIP() << "locale sl_SI.UTF-8 is not generated on this machine";
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+        ASSERT_STREQ(buf, "1,5") << "the locale does not use a decimal comma, so this test would prove nothing";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+    std::string saved_;
+};
+
+TEST_F(UnderSlovenianLocale, AmountsAndNumbersKeepTheirForm) {
+    EXPECT_EQ(orv::formatAmount(1234.56), "1.234,56");
+    EXPECT_EQ(orv::formatAmount(1.005), "1,01");
+    EXPECT_EQ(orv::formatAmount(-999.995), "-1.000,00");
+    ASSERT_TRUE(orv::parseAmount("1.234,56"));
+    EXPECT_DOUBLE_EQ(*orv::parseAmount("1.234,56"), 1234.56);
+    EXPECT_DOUBLE_EQ(*orv::parseAmount("1234.56"), 1234.56);
+    ASSERT_TRUE(orv::parseNumber("11.58"));
+    EXPECT_DOUBLE_EQ(*orv::parseNumber("11.58"), 11.58);
+    EXPECT_FALSE(orv::parseNumber("11,58"));
+    EXPECT_EQ(orv::formatNumber(11.58, 15), "11.58");
 }

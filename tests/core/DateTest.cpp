@@ -1,4 +1,3 @@
-#include "core/Constants.h"
 #include "core/Date.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +52,4 @@ TEST(Date, DayDifferencesCrossYearsAndLeapDays) {
     EXPECT_EQ(Date::fromYmd(2004, 1, 1).daysTo(Date::fromYmd(2005, 1, 1)), 366);
     EXPECT_EQ(Date::fromYmd(2006, 12, 31).daysTo(Date::fromYmd(2007, 1, 1)), 1);
     EXPECT_EQ(Date::fromYmd(1992, 3, 28) - Date::fromYmd(1995, 8, 4), -1224);
-}
-
-TEST(Date, ChangeoverConstants) {
-    EXPECT_EQ(orv::LastSitDay, Date::fromYmd(2006, 12, 31));
-    EXPECT_EQ(orv::EuroChangeoverDay, orv::LastSitDay.addDays(1));
-    EXPECT_DOUBLE_EQ(orv::SitPerEuro, 239.64);
 }

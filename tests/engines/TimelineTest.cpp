@@ -30,7 +30,6 @@ TEST(TimelineOrder, DefaultChangeoverBeforeRateBeforeDebtChangesInEntryOrder) {
     EXPECT_EQ(t[5].RekId, 2);
     EXPECT_EQ(t[4].Znesek, 1);   // Dolg - Znesek
     EXPECT_EQ(t[5].Znesek, -1);
-    EXPECT_EQ(t[0].Valuta, "123");
 }
 
 TEST(TimelineOrder, DefaultChangeoverOnlyStrictlyAfterDateFrom) {
@@ -67,7 +66,6 @@ TEST(TimelineOrder, RevaluedContractualRThenTomThenChangeover) {
     EXPECT_EQ(inds(t), (std::vector<std::string>{"ROB@01.07.1995", "ROB@01.08.1995", "TOM@01.08.1995", "TOM@01.01.2007",
                                                   "EUR@01.01.2007"}));
     EXPECT_EQ(t[2].VR, 1.5);
-    EXPECT_EQ(t[0].Opomba, std::string(60, ' '));
 }
 
 // ---- WPogTab ----

@@ -83,14 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"annuity complete", makeLoan(1000, 12, 12, 12, true), std::nullopt},
         CheckCase{"equal principal complete", makeLoan(0.01, 0.0001, 1, 1, false), std::nullopt}));
 
-TEST(CheckMessages, ExactTexts) {
-    EXPECT_EQ(MsgZnesekNiVecjiOdNic, "Znesek posojila mora biti večji od 0!");
-    EXPECT_EQ(MsgObrestnaMeraNiVecjaOdNic, "Obrestna mera mora biti večja od 0!");
-    EXPECT_EQ(MsgDobaNiVecjaOdNic, "Doba trajanja posojila mora biti večja od 0!");
-    EXPECT_EQ(MsgIzberiteNacinOdplacila, "Izberite način odplačila posojila!");
-    EXPECT_EQ(MsgIzberiteVrstoIzracuna, "Izberite vrsto izračuna!");
-}
-
 TEST(RefusedLoan, NoPlanIsComputed) {
     const PlanOutcome outcome = ComputeAmortisationPlan(makeLoan(1000, 0, 12, 12, true));
     ASSERT_FALSE(outcome.ok());

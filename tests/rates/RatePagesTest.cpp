@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +24,13 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace orv;
 using namespace orv::rates;
@@ -349,13 +353,15 @@ protected:
         exportRateTablesFromCsv(root / "csv", serverRoot());
         test::writeBytes(serverRoot() / "OrvenaNovice.txt", "novice\n");
         test::writeBytes(serverRoot() / "Verzija.txt", "verzija\n");
-        server = std::make_unique<test::HttpsServer>(serverRoot());
+        server = std::make_unique<test::HttpsServer>(serverRoot(), "server", stalledFile());
         Pages::SetUp();
     }
     RateTablesOptions options() override {
         RateTablesOptions o{{server->baseUrl(), test::testCa() / "ca.pem", 10000}, root / "kljuc" / "geslo.kljuc"};
         return o;
     }
+    // The file the server answers with its headers and a few bytes, then nothing; none here.
+    virtual std::string stalledFile() const { return {}; }
     fs::path serverRoot() const { return root / "streznik"; }
     std::unique_ptr<test::HttpsServer> server;
 };
@@ -364,7 +370,9 @@ TEST_F(PagesWithServer, Button1RefreshesTheRatesWithProgressOffTheUiThread) {
     const int rows = grid(0).model()->rowCount();
     QSignalSpy done(widget.get(), &RateTablesWidget::refreshFinished);
     widget->refreshButton()->click();
-    EXPECT_TRUE(widget->refreshRunning() || done.count() == 1) << "the click returns while the transfer runs";
+    // The click only starts the refresh: its end is reported later, from the event loop.
+    EXPECT_TRUE(widget->refreshRunning()) << "the click returns while the transfer runs";
+    EXPECT_EQ(done.count(), 0);
     EXPECT_FALSE(widget->refreshButton()->isEnabled());
     ASSERT_TRUE(done.count() == 1 || done.wait(30000));
     EXPECT_TRUE(done.at(0).at(0).toBool()) << messages.last();
@@ -393,6 +401,64 @@ TEST_F(PagesWithServer, Button1RefreshesTheRatesWithProgressOffTheUiThread) {
     EXPECT_EQ(grid(0).model()->rowCount(), rows + 1) << "the grid follows the new table";
     EXPECT_TRUE(grid(0).isEnabled());
     EXPECT_EQ(grid(0).dataSet().recNo(), 0) << "reopened at the first row";
+    EXPECT_TRUE(widget->refreshButton()->isEnabled());
+    EXPECT_FALSE(widget->refreshRunning());
+}
+
+// The same refresh against a server that stalls on the last file, so the transfer is certainly
+// still under way while the window is watched; it ends with the read timeout.
+class PagesWithStallingServer : public PagesWithServer {
+protected:
+    static constexpr int StallMs = 3000;
+    std::string stalledFile() const override { return "Verzija.txt"; }
+    RateTablesOptions options() override {
+        RateTablesOptions o = PagesWithServer::options();
+        o.download.readTimeoutMs = StallMs;
+        return o;
+    }
+};
+
+TEST_F(PagesWithStallingServer, TheTransferRunsOffTheUiThreadWhichStaysResponsive) {
+    QSignalSpy done(widget.get(), &RateTablesWidget::refreshFinished);
+    widget->refreshButton()->click();
+    ASSERT_TRUE(widget->refreshRunning());
+    ASSERT_EQ(done.count(), 0);
+
+    // A timer of the UI thread: it can only fire while that thread is free to handle events.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int ticks = 0;
+    qint64 lastTick = 0, longestPause = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = elapsed.elapsed();
+        longestPause = std::max(longestPause, now - lastTick);
+        lastTick = now;
+        ++ticks;
+    });
+    timer.start(20);
+
+    // The work reports, through the progress dialog, that it has come to the stalled file. The
+    // report reaches the UI thread while that thread runs its own event loop and the refresh is
+    // still running: the transfer goes on in another thread.
+    const QListWidget* list = widget->progressDialog()->listBox();
+    auto atStalledFile = [list] { return list->count() > 0 && list->item(list->count() - 1)->text() == "Prenos Verzija.txt ..."; };
+    while (!atStalledFile() && done.count() == 0 && elapsed.elapsed() < 20000) QTest::qWait(10);
+    ASSERT_TRUE(atStalledFile()) << "the work never reported the stalled file";
+    EXPECT_TRUE(widget->refreshRunning());
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_FALSE(widget->refreshButton()->isEnabled());
+    const int ticksAtStall = ticks;
+
+    // While the work waits for the stalled file the UI thread keeps handling its events.
+    ASSERT_TRUE(done.count() == 1 || done.wait(StallMs + 20000));
+    timer.stop();
+    EXPECT_FALSE(done.at(0).at(0).toBool());
+    EXPECT_THAT(messages.last(), HasSubstr("Verzija.txt : "));
+    EXPECT_THAT(messages.last(), HasSubstr(std::to_string(StallMs) + " ms"));
+    EXPECT_GT(ticks - ticksAtStall, 10) << "the UI thread handled no events during the transfer";
+    EXPECT_LT(longestPause, StallMs / 3) << "the UI thread was blocked for " << longestPause << " ms";
+    EXPECT_FALSE(widget->refreshRunning());
     EXPECT_TRUE(widget->refreshButton()->isEnabled());
 }
 

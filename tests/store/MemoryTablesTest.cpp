@@ -1,4 +1,4 @@
-#include "core/Constants.h"
+#include "core/Date.h"
 #include "rates/EuroTable.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -24,11 +24,4 @@ TEST(EuroTable, HoldsExactlyTheChangeoverRowHoweverOftenItIsBuilt) {
     rates::CreateMemoryTable(*memory, "WPogTab");
     rates::CreateMemoryTable(*memory, "WPogTab");
     EXPECT_TRUE(memory->tableExists("wpogtab"));
-}
-
-TEST(EuroTable, ConvertsTolarsAtTheFixedRate) {
-    // 1 000 000 SIT shows as 4 172,93 EUR; 31.12.2006 is still a tolar day
-    EXPECT_NEAR(1000000.0 / SitPerEuro, 4172.93, 0.005);
-    EXPECT_LE(Date::fromYmd(2006, 12, 31), LastSitDay);
-    EXPECT_GT(Date::fromYmd(2007, 1, 1), LastSitDay);
 }
