@@ -1,5 +1,7 @@
-// The fixed file lists of the installation and CopyFileList, which copies or moves them.
+// The fixed file lists of the installation.
 #pragma once
+
+#include "store/FileCopy.h"
 
 #include <filesystem>
 #include <string>
@@ -13,15 +15,7 @@ std::vector<std::string> RateFiles();
 // The shared tables that an older installation kept in the working directory.
 std::vector<std::string> SharedTableFiles();
 
-// For each name in list order whose file exists in sourceDir (any letter case on disk):
-// copies it to targetDir, replacing a file of the same name (any letter case) there, and
-// when move is set deletes the source after the copy succeeded (a source that cannot be
-// deleted stays). A name without a source file is skipped. The copy is written to a
-// temporary file beside the target and renamed into place, so a reader sees either the
-// old or the new file, never a part of one. On the first failure errorText receives
-// "Napaka : <sourceDir/name> : <the system's reason>", the source stays, the loop stops
-// and the result is false. `done` (optional) receives the names that were copied.
-bool CopyFileList(const std::filesystem::path& sourceDir, const std::filesystem::path& targetDir, bool move, std::string& errorText,
-                  const std::vector<std::string>& names, std::vector<std::string>* done = nullptr);
+// Copying or moving such a list is store::CopyFileList.
+using store::CopyFileList;
 
 }  // namespace orv::app

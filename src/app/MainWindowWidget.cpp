@@ -45,11 +45,14 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
 
     header_ = new HeaderWidget(this);
     connect(header_, &HeaderWidget::rightClicked, this, &TForm1::WMNCRButtonDown);
+    // Until news and help are installed, a click says so instead of doing nothing.
     connect(header_->newsLink(), &LinkLabel::clicked, this, [this] {
         if (ctx_.showNews) ctx_.showNews();
+        else ctx_.messages.ShowInfo(QStringLiteral("Novice še niso na voljo v tej različici programa."));
     });
     connect(header_->helpLink(), &LinkLabel::clicked, this, [this] {
         if (ctx_.showHelp) ctx_.showHelp();
+        else ctx_.messages.ShowInfo(QStringLiteral("Pomoč še ni na voljo v tej različici programa."));
     });
 
     pageCont_ = new SideTabWidget(this);

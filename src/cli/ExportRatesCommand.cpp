@@ -2,7 +2,7 @@
 // serves the rates to its own workstations.
 #include "cli/Args.h"
 #include "cli/Commands.h"
-#include "rates/FileCopy.h"
+#include "store/FileCopy.h"
 #include "rates/RateExport.h"
 
 #include <iostream>
@@ -26,10 +26,10 @@ int runExportRates(const Context& ctx) {
     for (const auto& t : written) std::cout << (out / t.file).string() << "  " << t.table << ", " << t.rows << " vrstic\n";
     // The refresh also fetches the news and version files; the shared directory holds the last ones fetched.
     for (const char* name : {"OrvenaNovice.txt", "Verzija.txt"}) {
-        const fs::path have = shared ? rates::targetFor(*shared, name) : fs::path();
+        const fs::path have = shared ? store::targetFor(*shared, name) : fs::path();
         std::error_code ec;
         if (shared && fs::is_regular_file(have, ec)) {
-            rates::replaceFileAtomically(have, out / name);
+            store::replaceFileAtomically(have, out / name);
             std::cout << (out / name).string() << "  kopija iz skupne baze\n";
         } else if (!fs::exists(out / name, ec)) {
             std::cout << "Opozorilo: " << (out / name).string() << " manjka; strežnik mora ponuditi tudi to datoteko.\n";

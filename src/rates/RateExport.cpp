@@ -1,7 +1,7 @@
 #include "rates/RateExport.h"
 
 #include "core/Text.h"
-#include "rates/FileCopy.h"
+#include "store/FileCopy.h"
 #include "rates/RateCsv.h"
 #include "rates/TableFileCheck.h"
 #include "store/Database.h"

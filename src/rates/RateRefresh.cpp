@@ -1,7 +1,7 @@
 #include "rates/RateRefresh.h"
 
 #include "core/Text.h"
-#include "rates/FileCopy.h"
+#include "store/FileCopy.h"
 #include "rates/RateTexts.h"
 #include "rates/TableFileCheck.h"
 #include "store/StoreError.h"
@@ -66,7 +66,7 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
         return refuse(K::Refused, why + ". Obrestne mere niso bile zamenjane.");
     }
     std::string error;
-    if (!installFiles(request.directory, sharedDir, error, request.files)) return refuse(K::InstallFailed, error);
+    if (!store::installFiles(request.directory, sharedDir, error, request.files)) return refuse(K::InstallFailed, error);
     return {K::Installed, {}};
 }
 

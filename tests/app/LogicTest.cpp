@@ -1,9 +1,8 @@
-// The logic of the shell that needs no window: copying file lists, the program directory,
+// The logic of the shell that needs no window: the program directory,
 // the error texts, the debug table model.
 #include "AppFixture.h"
 
 #include "app/DebugTableModel.h"
-#include "app/FileLists.h"
 #include "app/ProgramDir.h"
 #include "app/Startup.h"
 #include "store/StoreError.h"
@@ -27,92 +26,7 @@ void write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> filesIn(const fs::path& dir) {
-    std::vector<std::string> r;
-    for (const auto& e : fs::directory_iterator(dir)) r.push_back(e.path().filename().string());
-    std::sort(r.begin(), r.end());
-    return r;
-}
-
-class CopyFiles : public ::testing::Test {
-protected:
-    fs::path src() const { return dir.path() / "src"; }
-    fs::path dst() const { return dir.path() / "dst"; }
-    void SetUp() override {
-        fs::create_directories(src());
-        fs::create_directories(dst());
-    }
-    test::TempDir dir;
-};
-
 }  // namespace
-
-TEST_F(CopyFiles, MovesWhatExistsSkipsWhatDoesNotAndReplacesAnyLetterCase) {
-    write(src() / "a.dat", "new a");
-    write(src() / "C.DAT", "new c");
-    write(dst() / "A.dat", "old a");
-    std::string error;
-    std::vector<std::string> done;
-    EXPECT_TRUE(CopyFileList(src(), dst(), true, error, {"a.dat", "b.dat", "c.dat"}, &done));
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(done, (std::vector<std::string>{"a.dat", "c.dat"}));
-    EXPECT_EQ(filesIn(src()), std::vector<std::string>{});
-    EXPECT_EQ(filesIn(dst()), (std::vector<std::string>{"A.dat", "c.dat"}));  // the existing name is kept
-    EXPECT_EQ(read(dst() / "A.dat"), "new a");
-    EXPECT_EQ(read(dst() / "c.dat"), "new c");
-}
-
-TEST_F(CopyFiles, CopyingLeavesTheSources) {
-    write(src() / "TOM.dat", "rates");
-    std::string error;
-    EXPECT_TRUE(CopyFileList(src(), dst(), false, error, RateFiles()));
-    EXPECT_EQ(read(src() / "TOM.dat"), "rates");
-    EXPECT_EQ(read(dst() / "TOM.dat"), "rates");
-}
-
-TEST_F(CopyFiles, StopsAtTheFirstFailureWithItsTextAndKeepsThatSource) {
-    write(src() / "one.dat", "1");
-    write(src() / "two.dat", "2");
-    write(src() / "three.dat", "3");
-    fs::create_directories(dst() / "two.dat");  // cannot be replaced by a file
-    std::string error;
-    EXPECT_FALSE(CopyFileList(src(), dst(), true, error, {"one.dat", "two.dat", "three.dat"}));
-    EXPECT_EQ(error.rfind("Napaka : " + src().string() + "/two.dat : ", 0), 0u) << error;
-    EXPECT_GT(error.size(), ("Napaka : " + src().string() + "/two.dat : ").size());  // the system's reason follows
-    EXPECT_EQ(filesIn(src()), (std::vector<std::string>{"three.dat", "two.dat"}));
-    EXPECT_EQ(read(dst() / "one.dat"), "1");
-    EXPECT_FALSE(fs::exists(dst() / "three.dat"));
-    // no temporary file is left behind
-    EXPECT_EQ(filesIn(dst()), (std::vector<std::string>{"one.dat", "two.dat"}));
-}
-
-TEST_F(CopyFiles, AReaderOfTheReplacedFileKeepsTheWholeOldFile) {
-    const std::string oldText(100000, 'o');
-    write(dst() / "ZOBREST.dat", oldText);
-    write(src() / "ZOBREST.dat", std::string(50000, 'n'));
-    std::ifstream reader(dst() / "ZOBREST.dat", std::ios::binary);  // opened before the copy
-    std::string error;
-    ASSERT_TRUE(CopyFileList(src(), dst(), false, error, {"ZOBREST.dat"}));
-    std::stringstream s;
-    s << reader.rdbuf();
-    EXPECT_EQ(s.str(), oldText);
-    EXPECT_EQ(read(dst() / "ZOBREST.dat"), std::string(50000, 'n'));
-}
-
-TEST_F(CopyFiles, ADirectoryReachedTwoWaysIsNotEmptiedByAMove) {
-    write(src() / "Izracuni.dat", "only copy");
-    fs::create_directory_symlink(src(), dir.path() / "same");
-    std::string error;
-    EXPECT_TRUE(CopyFileList(src(), dir.path() / "same", true, error, SharedTableFiles()));
-    EXPECT_EQ(read(src() / "Izracuni.dat"), "only copy");
-}
 
 struct ProgramDirCase {
     const char* argv0;
@@ -181,7 +95,7 @@ TEST(StartupError, ADatabaseErrorNamingASharedTableGetsTheIndexesCreatedAgain) {
 TEST(DebugTable, ModelShowsColumnsAndRowsOfTheFeed) {
     ensureApp();
     DebugTableModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setTable({{"ODDAT", "STOPNJA", "Ind"},
                     {{QDate(2007, 1, 1), 11.5, QStringLiteral("ZOB")}, {QDate(2007, 7, 1), 12.07, QVariant()}},
                     QStringLiteral("q")});

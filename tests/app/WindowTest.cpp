@@ -175,7 +175,15 @@ TEST(Window, PagesCarryTheirNamesAndCaptions) {
                              "BtIzracZam", "BtIzracPog", "LbOsvezeno", "PageObrMere", "BtBackup", "BtRestore"})
         EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
-    // the header links reach the hooks later parts plug in; the calculate buttons run Calculate
+    // without news and help installed, the header links say so; with them, they reach them
+    s.showAndSettle();
+    s.messages.messages.clear();
+    QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("cxLabel2")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("Pomoc")), Qt::LeftButton);
+    EXPECT_EQ(s.messages.texts(), (QStringList{QStringLiteral("Novice še niso na voljo v tej različici programa."),
+                                               QStringLiteral("Pomoč še ni na voljo v tej različici programa.")}));
+
+    // the calculate buttons run Calculate
     int news = 0, help = 0;
     form.context().showNews = [&] { ++news; };
     form.context().showHelp = [&] { ++help; };

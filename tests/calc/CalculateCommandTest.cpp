@@ -318,6 +318,10 @@ TEST_F(CalcFrontTest, TheLetterOfTheReportIsChosenAfterEveryCalculate) {
 }
 
 // ---- whole rounds ----
+// The rounds below compare the grid with the engine run on the same tables and debt changes.
+// They prove that the tab built the right request (amount, dates, method, kind, currency,
+// changes) and shows every row the engine wrote; they do not prove the figures, which the
+// engine tests and the hand-worked rounds after them do.
 
 void expectRowsShown(const calc::ObracunModel& model, const std::vector<engines::ObracunRow>& expected) {
     ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
@@ -401,6 +405,56 @@ TEST_F(CalcFrontTest, AWholeContractualRoundShowsTheEngineRowsAndTotals) {
     EXPECT_EQ(pog().grid()->footer()->text(calc::C_SALDO).toStdString(), expected.result.summary.GlobGlavnica.value());
     EXPECT_EQ(pog().grid()->footer()->text(calc::C_DO), QString());  // "Skupaj" is the default tab's
     EXPECT_EQ(results.reportName, "IzpisPogPlac");
+}
+
+// ---- rounds worked by hand ----
+
+// 1 000,00 over 2002 at 8 % (1.1.-30.6.) and 9 % (1.7.-31.12.), linear: both ends of the first
+// half count (181 days), the second half ends on the end date (183 days).
+// 1000 * 0.08 * 181/365 = 39,6712; 1000 * 0.09 * 183/365 = 45,1233; together 84,7945.
+TEST_F(CalcFrontTest, ADefaultRoundByHandShowsItsFigures) {
+    shared->exec("UPDATE ZOBREST SET STOPNJA = 8 WHERE ODDAT = '2002-01-01'");
+    shared->exec("UPDATE ZOBREST SET STOPNJA = 9 WHERE ODDAT = '2002-07-01'");
+    type(zam().zamZnesek(), QStringLiteral("1.000,00"));
+    type(zam().zamDatumOd(), QStringLiteral("1.1.2002"));
+    type(zam().zamDatumDo(), QStringLiteral("31.12.2002"));
+    click(zam().rbZamudne(), 0);
+    click(zam().zamRBMetoda(), 1);
+    calculateZam();
+    ASSERT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    const auto& m = *zam().grid()->model();
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.row(0).dni, 181);
+    EXPECT_EQ(m.row(1).dni, 183);
+    EXPECT_NEAR(m.row(0).real, 39.6712, 5e-5);
+    EXPECT_NEAR(m.row(1).real, 45.1233, 5e-5);
+    EXPECT_NEAR(m.row(1).saldo, 1084.7945, 5e-5);
+    EXPECT_EQ(m.data(m.index(0, calc::C_REAL)).toString(), QStringLiteral("39,67"));
+    EXPECT_EQ(zam().grid()->footer()->text(calc::C_REAL), QStringLiteral("84,79 EUR"));
+    EXPECT_EQ(zam().grid()->footer()->text(calc::C_SALDO), QStringLiteral("1.084,79 EUR"));
+    EXPECT_EQ(zam().grid()->footer()->text(calc::C_DNI), QStringLiteral("364"));
+}
+
+// 12.000,00 at 7,5 % a year, 365-day year, linear, 1.1.2009 - 1.1.2010: 365 days,
+// 12000 * 0.075 * 365/365 = 900,00.
+// Conformal over the same year gives the same 900,00 (a whole year at the annual rate).
+TEST_F(CalcFrontTest, AContractualRoundByHandShowsItsFigures) {
+    type(pog().pogZnesek(), QStringLiteral("12.000"));
+    type(pog().pogObrMera(), QStringLiteral("7,5"));
+    type(pog().pogDatumOd(), QStringLiteral("1.1.2009"));
+    type(pog().pogDatumDo(), QStringLiteral("1.1.2010"));
+    pog().cbDniVLetu()->setCurrentText(QStringLiteral("365"));
+    for (int method : {1, 0}) {
+        click(pog().pogRBMetoda(), method);
+        calculatePog();
+        ASSERT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        const auto& m = *pog().grid()->model();
+        ASSERT_EQ(m.rowCount(), 1) << method;
+        EXPECT_EQ(m.row(0).dni, 365);
+        EXPECT_NEAR(m.row(0).real, 900.0, 1e-9) << method;
+        EXPECT_NEAR(m.row(0).saldo, 12900.0, 1e-9) << method;
+        EXPECT_EQ(pog().grid()->footer()->text(calc::C_SALDO), QStringLiteral("12.900,00 EUR")) << method;
+    }
 }
 
 // ---- the rate coverage warning ----

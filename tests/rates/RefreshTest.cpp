@@ -2,7 +2,7 @@
 #include "Peers.h"
 #include "core/Clock.h"
 #include "core/Text.h"
-#include "rates/FileCopy.h"
+#include "store/FileCopy.h"
 #include "rates/RateExport.h"
 #include "rates/RateRefresh.h"
 #include "rates/RateTexts.h"

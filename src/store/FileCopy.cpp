@@ -1,4 +1,4 @@
-#include "rates/FileCopy.h"
+#include "store/FileCopy.h"
 
 #include "store/Database.h"
 
@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace orv::rates {
+namespace orv::store {
 namespace {
 
 std::string sysText(int err) { return std::strerror(err); }
@@ -134,7 +134,7 @@ private:
 }  // namespace
 
 fs::path targetFor(const fs::path& dir, const std::string& name) {
-    const fs::path found = store::findFileNoCase(dir, name);
+    const fs::path found = findFileNoCase(dir, name);
     return found.empty() ? dir / name : found;
 }
 
@@ -145,17 +145,22 @@ void replaceFileAtomically(const fs::path& source, const fs::path& target) {
     syncDirectory(target.parent_path());
 }
 
-bool CopyFileList(const fs::path& sourceDir, const fs::path& targetDir, bool move, std::string& error, const std::vector<std::string>& names) {
+bool CopyFileList(const fs::path& sourceDir, const fs::path& targetDir, bool move, std::string& error, const std::vector<std::string>& names,
+                  std::vector<std::string>* done) {
     for (const auto& name : names) {
-        const fs::path source = sourceDir / name;
+        const fs::path found = findFileNoCase(sourceDir, name);
+        const fs::path source = found.empty() ? sourceDir / name : found;
         std::error_code ec;
         if (!fs::is_regular_file(source, ec)) continue;
+        const fs::path target = targetFor(targetDir, name);
+        if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) continue;
         try {
-            replaceFileAtomically(source, targetFor(targetDir, name));
+            replaceFileAtomically(source, target);
         } catch (const std::exception& e) {
             error = "Napaka : " + (sourceDir / name).string() + " : " + e.what();
             return false;
         }
+        if (done) done->push_back(name);
         if (move) fs::remove(source, ec);
     }
     return true;
@@ -199,4 +204,4 @@ bool installFiles(const fs::path& sourceDir, const fs::path& targetDir, std::str
     return true;
 }
 
-}  // namespace orv::rates
+}  // namespace orv::store
