@@ -52,12 +52,22 @@ const Value& QueryResult::at(size_t row, std::string_view name) const {
 // ---------------------------------------------------------------- Database
 
 Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move(directory)), kind_(kind) {
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const std::string msg = sqliteMessage(db_);
+    // The connection's main database is a small file in the database folder, never written
+    // itself: with a file as main, SQLite keeps a super-journal beside it, so a commit that
+    // changes several table files is all or nothing across them even through a crash (an
+    // in-memory main lets each file commit on its own). Workstations share the file; they
+    // only ever read it. A folder we cannot write to gets an in-memory main: nothing can be
+    // committed there anyway.
+    auto openMain = [&](const std::string& name, int flags) {
+        if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) return true;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StoreError(ErrorCode::General, "Baze ni mogoče odpreti: " + msg);
-    }
+        return false;
+    };
+    const bool onFile = kind_ != DatabaseKind::Memory && openMain((directory_ / MainDatabaseFile).string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!onFile && !openMain(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+        throw StoreError(ErrorCode::General, "Baze ni mogoče odpreti: zmanjkalo je pomnilnika.");
+    if (onFile) sqlite3_exec(db_, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 10);
@@ -86,7 +96,12 @@ std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind
                 db->attach(*def, file);
             } catch (const StoreError&) {
                 db->damaged_.push_back(def->name);  // left for verify and repair
+                continue;
             }
+            // A creation that was interrupted leaves a file of 0 bytes or one without its
+            // table (the journal of the half-made table is rolled back on attaching). It
+            // holds no rows to lose, so the table is made afresh wherever it is met.
+            if (db->holdsNothing(def->name)) db->createTable(*def);
         } else if (createMissing) {
             db->createTable(*def);
         }
@@ -197,17 +212,31 @@ fs::path Database::tableFile(std::string_view table) const {
 
 void Database::createTable(std::string_view table) { createTable(def(table)); }
 
+bool Database::holdsNothing(const std::string& schema) const {
+    Statement probe(db_, "SELECT count(*) FROM " + quoteIdent(schema) + ".sqlite_master");
+    probe.step();
+    return probe.column(0).asInt() == 0;
+}
+
 void Database::createTable(const TableDef& d) {
     if (d.database != kind_) throw StoreError(ErrorCode::NoSuchTable, "Tabela \"" + d.name + "\" ne spada v to bazo.", d.name);
-    if (tableExists(d.name)) return;
     std::string schema = "main";
     if (kind_ != DatabaseKind::Memory) {
-        const fs::path existing = findTableFile(directory_, d.name);
-        attach(d, existing.empty() ? directory_ / (d.name + ".dat") : existing);
+        if (!tableExists(d.name)) {
+            const fs::path existing = findTableFile(directory_, d.name);
+            attach(d, existing.empty() ? directory_ / (d.name + ".dat") : existing);
+        }
+        if (!holdsNothing(d.name)) return;
         schema = d.name;
+    } else if (tableExists(d.name)) {
+        return;
     }
-    exec(createTableSql(d, schema));
-    for (const auto& idx : d.ownIndexes) exec(createIndexSql(idx, schema));
+    // The table and its indexes appear together or not at all: a kill half-way leaves a
+    // journal that the next opening rolls back to an empty file, which is made afresh.
+    transaction([&] {
+        exec(createTableSql(d, schema));
+        for (const auto& idx : d.ownIndexes) exec(createIndexSql(idx, schema));
+    });
 }
 
 void Database::createIndexes(const TableDef& d, const std::string& schema) {

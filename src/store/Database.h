@@ -20,6 +20,10 @@ namespace orv::store {
 
 class LockFile;
 
+// The connection's main database in each database folder (see the constructor). It holds no
+// table; file lists, backups and repairs leave it alone.
+inline constexpr const char* MainDatabaseFile = "obresti.glavna";
+
 using Params = std::vector<std::pair<std::string, Value>>;  // named parameters, ":Name" in the statement
 
 struct QueryResult {
@@ -128,6 +132,7 @@ private:
     void attach(const TableDef& def, const std::filesystem::path& file);
     void detach(const std::string& schema);
     void configureAttached(const std::string& schema);
+    bool holdsNothing(const std::string& schema) const;  // the attached file has no table or index at all
     [[noreturn]] void fail(int rc, std::string_view context, std::string_view table = {}) const;
     std::string qualified(const TableDef& def) const;
     void createIndexes(const TableDef& def, const std::string& schema);

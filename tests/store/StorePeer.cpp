@@ -4,6 +4,7 @@
 //   store_peer edit DIR TABLE RECNO
 //   store_peer set DIR TABLE RECNO FIELD VALUE
 //   store_peer delete DIR TABLE RECNO
+//   store_peer delete-loan DIR NUMBER     one transaction over two table files: the loan and its plan
 // Prints "ready" once it holds the lock (or "done" after a one-shot change), then waits to be killed.
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -28,6 +29,14 @@ int main(int argc, char** argv) {
             }
             std::cout << "ready" << std::endl;
             for (;;) pause();
+        }
+        if (cmd == "delete-loan") {
+            db->transaction([&] {
+                db->exec("DELETE FROM Amnac WHERE StKredita = :n", {{"n", Value(static_cast<long long>(std::atoll(argv[3])))}});
+                db->exec("DELETE FROM Krediti WHERE Stevilka = :n", {{"n", Value(static_cast<long long>(std::atoll(argv[3])))}});
+            });
+            std::cout << "done" << std::endl;
+            return 0;
         }
         DataSet ds(*db, argv[3]);
         ds.open();
