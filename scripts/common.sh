@@ -48,7 +48,6 @@ lay_out_program_dir() {
     if [ -x "build/bin/$exe" ]; then ln -sfn "$PWD/build/bin/$exe" "$dir/$exe"; fi
   done
   ln -sfn "$PWD/data" "$dir/data"
-  if [ ! -e "$dir/Database/Skupna/ZOBREST.dat" ] || [ ! -e "$dir/Database/Delovna/Config.dat" ]; then
-    "$PWD/build/bin/obresti-cli" init --work "$dir/Database/Delovna" --shared "$dir/Database/Skupna" --data "$PWD/data"
-  fi
+  # init changes nothing in a complete installation and completes one that was interrupted.
+  "$PWD/build/bin/obresti-cli" init --work "$dir/Database/Delovna" --shared "$dir/Database/Skupna" --data "$PWD/data"
 }
