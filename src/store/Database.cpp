@@ -106,6 +106,11 @@ std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind
             db->createTable(*def);
         }
     }
+    try {
+        removeStagedRepairs(*db);
+    } catch (...) {
+        // a folder we cannot lock or write keeps its leftovers until one that can opens it
+    }
     return db;
 }
 

@@ -40,6 +40,14 @@ struct SessionSettings {
     int lockWaitMs = 100;
 };
 
+struct RepairResult {
+    enum Kind { None, Created, Reindexed, Rebuilt };
+    std::string table;
+    Kind kind = None;
+    std::int64_t rowsSaved = 0;       // Rebuilt: rows copied into the new file
+    std::filesystem::path keptFile;  // Rebuilt: the damaged original, kept under this name
+};
+
 struct VerifyReport {
     bool ok = true;
     bool damaged = false;  // the file itself is unreadable in part (not only its indexes or layout)
@@ -109,7 +117,7 @@ public:
     // Verify = integrity and layout; repair = index rebuild, or for a damaged file every
     // readable row copied into a fresh file (the damaged one is kept beside it).
     VerifyReport verify(std::string_view table);
-    void repair(std::string_view table);
+    RepairResult repair(std::string_view table);
     bool isDamaged(std::string_view table) const;
 
     // Locks (not for the in-memory database)
@@ -167,6 +175,11 @@ private:
 std::filesystem::path findTableFile(const std::filesystem::path& directory, std::string_view table);
 // Finds any file by name whatever the letter case on disk; empty path when missing.
 std::filesystem::path findFileNoCase(const std::filesystem::path& directory, std::string_view fileName);
+
+// Where a repair stages the rebuilt file of a table file.
+std::filesystem::path stagedRepairFile(const std::filesystem::path& tableFile);
+// Removes what an interrupted repair left staged, for every table no one else holds.
+void removeStagedRepairs(Database& db);
 
 // Creates the thirteen shared indexes in the shared database at directory.
 void CreateSharedIndexes(const std::filesystem::path& directory);

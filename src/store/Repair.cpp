@@ -1,6 +1,8 @@
 // Verification and repair of one table file.
+#include "core/Cp1250.h"
 #include "core/Text.h"
 #include "store/Database.h"
+#include "store/PageSalvage.h"
 #include "store/Ddl.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -8,6 +10,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
+#include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <system_error>
 
@@ -15,6 +21,14 @@ namespace fs = std::filesystem;
 
 namespace orv::store {
 namespace {
+
+void syncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 struct Connection {
     sqlite3* db = nullptr;
@@ -65,61 +79,52 @@ std::vector<std::string> presentIndexes(sqlite3* db, const std::string& schema) 
     return r;
 }
 
-// Reads every row that can still be read. After a damaged stretch it probes further and
-// further ahead by rowid, so rows behind a bad page are not given up.
-std::vector<std::vector<Value>> readableRows(const fs::path& file, const TableDef& def, std::string& note) {
-    std::vector<std::vector<Value>> rows;
-    Connection src(file, SQLITE_OPEN_READONLY);
-    // Lets SQLite read a file shorter than its header claims (a truncated copy) instead of refusing it whole.
-    sqlite3_exec(src.db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-    std::string actualName = def.name;
-    std::map<std::string, int> present;  // upper-case column name -> position in the file
-    try {
-        Statement t(src.db, "SELECT name FROM sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE");
-        t.bind(1, Value(def.name));
-        if (!t.step()) {
-            note = "v datoteki ni tabele";
-            return rows;
-        }
-        actualName = t.column(0).asText();
-        Statement info(src.db, "PRAGMA table_info(" + quoteIdent(actualName) + ")");
-        while (info.step()) present[toUpperAscii(info.column(1).asText())] = static_cast<int>(present.size());
-    } catch (const StoreError& e) {
-        note = e.what();
-        return rows;
-    }
+// A salvaged record as a row of the table: the stored fields in layout order, each of the
+// kind its field holds. Anything else (a record of another b-tree, a cell half overwritten,
+// a record of nothing but NULLs) is not a row of ours and is not kept.
+std::optional<std::vector<Value>> rowOf(const TableDef& def, const SalvagedRecord& r) {
     const auto fields = def.storedFields();
-    std::string sql = "SELECT rowid";
-    for (const FieldDef* f : fields) sql += present.count(toUpperAscii(f->name)) ? ", " + quoteIdent(f->name) : ", NULL";
-    sql += " FROM " + quoteIdent(actualName) + " WHERE rowid > ?1 ORDER BY rowid";
-
-    bool started = false;  // a first query has been tried
-    std::int64_t last = 0;  // highest rowid read so far (rowids are positive)
-    std::int64_t skip = 0;
-    for (int failures = 0; failures < 80;) {
-        try {
-            Statement st(src.db, sql);
-            st.bind(1, Value(static_cast<long long>(started ? last + skip : INT64_MIN)));
-            started = true;
-            while (st.step()) {
-                skip = 0;
-                last = st.column(0).asInt();
-                std::vector<Value> row;
-                row.reserve(fields.size() + 1);
-                row.push_back(Value(static_cast<long long>(last)));
-                for (size_t i = 0; i < fields.size(); ++i) row.push_back(st.column(static_cast<int>(i + 1), fields[i]->type));
-                rows.push_back(std::move(row));
+    if (r.values.size() != fields.size()) return std::nullopt;
+    std::vector<Value> row;
+    row.reserve(fields.size());
+    bool anyValue = false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = *fields[i];
+        const Value& v = r.values[i];
+        const auto& st = v.storage();
+        const bool isInt = std::holds_alternative<std::int64_t>(st), isReal = std::holds_alternative<double>(st),
+                   isText = std::holds_alternative<std::string>(st), isBlob = std::holds_alternative<Blob>(st);
+        if (v.isNull()) {
+            if (f.type == FieldType::AutoInc) {
+                row.emplace_back(static_cast<long long>(r.rowId));  // the rowid alias is stored as NULL
+                continue;
             }
-            break;  // reached the end
-        } catch (const StoreError&) {
-            ++failures;
-            started = true;
-            skip = skip == 0 ? 1 : skip * 2;
-            if (skip > (std::int64_t{1} << 40)) break;
-            note = "del vrstic ni berljiv";
+            if (f.required) return std::nullopt;
+            row.emplace_back();
+            continue;
         }
+        bool fits = false;
+        switch (f.type) {
+            case FieldType::AutoInc: fits = isInt && v.asInt() == r.rowId; break;
+            case FieldType::Integer: fits = isInt; break;
+            case FieldType::Boolean: fits = isInt && (v.asInt() == 0 || v.asInt() == 1); break;
+            case FieldType::Float:
+            case FieldType::Currency: fits = isInt || (isReal && std::isfinite(v.asFloat())); break;
+            case FieldType::Date: fits = isText && Date::parse(v.asText()).has_value(); break;
+            case FieldType::DateTime: fits = isText && DateTime::parse(v.asText()).has_value(); break;
+            // Text we wrote is UTF-8: bytes overwritten in a record rarely still are.
+            case FieldType::Text:
+                fits = isText && isValidUtf8(v.asText()) && (f.width <= 0 || utf8Length(v.asText()) <= static_cast<size_t>(f.width));
+                break;
+            case FieldType::Memo: fits = isText && isValidUtf8(v.asText()); break;
+            case FieldType::Blob: fits = isBlob || isText; break;
+        }
+        if (!fits) return std::nullopt;
+        anyValue = true;
+        row.push_back(v);
     }
-    return rows;
+    if (!anyValue) return std::nullopt;
+    return row;
 }
 
 }  // namespace
@@ -165,18 +170,22 @@ VerifyReport Database::verify(std::string_view table) {
     return r;
 }
 
-void Database::repair(std::string_view table) {
+RepairResult Database::repair(std::string_view table) {
     const TableDef& d = def(table);
-    if (kind_ == DatabaseKind::Memory) return;
+    RepairResult result;
+    result.table = d.name;
+    if (kind_ == DatabaseKind::Memory) return result;
     const bool unreadable = isDamaged(d.name);
     if (!unreadable && !tableExists(d.name)) {
         createTable(d);
-        return;
+        result.kind = RepairResult::Created;
+        return result;
     }
     const VerifyReport report = verify(d.name);
     if (report.ok) {
         exec("REINDEX " + quoteIdent(d.name) + "." + quoteIdent(d.name));
-        return;
+        result.kind = RepairResult::Reindexed;
+        return result;
     }
     if (inTransaction()) throw StoreError(ErrorCode::General, "Popravila ni mogoče izvesti med transakcijo.", d.name);
 
@@ -184,14 +193,14 @@ void Database::repair(std::string_view table) {
     const std::vector<std::string> hadIndexes = unreadable ? std::vector<std::string>{} : presentIndexes(db_, d.name);
     const fs::path file = tableFile(d.name);
     if (!unreadable) detach(d.name);
-    std::string note;
-    const auto rows = readableRows(file, d, note);
+    const SalvagedFile salvaged = salvageTableFile(file, d.name);
 
-    const fs::path fresh = fs::path(file.string() + ".nova");
+    const fs::path fresh = stagedRepairFile(file);
     std::error_code ec;
     fs::remove(fresh, ec);
     fs::remove(fs::path(fresh.string() + "-journal"), ec);
-    {
+    std::int64_t kept = 0;
+    try {
         Connection out(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         auto run = [&](const std::string& sql) {
             Statement st(out.db, sql);
@@ -199,6 +208,7 @@ void Database::repair(std::string_view table) {
             }
         };
         run("PRAGMA journal_mode=DELETE");
+        run("PRAGMA synchronous=FULL");
         run("BEGIN");
         run(createTableSql(d, "main"));
         for (const auto& idx : indexesOf(d)) {
@@ -213,29 +223,86 @@ void Database::repair(std::string_view table) {
         for (size_t i = 0; i < fields.size(); ++i) sql += ", ?" + std::to_string(i + 2);
         sql += ")";
         Statement ins(out.db, sql);
-        for (const auto& row : rows) {
-            for (size_t i = 0; i < row.size(); ++i) ins.bind(static_cast<int>(i + 1), row[i]);
+        for (const auto& record : salvaged.records) {
+            const auto row = rowOf(d, record);
+            if (!row) continue;
+            ins.bind(1, Value(static_cast<long long>(record.rowId)));
+            for (size_t i = 0; i < row->size(); ++i) ins.bind(static_cast<int>(i + 2), (*row)[i]);
             try {
-                ins.step();
+                if (!ins.step()) kept += sqlite3_changes(out.db);
             } catch (const StoreError&) {
-                // a row that breaks a required field or a unique index cannot be kept
+                // a row that breaks a unique index cannot be kept
             }
             ins.reset();
         }
-        if (d.hasAutoInc()) run("UPDATE sqlite_sequence SET seq = (SELECT COALESCE(MAX(rowid), 0) FROM " + quoteIdent(d.name) + ") WHERE name = " + "'" + d.name + "'");
+        if (d.hasAutoInc()) {
+            // Numbers already given out stay given out, also those of rows that were lost.
+            const long long seq = salvaged.sequence.value_or(0);
+            run("UPDATE sqlite_sequence SET seq = max(" + std::to_string(seq) + ", (SELECT COALESCE(MAX(rowid), 0) FROM " + quoteIdent(d.name) +
+                ")) WHERE name = '" + d.name + "'");
+            run("INSERT INTO sqlite_sequence (name, seq) SELECT '" + d.name + "', " + std::to_string(seq) +
+                " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = '" + d.name + "')");
+        }
         run("COMMIT");
+    } catch (...) {
+        fs::remove(fresh, ec);
+        if (!unreadable) attach(d, file);
+        throw;
     }
+
+    // The swap never leaves the table without its file: the damaged original first gets a
+    // second name (a hard link, or a copy where the share has none), its journal goes with
+    // it, and then one rename puts the repaired file in place. A kill at any point leaves
+    // either the damaged file or the repaired one under the table's name; a staged file
+    // left behind is removed by the next opening of the database.
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const fs::path kept = fs::path(file.string() + ".poskodovana-" + std::to_string(stamp));
-    fs::rename(file, kept, ec);
-    if (ec) throw StoreError(ErrorCode::AccessDenied, "Poškodovane datoteke ni mogoče preimenovati: " + file.string(), d.name);
-    fs::remove(fs::path(file.string() + "-journal"), ec);
+    fs::path keptFile = fs::path(file.string() + ".poskodovana-" + std::to_string(stamp));
+    for (int i = 2; fs::exists(keptFile, ec); ++i) keptFile = fs::path(file.string() + ".poskodovana-" + std::to_string(stamp) + "-" + std::to_string(i));
+    fs::create_hard_link(file, keptFile, ec);
+    if (ec) {
+        ec.clear();
+        fs::copy_file(file, keptFile, fs::copy_options::overwrite_existing, ec);
+    }
+    if (ec) {
+        fs::remove(fresh, ec);
+        if (!unreadable) attach(d, file);
+        throw StoreError(ErrorCode::AccessDenied, "Poškodovane datoteke ni mogoče shraniti ob strani: " + file.string(), d.name);
+    }
+    const fs::path journal(file.string() + "-journal");
+    if (fs::exists(journal, ec)) fs::rename(journal, fs::path(keptFile.string() + "-journal"), ec);
+    syncDirectory(file.parent_path());
     fs::rename(fresh, file, ec);
     if (ec) {
-        fs::rename(kept, file, ec);
+        fs::remove(fresh, ec);
+        if (!unreadable) attach(d, file);
         throw StoreError(ErrorCode::AccessDenied, "Popravljene datoteke ni mogoče postaviti na mesto: " + file.string(), d.name);
     }
+    syncDirectory(file.parent_path());
     attach(d, file);
+    result.kind = RepairResult::Rebuilt;
+    result.rowsSaved = kept;
+    result.keptFile = keptFile;
+    return result;
+}
+
+fs::path stagedRepairFile(const fs::path& tableFile) { return fs::path(tableFile.string() + ".nova"); }
+
+void removeStagedRepairs(Database& db) {
+    if (db.kind() == DatabaseKind::Memory) return;
+    for (const TableDef* d : tablesOf(db.kind())) {
+        const fs::path file = findTableFile(db.directory(), d->name);
+        if (file.empty()) continue;
+        const fs::path staged = stagedRepairFile(file);
+        std::error_code ec;
+        if (!fs::exists(staged, ec)) continue;
+        // A repair in progress on another workstation holds the table to itself.
+        try {
+            auto exclusive = db.lockExclusive(d->name);
+            fs::remove(staged, ec);
+            fs::remove(fs::path(staged.string() + "-journal"), ec);
+        } catch (const StoreError&) {
+        }
+    }
 }
 
 }  // namespace orv::store

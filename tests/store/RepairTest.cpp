@@ -4,6 +4,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+
 using namespace orv;
 using namespace orv::store;
 namespace fs = std::filesystem;
@@ -71,4 +74,109 @@ TEST(Repair, DamagedOrTruncatedFilesFailVerificationAndKeepTheirReadableRows) {
         const auto id = db->insert("Partnerji", {{"KNaziv", "nov"}});
         EXPECT_GT(id, r.rows.back()[0].asInt());
     }
+}
+
+namespace {
+
+// Every row kept is one that was written, and none comes twice.
+void expectOnlyWrittenRows(Database& db, const std::string& what) {
+    const auto r = db.query("SELECT Sifra, KNaziv, Kraj FROM Partnerji ORDER BY Sifra");
+    for (const auto& row : r.rows) {
+        EXPECT_EQ(row[1].asText(), "Partner " + std::to_string(row[0].asInt()) + std::string(150, 'x')) << what;
+        EXPECT_EQ(row[2].asText(), "Ljubljana") << what;
+    }
+}
+
+}  // namespace
+
+TEST(Repair, RowsArePickedFromThePagesWhenTheFirstPageIsGoneAndNoneAreInvented) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        long long minKept, maxKept;
+    };
+    const std::vector<Case> cases = {
+        // no header, no schema, no root: the rows are read from the leaf pages alone
+        {"first page zeroed", [](const fs::path& f) { scribble(f, 0, 4096); std::fstream(f, std::ios::in | std::ios::out | std::ios::binary).write(std::string(4096, '\0').data(), 4096); }, 2900, 3000},
+        {"cut inside a page", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 3 + 1234); }, 500, 2999},
+        {"cut inside the first page", [](const fs::path& f) { fs::resize_file(f, 3000); }, 0, 0},
+        {"emptied", [](const fs::path& f) { fs::resize_file(f, 0); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        fillPartners(dir.path(), 3000);
+        c.damage(dir / "Partnerji.dat");
+        auto db = Database::open(dir.path(), DatabaseKind::Shared);
+        const RepairResult r = db->repair("Partnerji");
+        EXPECT_TRUE(db->verify("Partnerji").ok) << c.what;
+        const auto kept = db->scalarInt("SELECT count(*) FROM Partnerji");
+        EXPECT_GE(kept, c.minKept) << c.what;
+        EXPECT_LE(kept, c.maxKept) << c.what;
+        if (r.kind == RepairResult::Rebuilt) {
+            EXPECT_EQ(r.rowsSaved, kept) << c.what;
+        }
+        EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji WHERE KNaziv IS NULL"), 0) << c.what;
+        expectOnlyWrittenRows(*db, c.what);
+    }
+}
+
+TEST(Repair, NumbersGivenOutStayGivenOutWhenTheLastRowsAreLost) {
+    test::TempDir dir;
+    fillPartners(dir.path(), 3000);
+    // the last leaf holds the highest numbers: zero the file's last page
+    const fs::path f = dir / "Partnerji.dat";
+    const auto size = fs::file_size(f);
+    {
+        std::fstream out(f, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(size - 4096));
+        out.write(std::string(4096, '\0').data(), 4096);
+    }
+    auto db = Database::open(dir.path(), DatabaseKind::Shared);
+    db->repair("Partnerji");
+    const auto id = db->insert("Partnerji", {{"KNaziv", "nov"}});
+    EXPECT_GT(id, 3000);
+}
+
+// A repair killed at any step leaves the table under its name, damaged or repaired, never
+// gone or emptied; the next opening clears what it staged, and a second repair finishes.
+TEST(Repair, AKilledRepairLeavesTheTableWholeAndIsFinishedByTheNext) {
+    test::TempDir tmp;
+    const fs::path pristine = tmp / "pristine", dir = tmp / "Skupna";
+    fillPartners(pristine, 800);
+    scribble(pristine / "Partnerji.dat", static_cast<std::streamoff>(fs::file_size(pristine / "Partnerji.dat") / 2), 6000);
+    test::TempDir reference;
+    fs::copy(pristine, reference.path() / "db", fs::copy_options::recursive);
+    long long expected = 0;
+    {
+        auto db = Database::open(reference.path() / "db", DatabaseKind::Shared);
+        expected = db->repair("Partnerji").rowsSaved;
+    }
+    ASSERT_GT(expected, 700);
+    int kills = 0;
+    for (const std::string syscall : {"link", "rename", "unlink", "pwrite64", "fsync"}) {
+        for (int n = 1; n < 400; ++n) {
+            fs::remove_all(dir);
+            fs::copy(pristine, dir, fs::copy_options::recursive);
+            const std::string cmd = "strace -f -qq -o /dev/null -e trace=" + syscall + " -e inject=" + syscall + ":signal=KILL:when=" +
+                                    std::to_string(n) + " " + STORE_PEER + " repair '" + dir.string() + "' Partnerji 2>/dev/null";
+            FILE* p = ::popen(cmd.c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            char buf[64] = {};
+            const bool finished = std::fgets(buf, sizeof buf, p) != nullptr && std::string(buf).rfind("done", 0) == 0;
+            ::pclose(p);
+            SCOPED_TRACE(syscall + " #" + std::to_string(n));
+            ASSERT_TRUE(fs::exists(dir / "Partnerji.dat"));
+            {
+                auto db = Database::open(dir, DatabaseKind::Shared);
+                EXPECT_FALSE(fs::exists(dir / "Partnerji.dat.nova")) << "the next opening removes what was staged";
+                if (!db->verify("Partnerji").ok) db->repair("Partnerji");
+                EXPECT_TRUE(db->verify("Partnerji").ok);
+                EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji"), expected);
+                expectOnlyWrittenRows(*db, syscall);
+            }
+            if (finished) break;
+            ++kills;
+        }
+    }
+    EXPECT_GT(kills, 5);
 }

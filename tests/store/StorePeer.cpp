@@ -5,6 +5,7 @@
 //   store_peer set DIR TABLE RECNO FIELD VALUE
 //   store_peer delete DIR TABLE RECNO
 //   store_peer delete-loan DIR NUMBER     one transaction over two table files: the loan and its plan
+//   store_peer repair DIR TABLE            verifies and repairs one table
 // Prints "ready" once it holds the lock (or "done" after a one-shot change), then waits to be killed.
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
                 db->exec("DELETE FROM Krediti WHERE Stevilka = :n", {{"n", Value(static_cast<long long>(std::atoll(argv[3])))}});
             });
             std::cout << "done" << std::endl;
+            return 0;
+        }
+        if (cmd == "repair") {
+            const RepairResult r = db->repair(argv[3]);
+            std::cout << "done " << r.rowsSaved << std::endl;
             return 0;
         }
         DataSet ds(*db, argv[3]);

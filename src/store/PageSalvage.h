@@ -1,0 +1,34 @@
+// Reading rows straight from the pages of a damaged table file, without SQLite: what a repair
+// keeps when the file can no longer be opened or walked through SQL (a zeroed first page, a
+// truncated or overwritten stretch). Only records that decode exactly are returned; deciding
+// which of them belong to a table is the caller's business.
+#pragma once
+
+#include "store/Value.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::store {
+
+struct SalvagedRecord {
+    std::int64_t rowId = 0;
+    std::vector<Value> values;  // NULL, integer, real, text or blob as stored
+};
+
+struct SalvagedFile {
+    // The records of the named table's own b-tree when the first page still names it; then those
+    // of every other table leaf page that no other b-tree and no free list claims, each rowid
+    // once (the tree's record wins).
+    std::vector<SalvagedRecord> records;
+    // sqlite_sequence's counter for the table, when it could be read.
+    std::optional<std::int64_t> sequence;
+    bool headerReadable = false;
+};
+
+SalvagedFile salvageTableFile(const std::filesystem::path& file, const std::string& table);
+
+}  // namespace orv::store
