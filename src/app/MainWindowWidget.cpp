@@ -185,8 +185,11 @@ void TForm1::InitApplication() {
         st.zamChanged = false;
         st.pogChanged = false;
         ctx_.db.table("Partnerji").first();
+        if (const auto notice = repairNoticeText(ctx_.report)) ctx_.messages.ShowInfo(*notice);
     } catch (...) {
-        const QString text = startupErrorText(std::current_exception(), st);
+        QString text = startupErrorText(std::current_exception(), st);
+        // What start-up repaired, or could not, often explains the failure that follows.
+        if (const auto notice = repairNoticeText(ctx_.report)) text = *notice + QStringLiteral("\r\r") + text;
         ctx_.messages.ShowInfo(text);
         st.startFailed = true;
     }

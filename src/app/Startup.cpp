@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/FileLists.h"
+#include "app/SlovenianLocale.h"
+#include "records/Installation.h"
 #include "core/Constants.h"
 #include "store/StoreError.h"
 
@@ -20,13 +22,47 @@ fs::path normalDir(const fs::path& p, const fs::path& base) {
 }
 
 void verifyAndRepair(store::Database& db, const std::string& table, StartupReport& report) {
-    const store::VerifyReport r = db.verify(table);
-    if (r.ok) return;
-    db.repair(table);
+    const store::RepairAttempt a = store::verifyAndRepair(db, table);
+    if (a.inUseElsewhere) report.repairsRefused.push_back(table);
+    if (!a.done) return;
+    report.repairs.push_back(*a.done);
     report.repairedTables.push_back(table);
 }
 
+// Thousands grouped with dots, as every count the user reads.
+QString count(std::int64_t n) { return slovenianLocale().toString(static_cast<qlonglong>(n)); }
+
+// "1 vrstica", "2 vrstici", "3 vrstice", "5 vrstic"
+QString rowsText(std::int64_t n) {
+    const std::int64_t h = n % 100;
+    const char* word = h == 1 ? "vrstica" : h == 2 ? "vrstici" : (h == 3 || h == 4) ? "vrstice" : "vrstic";
+    return count(n) + QLatin1Char(' ') + QString::fromLatin1(word);
+}
+
 }  // namespace
+
+std::optional<QString> repairNoticeText(const StartupReport& report) {
+    QStringList lines;
+    for (const store::RepairResult& r : report.repairs) {
+        const QString table = QString::fromStdString(r.table);
+        if (r.kind == store::RepairResult::Rebuilt)
+            lines << QStringLiteral("Tabela %1: rešenih je %2, poškodovana datoteka je shranjena kot %3.")
+                         .arg(table, rowsText(r.rowsSaved), QString::fromStdString(r.keptFile.string()));
+        else if (r.kind == store::RepairResult::Created)
+            lines << QStringLiteral("Tabela %1 je manjkala in je ustvarjena na novo (prazna).").arg(table);
+    }
+    for (const std::string& t : report.repairsRefused)
+        lines << QStringLiteral("Tabela %1 je poškodovana, a je ni bilo mogoče popraviti, ker jo uporablja druga delovna postaja. "
+                                "Zaprite program na vseh postajah in ga znova zaženite.")
+                     .arg(QString::fromStdString(t));
+    if (report.configRecreated)
+        lines << QStringLiteral("Nastavitev programa ni bilo mogoče rešiti, zato veljajo privzete. Izgubljeni so podatki o našem podjetju "
+                                "(naziv, naslov, kraj, davčna številka, račun), nastavitve posredniškega strežnika ter samodejnega "
+                                "osveževanja in posodabljanja. Vnesite jih znova (Nastavitve, O našem podjetju  I  Obrestne mere) "
+                                "in obrestne mere osvežite.");
+    if (lines.isEmpty()) return std::nullopt;
+    return QStringLiteral("Ob zagonu so bile popravljene poškodovane tabele.\r\r") + lines.join(QStringLiteral("\r"));
+}
 
 QString versionText() { return QString::fromUtf8(AppName) + QLatin1Char(' ') + QString::fromUtf8(AppVersion); }
 
@@ -65,7 +101,18 @@ void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport
 
 void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report) {
     dbs.local = store::Database::open(state.workDir, store::DatabaseKind::Working);
-    for (const std::string& t : VerifiedWorkingTables()) verifyAndRepair(*dbs.local, t, report);
+    store::Database& work = *dbs.local;
+    // The settings record first: without it nothing starts. A file that cannot be read is
+    // rebuilt like any table; when its one record is lost too, the defaults take its place
+    // and the user is told what to enter again.
+    if (work.isDamaged("Config") || !work.verify("Config").ok) {
+        verifyAndRepair(work, "Config", report);
+        if (work.scalarInt("SELECT count(*) FROM Config") == 0) {
+            records::insertDefaultConfig(work, DateTime{Date::fromYmd(2000, 1, 1), 0});
+            report.configRecreated = true;
+        }
+    }
+    for (const std::string& t : VerifiedWorkingTables()) verifyAndRepair(work, t, report);
 }
 
 void createSemaforTable(AppDatabases& dbs, const AppState& state) {

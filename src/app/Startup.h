@@ -32,6 +32,9 @@ struct StartupReport {
     std::vector<std::string> movedFiles;
     std::string moveError;  // not shown to the user
     std::vector<std::string> repairedTables;
+    std::vector<store::RepairResult> repairs;    // what each repair did
+    std::vector<std::string> repairsRefused;     // shared tables another workstation had open
+    bool configRecreated = false;                // Config could not be saved and holds the defaults
     bool firstInstance = false;  // semaphore 1 was taken
     bool sharedIndexesCreated = false;
 };
@@ -77,6 +80,11 @@ void takeFirstInstanceDuties(AppDatabases& dbs, StartupReport& report);
 void openTables(AppDatabases& dbs);
 // Step 20: "Delete from Obracun".
 void emptyResultTable(AppDatabases& dbs, AppState& state);
+// The one notice after a start-up that repaired anything: which tables, how many rows were
+// saved, where each damaged original is kept, what could not be repaired and which settings
+// were lost. Nothing when there was nothing to tell.
+std::optional<QString> repairNoticeText(const StartupReport& report);
+
 // Step 21: TOM_DO of the last TOM row (throws a non-database error when there is none).
 Date readRatesValidUntil(AppDatabases& dbs);
 // Step 22: "Zadnjič osveženo: " + Config.Osvezeno (throws a non-database error when missing).

@@ -55,6 +55,12 @@ bool empty(store::Database& db, const std::string& table) { return db.scalarInt(
 
 }  // namespace
 
+void insertDefaultConfig(store::Database& work, const DateTime& refreshed) {
+    work.insert("Config", {{"NAZIV", ""}, {"NASLOV", ""}, {"KRAJ", ""}, {"OSEBA", ""}, {"ZIRORAC", ""}, {"TELEFON", ""}, {"FAX", ""},
+                           {"Email", ""}, {"Davcna", ""}, {"Proxy", ""}, {"Port", store::Value()}, {"User", ""}, {"Pass", ""},
+                           {"BAuth", false}, {"AutoRefresh", false}, {"Osvezeno", refreshed}, {"AutoUpdate", false}, {"UpdateInterval", 7}});
+}
+
 fs::path findDataDir(const fs::path& programDir) {
     std::vector<fs::path> candidates{programDir / "data", programDir.parent_path() / "data", programDir.parent_path().parent_path() / "data"};
 #ifdef OBRESTI_SOURCE_DATA
@@ -81,9 +87,7 @@ ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& s
     if (empty(*work, "Config")) {
         const auto stamp = DateTime::parse(trimmed(readFile(dataDir / "rates" / "OSVEZENO")));
         if (!stamp) throw std::runtime_error("Neveljaven datum v " + (dataDir / "rates" / "OSVEZENO").string());
-        work->insert("Config", {{"NAZIV", ""}, {"NASLOV", ""}, {"KRAJ", ""}, {"OSEBA", ""}, {"ZIRORAC", ""}, {"TELEFON", ""}, {"FAX", ""},
-                                {"Email", ""}, {"Davcna", ""}, {"Proxy", ""}, {"Port", store::Value()}, {"User", ""}, {"Pass", ""},
-                                {"BAuth", false}, {"AutoRefresh", false}, {"Osvezeno", *stamp}, {"AutoUpdate", false}, {"UpdateInterval", 7}});
+        insertDefaultConfig(*work, *stamp);
         report.filled.push_back("Config: 1 vrstica");
     }
     if (empty(*work, "Dopisi")) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Date.h"
+#include "store/Database.h"
 
 #include <filesystem>
 #include <string>
@@ -18,6 +19,9 @@ struct ProvisionReport {
 // that a user has entered. dataDir holds rates/*.csv, rates/OSVEZENO, letters/, Pripisi.csv.
 ProvisionReport provisionInstallation(const std::filesystem::path& workDir, const std::filesystem::path& sharedDir,
                                       const std::filesystem::path& dataDir);
+
+// The settings record of a new installation; the rates count as refreshed at `refreshed`.
+void insertDefaultConfig(store::Database& work, const DateTime& refreshed);
 
 // Finds the installation data: next to the program (data/), or in the source tree it was built from.
 std::filesystem::path findDataDir(const std::filesystem::path& programDir);

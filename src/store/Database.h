@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -175,6 +176,15 @@ private:
 std::filesystem::path findTableFile(const std::filesystem::path& directory, std::string_view table);
 // Finds any file by name whatever the letter case on disk; empty path when missing.
 std::filesystem::path findFileNoCase(const std::filesystem::path& directory, std::string_view fileName);
+
+// Verifies a table and repairs it when it needs it, but only while no other process has the
+// table open (rebuilding a file someone reads or writes would pull it from under them).
+struct RepairAttempt {
+    VerifyReport found;                 // what verification found first
+    std::optional<RepairResult> done;   // the repair, when one ran
+    bool inUseElsewhere = false;        // it needed one, but another process had the table open
+};
+RepairAttempt verifyAndRepair(Database& db, std::string_view table);
 
 // Where a repair stages the rebuilt file of a table file.
 std::filesystem::path stagedRepairFile(const std::filesystem::path& tableFile);

@@ -285,6 +285,21 @@ RepairResult Database::repair(std::string_view table) {
     return result;
 }
 
+RepairAttempt verifyAndRepair(Database& db, std::string_view table) {
+    RepairAttempt a;
+    a.found = db.verify(table);
+    if (a.found.ok) return a;
+    std::unique_ptr<Database::ExclusiveAccess> exclusive;
+    try {
+        exclusive = db.lockExclusive(table);
+    } catch (const StoreError&) {
+        a.inUseElsewhere = true;
+        return a;
+    }
+    a.done = db.repair(table);
+    return a;
+}
+
 fs::path stagedRepairFile(const fs::path& tableFile) { return fs::path(tableFile.string() + ".nova"); }
 
 void removeStagedRepairs(Database& db) {

@@ -9,6 +9,7 @@
 #include "app/HeaderWidget.h"
 #include "app/ObrestneMerePage.h"
 #include "app/ZamudnePage.h"
+#include "Process.h"
 #include "store/LockFile.h"
 
 #include <QCheckBox>
@@ -226,11 +227,81 @@ TEST(Startup, DamagedTablesAreRepairedByTheFirstInstance) {
     }
     Started s;
     TForm1& form = s.start(inst.environment());
-    EXPECT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
+    // one notice says what was repaired, how much was saved and where the damaged files are
+    ASSERT_EQ(s.messages.texts().size(), 1) << s.messages.texts().join(" | ").toStdString();
+    const QString notice = s.messages.texts().front();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Ob zagonu so bile popravljene poškodovane tabele."))) << notice.toStdString();
+    for (const char* part : {"Tabela Pripisi: rešenih je 0 vrstic, poškodovana datoteka je shranjena kot ",
+                             "Tabela Krediti: rešenih je 0 vrstic, poškodovana datoteka je shranjena kot "})
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(part))) << part << "\n" << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QString::fromStdString((inst.sharedDir() / "Krediti.dat.poskodovana-").string()))) << notice.toStdString();
     const auto& repaired = form.context().report.repairedTables;
     for (const char* t : {"Pripisi", "PlaciloZam", "Krediti"})
         EXPECT_NE(std::find(repaired.begin(), repaired.end(), t), repaired.end()) << t;
     EXPECT_TRUE(indexExists(inst.workDir() / "PlaciloZam.dat", "Datum"));
     EXPECT_TRUE(form.context().db.isOpen("Pripisi"));
     EXPECT_TRUE(form.context().db.isOpen("Krediti"));
+}
+
+TEST(Startup, ARepairedTableTellsHowManyRowsWereSavedAndADamagedConfigIsRebuilt) {
+    Installation inst;
+    // Partnerji with rows and a page overwritten; Config overwritten whole
+    execOn(inst.sharedDir() / "Partnerji.dat", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                                 "INSERT INTO Partnerji (KNaziv, Kraj) SELECT 'Partner ' || i || replace(hex(zeroblob(60)), '0', 'x'), 'Kranj' FROM n");
+    {
+        const auto size = fs::file_size(inst.sharedDir() / "Partnerji.dat");
+        std::fstream f(inst.sharedDir() / "Partnerji.dat", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size / 2 / 4096 * 4096));
+        f.write(std::string(5 * 4096, '\xA5').data(), 5 * 4096);
+    }
+    {
+        std::ofstream garbage(inst.workDir() / "Config.dat", std::ios::binary | std::ios::trunc);
+        garbage << std::string(8192, '\x5a');
+    }
+    Started s;
+    TForm1& form = s.start(inst.environment());
+    ASSERT_FALSE(form.context().state.startFailed) << s.messages.texts().join(" | ").toStdString();
+    ASSERT_EQ(s.messages.texts().size(), 1) << s.messages.texts().join(" | ").toStdString();
+    const QString notice = s.messages.texts().front();
+    const long long saved = countRows(inst.sharedDir() / "Partnerji.dat", "Partnerji");
+    EXPECT_GT(saved, 2000);
+    EXPECT_LT(saved, 3000);
+    const QString savedText = QLocale(QLocale::Slovenian, QLocale::Slovenia).toString(saved);
+    EXPECT_TRUE(notice.contains(QStringLiteral("Tabela Partnerji: rešenih je %1 vrstic").arg(savedText)) ||
+                notice.contains(QStringLiteral("Tabela Partnerji: rešenih je %1 vrstice").arg(savedText)) ||
+                notice.contains(QStringLiteral("Tabela Partnerji: rešenih je %1 vrstici").arg(savedText)) ||
+                notice.contains(QStringLiteral("Tabela Partnerji: rešenih je %1 vrstica").arg(savedText)))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Izgubljeni so podatki o našem podjetju"))) << notice.toStdString();
+    EXPECT_EQ(countRows(inst.workDir() / "Config.dat", "Config"), 1);
+    // the next start has nothing to tell
+    s.form.reset();
+    Started again;
+    again.start(inst.environment());
+    EXPECT_TRUE(again.messages.texts().isEmpty()) << again.messages.texts().join(" | ").toStdString();
+}
+
+TEST(Startup, ASharedTableAnotherWorkstationHasOpenIsNotRepaired) {
+    Installation inst;
+    {
+        std::ofstream garbage(inst.sharedDir() / "Placila.dat", std::ios::binary | std::ios::trunc);
+        garbage << std::string(4096, '\x5a');
+    }
+    // the other workstation: a process that holds the table open through the store's locks
+    test::Process other({STORE_PEER, "hold", inst.sharedDir().string(), "Placila"});
+    ASSERT_EQ(other.readLine(), "ready");
+    Started s;
+    s.start(inst.environment());
+    const QString notice = s.messages.texts().join(QStringLiteral(" | "));
+    EXPECT_TRUE(notice.contains(QStringLiteral("Tabela Placila je poškodovana, a je ni bilo mogoče popraviti, ker jo uporablja druga delovna postaja.")))
+        << notice.toStdString();
+    EXPECT_EQ(fs::file_size(inst.sharedDir() / "Placila.dat"), 4096u);
+    // once the other workstation is gone, the next start repairs it
+    other.kill();
+    s.form.reset();
+    Started again;
+    again.start(inst.environment());
+    EXPECT_TRUE(again.messages.texts().join(QStringLiteral(" | ")).contains(QStringLiteral("Tabela Placila: rešenih je 0 vrstic")))
+        << again.messages.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(again.form->context().state.startFailed);
 }

@@ -6,9 +6,11 @@
 //   store_peer delete DIR TABLE RECNO
 //   store_peer delete-loan DIR NUMBER     one transaction over two table files: the loan and its plan
 //   store_peer repair DIR TABLE            verifies and repairs one table
+//   store_peer hold DIR TABLE              holds the table open (its shared lock) without reading it
 // Prints "ready" once it holds the lock (or "done" after a one-shot change), then waits to be killed.
 #include "store/DataSet.h"
 #include "store/Database.h"
+#include "store/LockFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
     if (argc < 4) return 2;
     const std::string cmd = argv[1];
     try {
+        if (cmd == "hold") {
+            LockFile lock(argv[2]);
+            if (!lock.tryLock(LockFile::tableOffset(argv[3]), false)) return 1;
+            std::cout << "ready" << std::endl;
+            for (;;) pause();
+        }
         auto db = Database::open(argv[2], DatabaseKind::Shared);
         if (cmd == "semaphore") {
             if (!db->lockSemaphore(std::atoi(argv[3]))) {
