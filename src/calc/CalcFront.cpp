@@ -13,22 +13,11 @@ namespace {
 const Date ZomTomEnd = Date::fromYmd(2003, 6, 27);
 const Date ZomTomStart = Date::fromYmd(2002, 1, 1);
 
-// Slovenian form: "100.000" is a hundred thousand (a lone dot before exactly three digits
-// separates thousands); everything else as the core reader takes it.
-std::optional<double> parseNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(' '));
-    const qsizetype dot = t.indexOf(QLatin1Char('.'));
-    if (!t.contains(QLatin1Char(',')) && dot >= 1 && t.count(QLatin1Char('.')) == 1 && t.size() - dot - 1 == 3) t.remove(dot, 1);
-    return parseAmount(t.toStdString());
-}
+// The core reader, so that a number typed here means what it means on the command line and in
+// a debt-change file ("100.000" a hundred thousand, "0.500" a half).
+std::optional<double> parseNumber(const QString& text) { return parseAmount(text.toStdString()); }
 
 }  // namespace
-
-std::string debtChangeCurrency(const std::string& tabCurrency, std::optional<Date> date) {
-    if (tabCurrency != "SIT") return tabCurrency;
-    return date && *date > LastSitDay ? "EUR" : "SIT";
-}
 
 bool sitMustBecomeEur(const QString& currency, std::optional<Date> dateFrom) {
     return currency == QLatin1String("SIT") && dateFrom && *dateFrom > LastSitDay;

@@ -3,6 +3,7 @@
 // Izracun, the colours of result rows, the empty-the-result rule and the texts of the inputs.
 #pragma once
 
+#include "calc/DebtChanges.h"
 #include "engines/Types.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -33,11 +34,7 @@ struct CalcState {
     CalcResults& results;
 };
 
-// ---- currency ----
-
-// The currency of a debt change: the tab's currency, except that a tolar tab labels a change
-// dated after 31.12.2006 "EUR" (a change without a date counts as before).
-std::string debtChangeCurrency(const std::string& tabCurrency, std::optional<Date> date);
+// ---- currency (the rule of one change is debtChangeCurrency in calc/DebtChanges.h) ----
 
 // Whether a tolar currency must return to "EUR" for a start date.
 bool sitMustBecomeEur(const QString& currency, std::optional<Date> dateFrom);

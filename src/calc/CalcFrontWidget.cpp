@@ -113,6 +113,8 @@ bool CalcFront::runCalculation(const CalcRequest& request) {
         for (const auto& gap : last_.gaps) lines << QString::fromStdString(coverageWarning(gap));
         s_.messages.ShowInfo(lines.join(QLatin1Char('\n')));
     }
+    if (!r.message && !last_.changesOutside.empty())
+        s_.messages.ShowInfo(QString::fromStdString(changesOutsideWarning(last_.changesOutside, periodFrom(request), periodTo(request))));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "calc/DebtChanges.h"
 #include "engines/Engines.h"
 
+#include <algorithm>
+
 namespace orv::calc {
 
 namespace {
@@ -17,6 +19,21 @@ CoverageNeeds needsOf(const CalcRequest& request) {
 }
 
 }  // namespace
+
+Date periodFrom(const CalcRequest& request) {
+    return std::visit([](const auto& r) { return r.request.DateFrom; }, request);
+}
+
+Date periodTo(const CalcRequest& request) {
+    return std::visit([](const auto& r) { return r.request.DateTo; }, request);
+}
+
+std::string changesOutsideWarning(const std::vector<Date>& dates, Date from, Date to) {
+    std::string text = "Opozorilo: spremembe dolga z datumom zunaj obdobja izračuna (od " + from.toString() + " do " + to.toString() +
+                       ") niso upoštevane: ";
+    for (size_t i = 0; i < dates.size(); ++i) text += (i ? ", " : "") + dates[i].toString();
+    return text + ".";
+}
 
 const char* debtChangeTable(const CalcRequest& request) {
     return std::holds_alternative<DefaultCalc>(request) ? "PlaciloZam" : "PlaciloPog";
@@ -38,6 +55,13 @@ CalcOutcome runCalculation(const CalcRequest& request, const RateSet& rates, con
         out.result = engines::CalculateContractualInterestRevalued(r.request, rates.tom, rates.robrest, changes);
     }
     out.gaps = coverageGaps(rates, needsOf(request));
+    if (withDebtChanges(request)) {
+        const Date from = periodFrom(request), to = periodTo(request);
+        for (const auto& c : changes)
+            if (c.Datum < from || c.Datum > to) out.changesOutside.push_back(c.Datum);
+        std::sort(out.changesOutside.begin(), out.changesOutside.end());
+        out.changesOutside.erase(std::unique(out.changesOutside.begin(), out.changesOutside.end()), out.changesOutside.end());
+    }
     return out;
 }
 

@@ -28,7 +28,18 @@ using CalcRequest = std::variant<DefaultCalc, ContractualCalc, ContractualRevalu
 struct CalcOutcome {
     engines::EngineResult result;
     std::vector<CoverageGap> gaps;  // stretches the needed rate tables do not cover
+    // Dates of debt changes before DateFrom or after DateTo, in date order, each once: the
+    // engines leave such changes out of the timeline, so the user must be told.
+    std::vector<Date> changesOutside;
 };
+
+// "Opozorilo: spremembe dolga z datumom zunaj obdobja izračuna (od 01.01.2010 do 31.12.2010)
+// niso upoštevane: 15.12.2009, 03.02.2011."
+std::string changesOutsideWarning(const std::vector<Date>& dates, Date from, Date to);
+
+// The calculation's period.
+Date periodFrom(const CalcRequest& request);
+Date periodTo(const CalcRequest& request);
 
 // The engine on rows already loaded; `changes` in entry order.
 CalcOutcome runCalculation(const CalcRequest& request, const RateSet& rates, const std::vector<engines::DebtChange>& changes);

@@ -1,10 +1,13 @@
 #include "calc/DebtChanges.h"
 
 #include "core/Amount.h"
+#include "core/Constants.h"
+#include "core/Cp1250.h"
+#include "core/InputFile.h"
 #include "core/Text.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cstdio>
 
 namespace orv::calc {
 
@@ -20,8 +23,13 @@ std::vector<engines::DebtChange> loadDebtChanges(store::Database& work, const st
     return out;
 }
 
+std::string debtChangeCurrency(const std::string& tabCurrency, std::optional<Date> date) {
+    if (tabCurrency != "SIT") return tabCurrency;
+    return date && *date > LastSitDay ? "EUR" : "SIT";
+}
+
 DebtChangeFileError::DebtChangeFileError(int l, const std::string& what)
-    : std::runtime_error("Datoteka sprememb dolga, vrstica " + std::to_string(l) + ": " + what), line(l) {}
+    : std::runtime_error(l > 0 ? "Datoteka sprememb dolga, vrstica " + std::to_string(l) + ": " + what : what), line(l) {}
 
 namespace {
 
@@ -65,15 +73,40 @@ std::vector<std::string> parseRecord(const std::string& text, size_t& pos, int& 
     return cells;
 }
 
+int lineAt(const std::string& text, size_t offset) {
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+std::string byteText(char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    return buf;
+}
+
+// The file's text in UTF-8. Files from older Slovenian programs are in code page 1250; a text
+// that is not UTF-8 is taken as such, unless it has a byte cp1250 has no character for.
+std::string fileText(const std::filesystem::path& file) {
+    std::string bytes;
+    try {
+        bytes = readInputFile(file);
+    } catch (const InputFileError& e) {
+        throw DebtChangeFileError(0, e.what());
+    }
+    // The mark holds no line break, so offsets after it still give the right line.
+    const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    if (bom) bytes.erase(0, 3);
+    const size_t bad = invalidUtf8At(bytes);
+    if (bad == std::string::npos) return bytes;
+    if (bom) throw DebtChangeFileError(lineAt(bytes, bad), "bajt " + byteText(bytes[bad]) + " ni del znaka UTF-8, datoteka pa se začne z oznako UTF-8");
+    if (const size_t undefined = undefinedCp1250At(bytes); undefined != std::string::npos)
+        throw DebtChangeFileError(lineAt(bytes, undefined), "bajt " + byteText(bytes[undefined]) + " ni znak ne v UTF-8 ne v kodni strani 1250");
+    return cp1250ToUtf8(bytes).text;
+}
+
 }  // namespace
 
-std::vector<engines::DebtChange> readDebtChangeCsv(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DebtChangeFileError(0, "datoteke ni mogoče odpreti: " + file.string());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+std::vector<engines::DebtChange> readDebtChangeCsv(const std::filesystem::path& file, const std::string& currency) {
+    const std::string text = fileText(file);
 
     std::vector<engines::DebtChange> out;
     size_t pos = 0;
@@ -107,6 +140,13 @@ std::vector<engines::DebtChange> readDebtChangeCsv(const std::filesystem::path& 
         }
         c.Valuta = trimmed(cells[3]);
         if (utf8Length(c.Valuta) > 3) throw DebtChangeFileError(startLine, "valuta ima največ 3 znake");
+        // The window gives every change the label of its tab's currency rule; a file may leave
+        // it out, but not name one the calculation cannot hold.
+        const std::string label = debtChangeCurrency(currency, c.Datum);
+        if (!c.Valuta.empty() && !equalsNoCase(c.Valuta, label))
+            throw DebtChangeFileError(startLine, "valuta " + c.Valuta + " ne spada k izračunu v " + currency + ": sprememba z dne " +
+                                                     c.Datum.toString() + " je v " + label);
+        c.Valuta = label;
         if (!cells[4].empty()) c.Opomba = cells[4];
         if (c.Opomba && utf8Length(*c.Opomba) > 100) throw DebtChangeFileError(startLine, "opomba ima največ 100 znakov");
         out.push_back(std::move(c));

@@ -9,14 +9,11 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace orv::cli {
 namespace {
-
-struct Refused : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 const std::vector<std::string> kDefaultCurrencies{"EUR", "SIT"};
 const std::vector<std::string> kContractualCurrencies{"EUR", "SIT", "AUD", "CAD", "CHF", "CZK", "DKK", "GBP",
@@ -41,10 +38,19 @@ double number(const Args& args, const std::string& name, double fallback) {
 // A tolar calculation cannot start after the changeover: the tab returns to euro.
 std::string currencyFor(const std::string& currency, Date from) { return currency == "SIT" && from > LastSitDay ? "EUR" : currency; }
 
-// Debt changes without a currency get the tab's, by the changeover rule.
-void labelChanges(std::vector<engines::DebtChange>& changes, const std::string& currency) {
-    for (auto& c : changes)
-        if (c.Valuta.empty()) c.Valuta = currency == "SIT" ? (c.Datum > LastSitDay ? "EUR" : "SIT") : currency;
+// Amounts the grids and reports can show: the typed inputs stop below MaxAmount, but a huge
+// rate over a long period still drives an interest to infinity, and no row may carry that.
+bool shown(double v) { return std::isfinite(v) && std::fabs(v) < MaxAmount; }
+
+bool allShown(const engines::EngineResult& r) {
+    for (const auto& row : r.rows)
+        for (double v : {row.O_DNI, row.O_VR.value_or(0.0), row.O_MR, row.O_GLAVNICA, row.O_REVAL, row.O_OSNOVA, row.O_REAL, row.O_Saldo,
+                         row.O_Placila})
+            if (!shown(v)) return false;
+    const auto& s = r.summary;
+    for (double v : {s.TotalBalance, s.TotalInterest, s.TotalRevalInterest, s.TotalDebtChanges, s.PaidInterest})
+        if (!shown(v)) return false;
+    return true;
 }
 
 calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::optional<Date> from, std::optional<Date> to, double amount) {
@@ -77,9 +83,9 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
     const bool revalued = kind == "contractual-revalued";
     const double rate = number(args, "rate", 0.0);
     if (auto msg = engines::CheckContractualInput(from, to, amount, rate, revalued)) throw Refused(*msg);
-    const auto diyText = args.get("days-in-year").value_or("0");
-    const auto diy = engines::DaysInYearFromText(diyText);
-    if (!diy || (*diy != 0 && *diy != 360 && *diy != 365 && *diy != 366)) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
+    const double diyChoice = number(args, "days-in-year", 0);
+    if (diyChoice != 0 && diyChoice != 360 && diyChoice != 365 && diyChoice != 366) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
+    const int diy = static_cast<int>(diyChoice);
     if (!revalued) {
         calc::ContractualCalc c;
         auto& r = c.request;
@@ -89,7 +95,7 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
         r.DateTo = *to;
         r.Amount = amount;
         r.Rate = rate;
-        r.DaysInYear = *diy;
+        r.DaysInYear = diy;
         r.Currency = currencyFor(currency, *from);
         return c;
     }
@@ -113,7 +119,7 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
     r.Amount = amount;
     r.Rate = rate;
     r.WithDebtChanges = withChanges;
-    r.DaysInYear = *diy;
+    r.DaysInYear = diy;
     r.ShareR = engines::ShareRFromInput(share);
     r.Currency = "SIT";  // with revaluation the tab's currency is fixed
     return c;
@@ -138,9 +144,15 @@ void printJson(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow
               << ",\"GlobGlavnica\":" << jsonString(s.GlobGlavnica) << ",\"GlobObresti\":" << jsonString(s.GlobObresti)
               << ",\"GlobRObresti\":" << jsonString(s.GlobRObresti) << ",\"GlobPlacila\":" << jsonString(s.GlobPlacila) << "},\n"
               << "\"ReportName\":" << jsonString(o.result.ReportName) << ",\n\"message\":" << jsonString(o.result.message) << ",\n\"warnings\":[";
-    for (size_t i = 0; i < o.gaps.size(); ++i)
-        std::cout << (i ? "," : "") << "{\"table\":" << jsonString(o.gaps[i].table) << ",\"from\":" << jsonDate(o.gaps[i].from)
-                  << ",\"to\":" << jsonDate(o.gaps[i].to) << "}";
+    const char* sep = "";
+    for (const auto& gap : o.gaps) {
+        std::cout << sep << "{\"table\":" << jsonString(gap.table) << ",\"from\":" << jsonDate(gap.from) << ",\"to\":" << jsonDate(gap.to) << "}";
+        sep = ",";
+    }
+    for (const Date d : o.changesOutside) {
+        std::cout << sep << "{\"debtChangeOutside\":" << jsonDate(d) << "}";
+        sep = ",";
+    }
     std::cout << "]}\n";
 }
 
@@ -233,30 +245,23 @@ int runCalc(const Context& ctx) {
     const Format format = parseFormat(args.get("format"));
     if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
 
-    calc::CalcRequest request;
+    const std::string kind = args.require("kind");
+    if (kind != "default" && kind != "default-revalued" && kind != "contractual" && kind != "contractual-revalued")
+        throw Refused("Neznana vrsta izračuna: " + kind + " (default, default-revalued, contractual, contractual-revalued).");
+    const auto from = date(args, "from");
+    const auto to = date(args, "to");
+    const double amount = number(args, "amount", 0.0);
+    const calc::CalcRequest request = buildRequest(args, kind, from, to, amount);
     std::vector<engines::DebtChange> changes;
-    try {
-        const std::string kind = args.require("kind");
-        if (kind != "default" && kind != "default-revalued" && kind != "contractual" && kind != "contractual-revalued")
-            throw Refused("Neznana vrsta izračuna: " + kind + " (default, default-revalued, contractual, contractual-revalued).");
-        const auto from = date(args, "from");
-        const auto to = date(args, "to");
-        const double amount = number(args, "amount", 0.0);
-        request = buildRequest(args, kind, from, to, amount);
-        if (const auto file = args.get("debt-changes")) {
-            try {
-                changes = calc::readDebtChangeCsv(*file);
-            } catch (const calc::DebtChangeFileError& e) {
-                throw Refused(e.what());
-            }
-            const std::string currency = std::visit([](const auto& c) { return c.request.Currency; }, request);
-            labelChanges(changes, currency);
+    if (const auto file = args.get("debt-changes")) {
+        try {
+            changes = calc::readDebtChangeCsv(*file, std::visit([](const auto& c) { return c.request.Currency; }, request));
+        } catch (const calc::DebtChangeFileError& e) {
+            throw Refused(e.what());
         }
-    } catch (const Refused& e) {
-        std::cerr << e.what() << "\n";
-        return 2;
     }
 
+    if (const auto dir = args.get("rates")) checkRateFiles(*dir);
     const calc::RateSet rates = args.get("rates") ? calc::loadRatesFromCsv(*args.get("rates")) : [&] {
         const auto dir = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
         auto shared = store::Database::open(dir, store::DatabaseKind::Shared);
@@ -265,10 +270,16 @@ int runCalc(const Context& ctx) {
         return calc::loadRates(*shared);
     }();
     const calc::CalcOutcome outcome = calc::runCalculation(request, rates, changes);
+    // The engine stopped without a result ("Za podano časovno obdobje ni podatkov za TOM!").
+    if (outcome.result.message) throw Refused(*outcome.result.message);
+    if (!allShown(outcome.result))
+        throw Refused("Izračun ni mogoč: zneski bi dosegli " + formatAmount(MaxAmount, 0) +
+                      " ali več (prevelik znesek ali obrestna mera za tako dolgo obdobje).");
     const auto rows = engines::inBrowseOrder(outcome.result.rows);
 
     for (const auto& gap : outcome.gaps) std::cerr << calc::coverageWarning(gap) << "\n";
-    if (outcome.result.message) std::cerr << *outcome.result.message << "\n";
+    if (!outcome.changesOutside.empty())
+        std::cerr << calc::changesOutsideWarning(outcome.changesOutside, calc::periodFrom(request), calc::periodTo(request)) << "\n";
     switch (format) {
         case Format::Json: printJson(outcome, rows); break;
         case Format::Csv: printCsv(rows); break;

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace orv::cli {
 
 struct Context {
-    std::filesystem::path programDir;  // directory of the executable
+    std::filesystem::path programDir;  // the directory the program was started from (a link's own), as the window finds it
     std::vector<std::string> args;     // after the command word
+};
+
+// Input the command cannot take; main prints the message alone and exits with 2.
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // Exit statuses: 0 done, 2 refused input (message on stderr), 1 any other failure.
@@ -18,6 +24,11 @@ int runInit(const Context& ctx);
 int runExportRates(const Context& ctx);
 int runPlan(const Context& ctx);
 int runCalc(const Context& ctx);
+
+// The files other layers read whole, measured before they are read (core/InputFile.h): the
+// rate tables of --rates, and what init takes from the installation data.
+void checkRateFiles(const std::filesystem::path& csvDir);
+void checkInstallationData(const std::filesystem::path& dataDir);
 
 // Where the databases are when no option names them: the working one under the current
 // directory, the shared one beside the program.

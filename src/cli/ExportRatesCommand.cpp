@@ -18,6 +18,7 @@ int runExportRates(const Context& ctx) {
     std::vector<rates::ExportedTable> written;
     std::optional<fs::path> shared;
     if (const auto csv = args.get("rates")) {
+        checkRateFiles(*csv);
         written = rates::exportRateTablesFromCsv(*csv, out);
     } else {
         shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());

@@ -11,6 +11,7 @@ int runInit(const Context& ctx) {
     const std::filesystem::path work = args.get("work").value_or(defaultWorkDir().string());
     const std::filesystem::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
     const std::filesystem::path data = args.get("data") ? std::filesystem::path(*args.get("data")) : records::findDataDir(ctx.programDir);
+    checkInstallationData(data);
     const auto report = records::provisionInstallation(work, shared, data);
     std::cout << "Delovna baza: " << std::filesystem::absolute(work).string() << "\n";
     std::cout << "Skupna baza:  " << std::filesystem::absolute(shared).string() << "\n";

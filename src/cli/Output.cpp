@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "cli/Args.h"
+#include "core/Cp1250.h"
 #include "core/Number.h"
 #include "core/Text.h"
 
@@ -17,8 +18,10 @@ std::string jsonNumber(double v) {
 std::string jsonNumber(std::optional<double> v) { return v ? jsonNumber(*v) : "null"; }
 
 std::string jsonString(std::string_view s) {
+    // Notes come from files and tables that may hold any bytes; JSON must be UTF-8 throughout.
+    const std::string text = toValidUtf8(s);
     std::string r = "\"";
-    for (char c : s) {
+    for (char c : text) {
         switch (c) {
             case '"': r += "\\\""; break;
             case '\\': r += "\\\\"; break;

@@ -14,7 +14,7 @@ namespace orv::cli {
 
 std::string jsonNumber(double v);                 // 17 significant digits; null for NaN/inf
 std::string jsonNumber(std::optional<double> v);  // null when empty
-std::string jsonString(std::string_view s);       // quoted and escaped
+std::string jsonString(std::string_view s);       // quoted and escaped; bytes that are not UTF-8 become U+FFFD
 std::string jsonString(const std::optional<std::string>& s);
 inline std::string jsonString(const std::string& s) { return jsonString(std::string_view(s)); }
 inline std::string jsonString(const char* s) { return jsonString(std::string_view(s)); }

@@ -5,14 +5,13 @@
 #include "core/Clock.h"
 #include "loans/AmortisationPlan.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace orv::cli {
 namespace {
 
-struct Refused : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+const char* const TooLong = "Doba trajanja posojila je predolga: zadnji obrok bi padel po letu 9999.";
 
 double number(const Args& args, const std::string& name, double fallback) {
     const auto text = args.get(name);
@@ -24,53 +23,57 @@ double number(const Args& args, const std::string& name, double fallback) {
 
 std::string amountCell(std::optional<double> v) { return v ? formatAmount(*v) : std::string(); }
 
+// Amounts the plan's table can show: a huge rate compounds a finite loan to infinity.
+bool shown(std::optional<double> v) { return !v || (std::isfinite(*v) && std::fabs(*v) < MaxAmount); }
+
+bool allShown(const loans::AmortisationPlan& plan) {
+    for (const auto& r : plan.Rows)
+        for (const auto v : {r.Obrok, r.Rudivud, r.Razdolznina, r.Ostanek})
+            if (!shown(v)) return false;
+    return shown(plan.Obrok) && shown(plan.Totals.Obrok) && shown(plan.Totals.Rudivud) && shown(plan.Totals.Razdolznina);
+}
+
 }  // namespace
 
 int runPlan(const Context& ctx) {
     const Args args(ctx.args, {"amount", "rate", "months", "period", "kind", "start", "format"}, {});
     const Format format = parseFormat(args.get("format"));
     loans::Loan loan;
-    try {
-        loan.Znesek = number(args, "amount", 0.0);
-        loan.RObrMera = number(args, "rate", 0.0);
-        const double months = number(args, "months", 0.0);
-        if (months != static_cast<double>(static_cast<long long>(months)) || months > 1200000)
-            throw Refused("Doba trajanja mora biti celo število mesecev.");
-        loan.Doba = static_cast<int>(months);
-        if (const auto p = args.get("period")) {
-            const auto v = parseAmount(*p);
-            if (!v) throw Refused("Neveljavno število za --period: " + *p);
-            loan.Perioda = static_cast<int>(*v);
-            if (*v != static_cast<double>(*loan.Perioda)) loan.Perioda = 0;  // not one of the choices
-        }
-        if (const auto k = args.get("kind")) {
-            if (*k == "annuity") loan.VrstaIzracuna = true;
-            else if (*k == "equal-principal") loan.VrstaIzracuna = false;
-            else throw Refused("Neznana vrsta izračuna: " + *k + " (annuity ali equal-principal).");
-        }
-        if (const auto s = args.get("start")) {
-            const auto d = Date::parse(*s);
-            if (!d) throw Refused("Datum ni pravilen: " + *s);
-            loan.ZacDatum = *d;
-        } else {
-            loan.ZacDatum = SystemClock().today();
-        }
-    } catch (const Refused& e) {
-        std::cerr << e.what() << "\n";
-        return 2;
+    loan.Znesek = number(args, "amount", 0.0);
+    loan.RObrMera = number(args, "rate", 0.0);
+    const double months = number(args, "months", 0.0);
+    if (months != std::trunc(months)) throw Refused("Doba trajanja mora biti celo število mesecev.");
+    // From the year 1 to 9999 there are fewer months than this; any longer plan fails on its dates.
+    if (months > 120000) throw Refused(TooLong);
+    loan.Doba = months < 0 ? -1 : static_cast<int>(months);  // any negative fails the same check
+    if (const auto p = args.get("period")) {
+        const auto v = parseAmount(*p);
+        if (!v) throw Refused("Neveljavno število za --period: " + *p);
+        loan.Perioda = (*v == 12 || *v == 4 || *v == 2 || *v == 1) ? static_cast<int>(*v) : 0;  // 0: not one of the choices
+    }
+    if (const auto k = args.get("kind")) {
+        if (*k == "annuity") loan.VrstaIzracuna = true;
+        else if (*k == "equal-principal") loan.VrstaIzracuna = false;
+        else throw Refused("Neznana vrsta izračuna: " + *k + " (annuity ali equal-principal).");
+    }
+    if (const auto s = args.get("start")) {
+        const auto d = Date::parse(*s);
+        if (!d) throw Refused("Datum ni pravilen: " + *s);
+        loan.ZacDatum = *d;
+    } else {
+        loan.ZacDatum = SystemClock().today();
     }
 
     loans::PlanOutcome outcome;
     try {
         outcome = loans::ComputeAmortisationPlan(loan);
     } catch (const std::out_of_range&) {
-        std::cerr << "Doba trajanja posojila je predolga: zadnji obrok bi padel po letu 9999.\n";
-        return 2;
+        throw Refused(TooLong);
     }
-    if (!outcome.ok()) {
-        std::cerr << *outcome.Refusal << "\n";
-        return 2;
-    }
+    if (!outcome.ok()) throw Refused(*outcome.Refusal);
+    if (!allShown(outcome.Plan))
+        throw Refused("Načrta ni mogoče izračunati: zneski bi dosegli " + formatAmount(MaxAmount, 0) +
+                      " ali več (prevelik znesek ali obrestna mera za tako dolgo dobo).");
     const auto& plan = outcome.Plan;
     if (format == Format::Json) {
         std::cout << "{\"Obrok\":" << jsonNumber(plan.Obrok) << ", \"rows\":[";

@@ -1,12 +1,13 @@
 // obresti-cli: the installation and the calculators without the window.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "core/InputFile.h"
+#include "core/ProgramDir.h"
 #include "store/StoreError.h"
 
 #include <functional>
 #include <iostream>
 #include <map>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,6 @@ const char* const kUsage =
     "        [--debt-changes DATOTEKA.csv] [--shared DIR | --rates DIR] [--format table|csv|json]\n"
     "                                                   izračun obresti brez okna\n";
 
-fs::path programDir(const char* argv0) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return self.parent_path();
-    return fs::absolute(argv0).parent_path();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,11 +48,17 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    Context ctx{programDir(argv[0]), std::vector<std::string>(argv + 2, argv + argc)};
+    Context ctx{orv::programDirOf(argv[0]), std::vector<std::string>(argv + 2, argv + argc)};
     try {
         return commands.at(argv[1])(ctx);
     } catch (const UsageError& e) {
         std::cerr << e.what() << "\n" << kUsage;
+        return 2;
+    } catch (const Refused& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    } catch (const orv::InputFileError& e) {
+        std::cerr << e.what() << "\n";
         return 2;
     } catch (const orv::store::StoreError& e) {
         std::cerr << "Napaka baze: " << e.what() << "\n";

@@ -3,8 +3,8 @@
 #include "AppFixture.h"
 
 #include "app/DebugTableModel.h"
-#include "app/ProgramDir.h"
 #include "app/Startup.h"
+#include "core/ProgramDir.h"
 #include "store/StoreError.h"
 
 #include <QAbstractItemModelTester>

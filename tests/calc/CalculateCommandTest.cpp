@@ -537,3 +537,47 @@ TEST_F(CalcFrontTest, TheContractualTabOrderLeadsFromAmountToIzracunaj) {
 }
 
 }  // namespace
+
+// ---- debt changes outside the period ----
+
+// The engines leave out changes dated before the start or after the end; the user is told
+// which dates, once, and the calculation goes on without them.
+TEST_F(CalcFrontTest, DebtChangesOutsideThePeriodAreNamedInOneWarning) {
+    work->insert("PlaciloZam", {{"Datum", d(2013, 3, 1)}, {"Znesek", 0.0}, {"Dolg", 50.0}, {"Valuta", "EUR"}});
+    work->insert("PlaciloZam", {{"Datum", d(2011, 3, 1)}, {"Znesek", 100.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
+    work->insert("PlaciloZam", {{"Datum", d(2009, 12, 31)}, {"Znesek", 100.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
+    work->insert("PlaciloZam", {{"Datum", d(2013, 3, 1)}, {"Znesek", 10.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
+    zam().zamCBPlac()->setChecked(true);
+    type(zam().zamZnesek(), QStringLiteral("1000"));
+    type(zam().zamDatumOd(), QStringLiteral("1.1.2010"));
+    type(zam().zamDatumDo(), QStringLiteral("31.12.2012"));
+    messages.texts.clear();
+    calculateZam();
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Opozorilo: spremembe dolga z datumom zunaj obdobja izračuna (od 01.01.2010 do 31.12.2012) "
+                                                "niso upoštevane: 31.12.2009, 01.03.2013."));
+    EXPECT_EQ(count("SELECT count(*) FROM OBRACUN WHERE IND = 'PLC'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM OBRACUN WHERE IND = 'PLC' AND O_OD = '2011-03-01'"), 1);
+    EXPECT_FALSE(resultsCleared);
+
+    // with every change inside, nothing to say
+    work->exec("DELETE FROM PlaciloZam WHERE Datum <> '2011-03-01'");
+    messages.texts.clear();
+    zam().btIzracZam()->click();
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+}
+
+// ---- typed numbers ----
+
+// The tabs read a number as the command line and a debt-change file do.
+TEST_F(CalcFrontTest, TypedNumbersMeanWhatTheyMeanOnTheCommandLine) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"1.000", 1000}, {"1.234,56", 1234.56}, {"1234.56", 1234.56}, {"8.5", 8.5}, {"0.500", 0.5}, {"1234.567", 1234.567}};
+    for (const auto& c : cases) {
+        type(pog().pogObrMera(), QString::fromLatin1(c.text));
+        EXPECT_DOUBLE_EQ(pog().pogObrMera()->value(), c.value) << c.text;
+    }
+}

@@ -1,6 +1,8 @@
 #include "CliRun.h"
 #include "TempDir.h"
+#include "core/InputFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,12 @@ TEST(CalcCommand, RefusesBadInputWithTheCalculatorsMessageAndWritesNothing) {
     orv::test::TempDir dir;
     const auto badFile = (dir / "bad.csv").string();
     std::ofstream(badFile) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2011;100;0;EUR;\n5.3.2011;sto;0;EUR;\n";
+    const auto dollars = (dir / "usd.csv").string();
+    std::ofstream(dollars) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2011;100;0;;\n5.3.2011;100;0;USD;\n";
+    const auto tolars = (dir / "sit.csv").string();
+    std::ofstream(tolars) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2006;100;0;EUR;\n";
+    const auto notText = (dir / "binary.csv").string();
+    std::ofstream(notText, std::ios::binary) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2011;100;0;;\x90\x81\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -39,6 +47,26 @@ TEST(CalcCommand, RefusesBadInputWithTheCalculatorsMessageAndWritesNothing) {
          "Datoteka sprememb dolga, vrstica 3: neveljaven znesek \"sto\""},
         {{"--kind", "penalty", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10"},
          "Neznana vrsta izračuna: penalty (default, default-revalued, contractual, contractual-revalued)."},
+        // a currency the calculation cannot hold, a byte neither UTF-8 nor cp1250
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--debt-changes", dollars},
+         "Datoteka sprememb dolga, vrstica 3: valuta USD ne spada k izračunu v EUR: sprememba z dne 05.03.2011 je v EUR"},
+        {{"--kind", "default", "--from", "1.1.2006", "--to", "1.1.2012", "--amount", "10", "--currency", "SIT", "--debt-changes", tolars},
+         "Datoteka sprememb dolga, vrstica 2: valuta EUR ne spada k izračunu v SIT: sprememba z dne 01.03.2006 je v SIT"},
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--debt-changes", notText},
+         "Datoteka sprememb dolga, vrstica 2: bajt 0x90 ni znak ne v UTF-8 ne v kodni strani 1250"},
+        // numbers only as people write them, below the size the grids show
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "1e5"}, "Neveljavno število za --amount: 1e5"},
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "nan"}, "Neveljavno število za --amount: nan"},
+        {{"--kind", "contractual", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--rate", "1000000000000000"},
+         "Neveljavno število za --rate: 1000000000000000"},
+        // the engine stops: the shipped TOM ends in 2025
+        {{"--kind", "contractual-revalued", "--from", "1.1.2030", "--to", "1.1.2031", "--amount", "10", "--rate", "5"},
+         "Za podano časovno obdobje ni podatkov za TOM!"},
+        // a rate below the limit that compounds to infinity over a century, and one that passes the limit without it
+        {{"--kind", "contractual", "--from", "1.1.1900", "--to", "31.12.2020", "--amount", "999999999999999", "--rate", "999999999999999"},
+         "Izračun ni mogoč: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo obdobje)."},
+        {{"--kind", "contractual", "--from", "1.1.2000", "--to", "31.12.2019", "--amount", "1000", "--rate", "1000"},
+         "Izračun ni mogoč: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo obdobje)."},
     };
     for (const auto& c : cases) {
         const auto r = runCli(calcArgs(c.args));
@@ -46,9 +74,18 @@ TEST(CalcCommand, RefusesBadInputWithTheCalculatorsMessageAndWritesNothing) {
         EXPECT_EQ(r.err, c.message + "\n");
         EXPECT_EQ(r.out, "");
     }
-    // 1.3.2001 is still within the R table's reach
-    const auto ok = runCli(calcArgs({"--kind", "contractual-revalued", "--from", "1.1.2000", "--to", "1.3.2001", "--amount", "10", "--rate", "5",
-                                     "--reval-kind", "1", "--format", "json"}));
+    // ten years of the same rate stay below the limit: about 1 000 × 11^10 = 2,6 × 10^13
+    const auto tenYears = runCli(calcArgs({"--kind", "contractual", "--from", "1.1.2000", "--to", "31.12.2009", "--amount", "1000", "--rate", "1000",
+                                           "--format", "json"}));
+    EXPECT_EQ(tenYears.status, 0) << tenYears.err;
+    // 1.3.2001 is still within the R table's reach; the shipped R table is empty, so R rows
+    // (invented figures) for the months of the request
+    const auto rates = dir / "rates";
+    std::filesystem::copy(std::string(OBRESTI_DATA) + "/rates", rates);
+    std::ofstream(rates / "ROBREST.csv") << "ODDAT;DODAT;STOPNJA\n"
+                                            "1999-12-01;1999-12-31;0.8\n2000-01-01;2000-06-30;0.6\n2000-07-01;2001-03-31;0.7\n";
+    const auto ok = runCli({"calc", "--rates", rates.string(), "--kind", "contractual-revalued", "--from", "1.1.2000", "--to", "1.3.2001", "--amount", "10",
+                            "--rate", "5", "--reval-kind", "1", "--format", "json"});
     EXPECT_EQ(ok.status, 0) << ok.err;
 }
 
@@ -86,4 +123,84 @@ TEST(CalcCommand, ReadsRatesFromTheSharedDatabaseAndPrintsForPeople) {
     EXPECT_NE(table.out.find("01.01.2010  30.06.2010     181  1.000,00  9,00            44,63  1.044,63"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("Obresti: 89,75 EUR"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("Saldo: 1.089,75 EUR"), std::string::npos) << table.out;
+}
+
+// A change dated outside the period takes no part; the user is told which, and the rest is
+// calculated as usual.
+TEST(CalcCommand, NamesTheDebtChangesOutsideThePeriodAndCalculatesTheRest) {
+    orv::test::TempDir dir;
+    const auto file = (dir / "spremembe.csv").string();
+    std::ofstream(file) << "Datum;Znesek;Dolg;Valuta;Opomba\n"
+                           "1.3.2013;0;50;EUR;potem\n"
+                           "1.3.2011;100;0;;med\n"
+                           "31.12.2009;100;0;EUR;prej\n"
+                           "1.3.2013;10;0;;spet potem\n";
+    const std::string warning =
+        "Opozorilo: spremembe dolga z datumom zunaj obdobja izračuna (od 01.01.2010 do 31.12.2012) niso upoštevane: 31.12.2009, 01.03.2013.\n";
+    const std::vector<std::string> request{"--kind", "default", "--from", "1.1.2010", "--to", "31.12.2012", "--amount", "1000", "--debt-changes", file};
+
+    auto args = request;
+    args.insert(args.end(), {"--format", "json"});
+    const auto json = runCli(calcArgs(args));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.err, warning);
+    EXPECT_NE(json.out.find("\"warnings\":[{\"debtChangeOutside\":\"2009-12-31\"},{\"debtChangeOutside\":\"2013-03-01\"}]"), std::string::npos)
+        << json.out;
+    // only the change inside the period is a row
+    size_t changes = 0;
+    for (size_t p = json.out.find("\"IND\":\"PLC\""); p != std::string::npos; p = json.out.find("\"IND\":\"PLC\"", p + 1)) ++changes;
+    EXPECT_EQ(changes, 1u) << json.out;
+    EXPECT_NE(json.out.find("\"O_OD\":\"2011-03-01\""), std::string::npos);
+
+    const auto table = runCli(calcArgs(request));
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.err, warning);
+}
+
+TEST(CalcCommand, ReadsADebtChangeFileInCodePage1250AndWritesItsNotesAsUtf8) {
+    orv::test::TempDir dir;
+    const auto file = (dir / "spremembe.csv").string();
+    std::ofstream(file, std::ios::binary) << "Datum;Znesek;Dolg;Valuta;Opomba\r\n1.3.2011;100;0;EUR;Pla\xE8ilo \x9Aole\r\n";
+    const auto r = runCli(calcArgs({"--kind", "default", "--from", "1.1.2011", "--to", "31.12.2011", "--amount", "1000", "--debt-changes", file,
+                                    "--format", "json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"Opomba\":\"Plačilo šole\""), std::string::npos) << r.out;
+}
+
+// Files read whole are measured first: beyond the limit each command refuses before it reads
+// a byte or writes anything.
+TEST(Commands, RefuseInputFilesBeyondTheLimitBeforeReadingThem) {
+    namespace fs = std::filesystem;
+    orv::test::TempDir dir;
+    const auto big = [](const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+        fs::resize_file(p, orv::MaxInputFileBytes + 1);  // sparse: nothing is written
+    };
+    const fs::path changes = dir / "spremembe.csv";
+    big(changes);
+    const fs::path rates = dir / "rates";
+    fs::copy(std::string(OBRESTI_DATA) + "/rates", rates);
+    big(rates / "TOM.csv");
+    const fs::path data = dir / "data";
+    fs::copy(OBRESTI_DATA, data, fs::copy_options::recursive);
+    big(data / "letters" / "IzpisZom.rtf");
+    struct Case {
+        std::vector<std::string> args;
+        fs::path file;
+    };
+    const std::vector<Case> cases = {
+        {calcArgs({"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--debt-changes", changes.string()}), changes},
+        {{"calc", "--rates", rates.string(), "--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10"}, rates / "TOM.csv"},
+        {{"export-rates", "--rates", rates.string(), "--out", (dir / "out").string()}, rates / "TOM.csv"},
+        {{"init", "--work", (dir / "w").string(), "--shared", (dir / "s").string(), "--data", data.string()}, data / "letters" / "IzpisZom.rtf"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runCli(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, "Datoteka " + c.file.string() + " je večja od 50 MB; tako velikih vhodnih datotek program ne bere.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "s"));
 }

@@ -26,11 +26,12 @@ inline std::string shellQuote(const std::string& s) {
 }
 
 // Standard error goes to a file in a directory of this call's own, removed before returning, so
-// that runs in parallel (threads or processes) never share or leave behind the file.
-inline CliResult runCli(const std::vector<std::string>& args) {
+// that runs in parallel (threads or processes) never share or leave behind the file. `program`
+// is the path the program is started by, as a user types it (a link to obresti-cli, say).
+inline CliResult runProgram(const std::string& program, const std::vector<std::string>& args) {
     const TempDir dir;
     const std::string err = (dir / "stderr").string();
-    std::string cmd = shellQuote(OBRESTI_CLI);
+    std::string cmd = shellQuote(program);
     for (const auto& a : args) {
         cmd.push_back(' ');
         cmd.append(shellQuote(a));
@@ -51,5 +52,7 @@ inline CliResult runCli(const std::vector<std::string>& args) {
     }
     return r;
 }
+
+inline CliResult runCli(const std::vector<std::string>& args) { return runProgram(OBRESTI_CLI, args); }
 
 }  // namespace orv::test

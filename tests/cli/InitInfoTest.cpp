@@ -87,3 +87,27 @@ TEST(InitCommand, ProvisionsBothDatabasesWithThePublishedRatesAndRunsAgainWithou
     EXPECT_NE(info.out.find("ZOBREST           38 vrstic   od 01.01.2007 do 31.12.2025"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Dopisi             8 vrstic"), std::string::npos) << info.out;
 }
+
+// The installation is the directory the program was started from: program/obresti-cli is a
+// link to the build's binary, and its shared database is program/Database/Skupna, as the
+// window finds it.
+TEST(InfoCommand, FindsTheSharedDatabaseBesideTheLinkItWasStartedThrough) {
+    test::TempDir dir;
+    const auto program = dir.path() / "program";
+    const auto shared = program / "Database" / "Skupna";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_symlink(OBRESTI_CLI, program / "obresti-cli");
+    ASSERT_EQ(runCli({"init", "--work", (dir / "w").string(), "--shared", shared.string(), "--data", OBRESTI_DATA}).status, 0);
+
+    const auto info = test::runProgram((program / "obresti-cli").string(), {"info", "--work", (dir / "w").string()});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const auto at = info.out.find("Skupna baza: " + shared.string() + "\n");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("ZOBREST", at), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("(mapa ne obstaja)"), std::string::npos) << info.out;
+
+    // calc without --shared reads its rates there too
+    const auto calc = test::runProgram((program / "obresti-cli").string(),
+                                       {"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--format", "csv"});
+    EXPECT_EQ(calc.status, 0) << calc.err;
+}

@@ -19,6 +19,20 @@ TEST(PlanCommand, RefusesWithTheChecksMessageInOrderAndStatus2) {
         {{"--amount", "1000", "--rate", "5", "--months", "12", "--period", "4"}, "Izberite vrsto izračuna!"},
         {{"--amount", "tisoč", "--rate", "5", "--months", "12", "--period", "4"}, "Neveljavno število za --amount: tisoč"},
         {{"--amount", "1000", "--rate", "5", "--months", "12", "--period", "4", "--kind", "annuity", "--start", "31.2.2009"}, "Datum ni pravilen: 31.2.2009"},
+        // numbers only as people write them, and no larger than the grids show
+        {{"--amount", "inf", "--rate", "5", "--months", "12", "--period", "12", "--kind", "annuity"}, "Neveljavno število za --amount: inf"},
+        {{"--amount", "1000", "--rate", "1e3", "--months", "12", "--period", "12", "--kind", "annuity"}, "Neveljavno število za --rate: 1e3"},
+        {{"--amount", "1.000.000.000.000.000", "--rate", "5", "--months", "12", "--period", "12", "--kind", "annuity"},
+         "Neveljavno število za --amount: 1.000.000.000.000.000"},
+        {{"--amount", "1000", "--rate", "5", "--months", "12,5", "--period", "12", "--kind", "annuity"}, "Doba trajanja mora biti celo število mesecev."},
+        {{"--amount", "1000", "--rate", "5", "--months", "99999999999999", "--period", "12", "--kind", "annuity"},
+         "Doba trajanja posojila je predolga: zadnji obrok bi padel po letu 9999."},
+        {{"--amount", "1000", "--rate", "5", "--months", "12", "--period", "99999999999999", "--kind", "annuity"}, "Izberite način odplačila posojila!"},
+        // finite figures past what a row can hold: 1 200 instalments of 8e13 each, or interest of 1e18 a year
+        {{"--amount", "1000", "--rate", "99999999999999", "--months", "1200", "--period", "12", "--kind", "annuity", "--start", "1.1.2000"},
+         "Načrta ni mogoče izračunati: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo dobo)."},
+        {{"--amount", "999999999999999", "--rate", "99999", "--months", "1200", "--period", "1", "--kind", "equal-principal", "--start", "1.1.2000"},
+         "Načrta ni mogoče izračunati: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo dobo)."},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"plan"};
