@@ -31,7 +31,10 @@ const char* const kUsage =
     "        [--currency EUR] [--method conformal|linear] [--rate R] [--days-in-year 0|360|365|366]\n"
     "        [--reval-kind 0|1|2] [--share N] [--stop-rule] [--zom-tom] [--full-zom-from-2003]\n"
     "        [--debt-changes DATOTEKA.csv] [--shared DIR | --rates DIR] [--format table|csv|json]\n"
-    "                                                   izračun obresti brez okna\n";
+    "                                                   izračun obresti brez okna\n"
+    "  verify [--work DIR] [--shared DIR]               preveri vse tabele obeh baz (0 v redu, 3 najdena poškodba)\n"
+    "  repair [--work DIR] [--shared DIR]               popravi poškodovane tabele, ki jih nihče drug nima odprtih\n"
+    "                                                   (0 vse v redu, 3 ostala je poškodba)\n";
 
 }  // namespace
 
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
         {"export-rates", runExportRates},
         {"plan", runPlan},
         {"calc", runCalc},
+        {"verify", runVerify},
+        {"repair", runRepair},
     };
     if (argc < 2 || commands.count(argv[1]) == 0) {
         std::cerr << kUsage;

@@ -1,0 +1,90 @@
+// verify and repair: the checks start-up makes, from the command line, with exit statuses a
+// script can act on: 0 every table sound, 3 a table is (still) damaged, 1 a failure, 2 usage.
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "core/Amount.h"
+#include "records/Installation.h"
+#include "store/Database.h"
+
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace orv::cli {
+namespace {
+
+constexpr int DamageFound = 3;
+
+std::string rowsText(std::int64_t n) {
+    const std::int64_t h = n % 100;
+    const char* word = h == 1 ? "vrstica" : h == 2 ? "vrstici" : (h == 3 || h == 4) ? "vrstice" : "vrstic";
+    return formatAmount(static_cast<double>(n), 0) + " " + word;
+}
+
+struct Target {
+    fs::path dir;
+    store::DatabaseKind kind;
+    const char* title;
+};
+
+std::vector<Target> targets(const Context& ctx) {
+    const Args args(ctx.args, {"work", "shared"}, {});
+    return {{args.get("work").value_or(defaultWorkDir().string()), store::DatabaseKind::Working, "Delovna baza"},
+            {args.get("shared").value_or(defaultSharedDir(ctx.programDir).string()), store::DatabaseKind::Shared, "Skupna baza"}};
+}
+
+// Goes through every table of both databases; with repair, mends what needs it.
+int run(const Context& ctx, bool repair) {
+    bool damaged = false;
+    for (const Target& t : targets(ctx)) {
+        std::cout << t.title << ": " << fs::absolute(t.dir).string() << "\n";
+        std::error_code ec;
+        if (!fs::is_directory(t.dir, ec)) throw std::runtime_error("Mapa baze ne obstaja: " + t.dir.string());
+        auto db = store::Database::open(t.dir, t.kind);
+        for (const store::TableDef* def : store::tablesOf(t.kind)) {
+            const std::string& name = def->name;
+            if (!db->tableExists(name) && !db->isDamaged(name) && store::findTableFile(t.dir, name).empty()) {
+                if (repair) {
+                    db->createTable(*def);
+                    std::cout << "  " << name << ": ni je bilo, ustvarjena je na novo (prazna)\n";
+                } else {
+                    std::cout << "  " << name << ": datoteke ni\n";
+                    damaged = true;
+                }
+                continue;
+            }
+            if (!repair) {
+                const store::VerifyReport r = db->verify(name);
+                std::cout << "  " << name << ": " << (r.ok ? "v redu" : "NAPAKA: " + r.problem) << "\n";
+                damaged |= !r.ok;
+                continue;
+            }
+            const store::RepairAttempt a = store::verifyAndRepair(*db, name);
+            if (a.found.ok) {
+                std::cout << "  " << name << ": v redu\n";
+            } else if (a.inUseElsewhere) {
+                std::cout << "  " << name << ": NAPAKA: " << a.found.problem << "; ni popravljena, ker jo uporablja drug program\n";
+                damaged = true;
+            } else if (a.done && a.done->kind == store::RepairResult::Rebuilt) {
+                std::cout << "  " << name << ": popravljena, rešenih je " << rowsText(a.done->rowsSaved) << "; poškodovana datoteka je "
+                          << a.done->keptFile.string() << "\n";
+            } else {
+                std::cout << "  " << name << ": popravljena\n";
+            }
+            // The settings record: without it the window cannot start.
+            if (name == "Config" && a.done && db->scalarInt("SELECT count(*) FROM Config") == 0) {
+                records::insertDefaultConfig(*db, DateTime{Date::fromYmd(2000, 1, 1), 0});
+                std::cout << "  Config: nastavitev ni bilo mogoče rešiti; zapisane so privzete, podatke o podjetju in posredniku vnesite znova\n";
+            }
+            if (!db->verify(name).ok) damaged = true;
+        }
+    }
+    return damaged ? DamageFound : 0;
+}
+
+}  // namespace
+
+int runVerify(const Context& ctx) { return run(ctx, false); }
+int runRepair(const Context& ctx) { return run(ctx, true); }
+
+}  // namespace orv::cli

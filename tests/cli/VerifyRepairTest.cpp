@@ -1,0 +1,69 @@
+// verify and repair from the command line: what they print and the exit statuses a script
+// acts on (0 sound, 3 damage found or left, 2 usage).
+#include "CliRun.h"
+#include "TempDir.h"
+#include "store/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace orv;
+using orv::test::runCli;
+namespace fs = std::filesystem;
+
+namespace {
+
+class VerifyRepair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(runCli({"init", "--work", work(), "--shared", shared(), "--data", OBRESTI_DATA}).status, 0);
+    }
+    std::string work() const { return (dir / "w").string(); }
+    std::string shared() const { return (dir / "s").string(); }
+    test::CliResult cli(const char* command) { return runCli({command, "--work", work(), "--shared", shared()}); }
+    test::TempDir dir;
+};
+
+TEST_F(VerifyRepair, ASoundInstallationVerifiesWithStatus0) {
+    const auto r = cli("verify");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  ZOBREST: v redu\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Config: v redu\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("NAPAKA"), std::string::npos) << r.out;
+}
+
+TEST_F(VerifyRepair, DamageIsReportedThenRepairedWithTheRowsSavedAndTheSettingsRecreated) {
+    {
+        std::ofstream garbage(fs::path(work()) / "Config.dat", std::ios::binary | std::ios::trunc);
+        garbage << std::string(8192, '\x5a');
+    }
+    const auto size = fs::file_size(fs::path(shared()) / "ZOBREST.dat");
+    {
+        std::fstream f(fs::path(shared()) / "ZOBREST.dat", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size - 4096));
+        f.write(std::string(4096, '\xA5').data(), 4096);
+    }
+    const auto before = cli("verify");
+    EXPECT_EQ(before.status, 3);
+    EXPECT_NE(before.out.find("  Config: NAPAKA: "), std::string::npos) << before.out;
+
+    const auto repaired = cli("repair");
+    EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.out.find("  Config: popravljena, rešenih je 0 vrstic; poškodovana datoteka je "), std::string::npos) << repaired.out;
+    EXPECT_NE(repaired.out.find("  Config: nastavitev ni bilo mogoče rešiti"), std::string::npos) << repaired.out;
+
+    const auto after = cli("verify");
+    EXPECT_EQ(after.status, 0) << after.out;
+    auto w = store::Database::open(work(), store::DatabaseKind::Working);
+    EXPECT_EQ(w->scalarInt("SELECT count(*) FROM Config"), 1);
+    // the program starts from what repair left: info reads every table
+    EXPECT_EQ(cli("info").status, 0);
+}
+
+TEST_F(VerifyRepair, UnknownOptionsAreUsageErrors) {
+    EXPECT_EQ(runCli({"verify", "--nothing", "x"}).status, 2);
+    EXPECT_EQ(runCli({"repair", "--work"}).status, 2);
+}
+
+}  // namespace
