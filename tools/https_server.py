@@ -2,13 +2,15 @@
 """A small HTTPS file server for the refresh tests; listens on 127.0.0.1 only.
 
   https_server.py --root DIR --cert PEM --key KEY [--prefix /Downloads/UpdateObresti/Data/]
-                  [--max-requests N] [--lifetime SECONDS] [--stall NAME]
+                  [--max-requests N] [--lifetime SECONDS] [--stall NAME] [--no-length]
 
 Prints "port N" once it listens, then one line per request:
-  "GET <path> <status> ua=<User-Agent> accept=<Accept>"
+  "GET <path> <status> ua=<User-Agent> accept=<Accept> length=<Content-Length or ->"
 Files are served from DIR under the prefix; everything else is 404. A file named by --stall
-is answered with its headers and a few bytes, then nothing (for the read timeout). The server
-stops by itself after N requests or after the lifetime, whichever comes first.
+is answered with its headers and a few bytes, then nothing (for the read timeout). With
+--no-length a file is sent without Content-Length, its end marked by closing the connection
+(as some servers and proxies do). The server stops by itself after N requests or after the
+lifetime, whichever comes first.
 """
 import argparse
 import http.server
@@ -28,6 +30,7 @@ def main():
     ap.add_argument("--max-requests", type=int, default=50)
     ap.add_argument("--lifetime", type=float, default=60.0)
     ap.add_argument("--stall", default="")
+    ap.add_argument("--no-length", action="store_true")
     a = ap.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -55,11 +58,17 @@ def main():
                         body = f.read()
                     status = 200
                     stall = name == a.stall
-            print("GET %s %d ua=%s accept=%s" % (self.path, status, self.headers.get("User-Agent", "-"),
-                                                 self.headers.get("Accept", "-")), flush=True)
+            no_length = a.no_length and status == 200 and not stall
+            length = "-" if no_length else str(len(body) + (100 if stall else 0))
+            print("GET %s %d ua=%s accept=%s length=%s" % (self.path, status, self.headers.get("User-Agent", "-"),
+                                                           self.headers.get("Accept", "-"), length), flush=True)
             self.send_response(status)
             self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(len(body) + (100 if stall else 0)))
+            if no_length:
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            else:
+                self.send_header("Content-Length", length)
             self.end_headers()
             if stall:
                 self.wfile.write(body[:10] if body else b"x")

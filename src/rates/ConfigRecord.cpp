@@ -21,10 +21,7 @@ ConfigRecord::ConfigRecord(store::Database& work, const PasswordVault& vault) : 
         throw store::StoreError(store::ErrorCode::General, "Tabela \"Config\" nima zapisa z nastavitvami.", "Config");
 }
 
-std::string ConfigRecord::password() const {
-    const auto plain = vault_.reveal(ds_.field("Pass").asText());
-    return plain ? *plain : std::string();
-}
+std::optional<std::string> ConfigRecord::password() const { return vault_.reveal(ds_.field("Pass").asText()); }
 
 ProxySettings ConfigRecord::proxy() const {
     ProxySettings p;
@@ -32,7 +29,7 @@ ProxySettings ConfigRecord::proxy() const {
     const store::Value port = ds_.field("Port");
     if (!port.isNull()) p.port = static_cast<int>(port.asInt());
     p.user = ds_.field("User").asText();
-    p.password = password();
+    p.password = password().value_or(std::string());
     p.basicAuth = ds_.field("BAuth").asBool(false);
     return p;
 }

@@ -26,10 +26,11 @@ public:
     store::DataSet& dataSet() { return ds_; }
     const PasswordVault& vault() const { return vault_; }
 
-    // The current values (the edit buffer while editing), Pass decrypted; a protected value
-    // that cannot be decrypted reads as no password.
+    // The current values (the edit buffer while editing), Pass decrypted. password() is nullopt
+    // when a protected value cannot be decrypted (another user's key, a lost key file): the user
+    // has to type it again, and proxy() then carries no password.
     ProxySettings proxy() const;
-    std::string password() const;
+    std::optional<std::string> password() const;
     bool autoRefresh() const;
     std::optional<DateTime> osvezeno() const;
 

@@ -1,5 +1,6 @@
 #include "rates/HttpDownload.h"
 
+#include "core/ErrorText.h"
 #include "core/Text.h"
 
 #include <curl/curl.h>
@@ -16,6 +17,17 @@
 namespace fs = std::filesystem;
 
 namespace orv::rates {
+
+namespace codes = errortext::curl;
+static_assert(codes::UnsupportedProtocol == CURLE_UNSUPPORTED_PROTOCOL && codes::UrlMalformat == CURLE_URL_MALFORMAT &&
+              codes::CouldntResolveProxy == CURLE_COULDNT_RESOLVE_PROXY && codes::CouldntResolveHost == CURLE_COULDNT_RESOLVE_HOST &&
+              codes::CouldntConnect == CURLE_COULDNT_CONNECT && codes::WeirdServerReply == CURLE_WEIRD_SERVER_REPLY &&
+              codes::WriteError == CURLE_WRITE_ERROR && codes::OperationTimedOut == CURLE_OPERATION_TIMEDOUT &&
+              codes::SslConnectError == CURLE_SSL_CONNECT_ERROR && codes::GotNothing == CURLE_GOT_NOTHING && codes::SendError == CURLE_SEND_ERROR &&
+              codes::RecvError == CURLE_RECV_ERROR && codes::PeerFailedVerification == CURLE_PEER_FAILED_VERIFICATION &&
+              codes::FileSizeExceeded == CURLE_FILESIZE_EXCEEDED && codes::SslCacertBadFile == CURLE_SSL_CACERT_BADFILE &&
+              codes::SslIssuerError == CURLE_SSL_ISSUER_ERROR && codes::SslPinnedPubKeyNotMatch == CURLE_SSL_PINNEDPUBKEYNOTMATCH &&
+              codes::SslInvalidCertStatus == CURLE_SSL_INVALIDCERTSTATUS && codes::Proxy == CURLE_PROXY);
 
 EffectiveProxy resolveProxy(const ProxySettings& s) {
     EffectiveProxy p;
@@ -42,6 +54,9 @@ void globalInit() {
 struct Transfer {
     std::FILE* file = nullptr;
     int writeErrno = 0;
+    std::int64_t written = 0;
+    std::int64_t maxBytes = MaxDownloadBytes;
+    bool tooLarge = false;
     int index = 0;
     DownloadObserver* observer = nullptr;
     std::string statusLine;  // the last "HTTP/..." line received
@@ -56,6 +71,12 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     if (n == 0) return 0;
+    // A server that announces no length is stopped here, before the disk fills.
+    if (t->written + static_cast<std::int64_t>(n) > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->written += static_cast<std::int64_t>(n);
     if (std::fwrite(data, 1, n, t->file) != n) {
         t->writeErrno = errno ? errno : EIO;
         return 0;
@@ -102,6 +123,13 @@ std::string localFileError(const fs::path& file, int err) {
     return "Datoteke " + file.string() + " ni mogoče ustvariti: " + std::strerror(err);
 }
 
+std::string tooLargeError(const std::string& name, std::int64_t maxBytes) {
+    const std::int64_t mb = maxBytes / (1024 * 1024);
+    const std::string limit = mb > 0 ? std::to_string(mb) + " MB" : std::to_string(maxBytes) + " B";
+    return "Datoteka " + name + " je prevelika (dovoljeno je največ " + limit +
+           "), zato prenos ni bil izveden. Preverite naslov strežnika (DownloadBaseUrl v obresti.ini).";
+}
+
 }  // namespace
 
 DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* observer) {
@@ -146,6 +174,8 @@ DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* o
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxFileBytes));
+    t.maxBytes = request.maxFileBytes;
 
     const EffectiveProxy proxy = resolveProxy(request.proxy);
     if (proxy.direct) {
@@ -175,6 +205,8 @@ DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* o
 
         t.file = f;
         t.writeErrno = 0;
+        t.written = 0;
+        t.tooLarge = false;
         t.index = index;
         t.statusLine.clear();
         t.lastReceived = -1;
@@ -183,23 +215,35 @@ DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* o
         errbuf[0] = 0;
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         const CURLcode rc = curl_easy_perform(h);
-        long status = 0;
+        long status = 0, connectStatus = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
         const bool closed = std::fclose(f) == 0;
+        const int closeErrno = errno;
 
         std::string failure;
         if (t.timedOut) {
-            failure = "Čas branja je potekel (" + std::to_string(request.readTimeoutMs) + " ms)";
+            failure = "Čas branja je potekel (" + std::to_string(request.readTimeoutMs) +
+                      " ms): strežnik je med prenosom prenehal pošiljati. Preverite povezavo z internetom in poskusite znova pozneje.";
+        } else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+            failure = tooLargeError(name, request.maxFileBytes);
         } else if (t.writeErrno) {
             failure = localFileError(local, t.writeErrno);
+        } else if (rc != CURLE_OK && connectStatus >= 300) {
+            // The proxy answered the tunnel request with a refusal of its own.
+            failure = explainProxyStatus(static_cast<int>(connectStatus), errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc));
         } else if (rc != CURLE_OK) {
-            failure = errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc);
+            failure = explainCurlError(static_cast<int>(rc), errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc));
         } else if (status != 200) {
-            failure = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
+            failure = explainHttpStatus(static_cast<int>(status), t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine);
         } else if (!closed) {
-            failure = localFileError(local, errno);
+            failure = localFileError(local, closeErrno);
         }
-        if (!failure.empty()) return fail(DownloadFailure::Transfer, index, url + " : " + failure);
+        if (!failure.empty()) {
+            std::error_code ec;
+            fs::remove(local, ec);  // half a file is of no use to anyone
+            return fail(DownloadFailure::Transfer, index, url + " : " + failure);
+        }
         if (observer) observer->fileDone(index, name);
     }
     if (observer) observer->finished(true);

@@ -15,6 +15,9 @@ inline constexpr const char* UserAgent = "Orvena-Rudivud/4.7.1";
 inline constexpr const char* AcceptHeader = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 inline constexpr int DefaultReadTimeoutMs = 30000;
 inline constexpr int DefaultProxyPort = 80;
+// No file of the refresh comes near this; a server that sends more is not sending rate tables,
+// and a disk filled by it would stop every workstation.
+inline constexpr std::int64_t MaxDownloadBytes = std::int64_t{20} * 1024 * 1024;
 
 // The proxy fields of Config as stored (an empty field is an empty text / no port).
 struct ProxySettings {
@@ -48,6 +51,7 @@ struct DownloadRequest {
     std::filesystem::path caFile;         // extra trusted CA certificates (PEM); empty: system roots only
     int readTimeoutMs = DefaultReadTimeoutMs;
     std::string caption;                  // status text on entry (the dialog's caption)
+    std::int64_t maxFileBytes = MaxDownloadBytes;  // a larger file is refused, announced or not
 };
 
 // Told about the transfer as it goes; called on the thread that runs DownloadFiles.
@@ -74,15 +78,16 @@ enum class DownloadFailure { None, LocalFile, Transfer };
 
 struct DownloadResult {
     DownloadFailure failure = DownloadFailure::None;
-    // On a transfer failure: the file's URL + " : " + the failure. On a local file failure:
-    // that error's own message. Empty on success.
+    // On a transfer failure: the file's URL + " : " + the failure, which for an error of the
+    // connection or an HTTP status is a Slovenian sentence with the library's text in
+    // parentheses. On a local file failure: that error's own message. Empty on success.
     std::string status;
     int failedIndex = -1;
     bool ok() const { return failure == DownloadFailure::None; }
 };
 
 // Fetches every file in list order and stops at the first failure (the files after it are
-// not fetched; a partly written file stays in the directory).
+// not fetched, and the partly written file of the one that failed is deleted).
 DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* observer = nullptr);
 
 }  // namespace orv::rates

@@ -2,12 +2,14 @@
 
 #include "core/Text.h"
 #include "store/FileCopy.h"
+#include "store/LockFile.h"
 #include "rates/RateTexts.h"
 #include "rates/TableFileCheck.h"
 #include "store/StoreError.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,8 +48,31 @@ DownloadSettings loadDownloadSettings(const fs::path& programDir) {
     return s;
 }
 
+namespace {
+
+// The download directory is in the shared directory, where every workstation sees it: what a
+// refresh fetched, and what verifying it there made (the files of a database opened on the
+// directory), goes when the refresh ends, whatever its outcome.
+struct DownloadCleanup {
+    const DownloadRequest& request;
+    ~DownloadCleanup() {
+        std::vector<std::string> names = request.files;
+        names.push_back(store::MainDatabaseFile);
+        for (size_t i = 0, n = names.size(); i < n; ++i) names.push_back(names[i] + "-journal");
+        names.push_back(store::LockFile::FileName);
+        for (const auto& name : names) {
+            std::error_code ec;
+            fs::remove(request.directory / name, ec);
+        }
+        ::rmdir(request.directory.c_str());  // only when nothing else is in it
+    }
+};
+
+}  // namespace
+
 TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path& sharedDir, DownloadObserver* observer) {
     using K = TransferOutcome::Kind;
+    const DownloadCleanup cleanup{request};
     const DownloadResult got = DownloadFiles(request, observer);
     if (got.failure == DownloadFailure::LocalFile) return {K::LocalFileFailed, got.status};
     if (got.failure == DownloadFailure::Transfer) return {K::DownloadFailed, text::RefreshErrorPrefix + got.status};
@@ -79,6 +104,32 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     if (stopFollowing) stopFollowing();
     for (const auto& t : RateTables()) shared_.closeTable(t);
 
+    // A refresh killed part-way (here or on another workstation) is finished before this one
+    // decides anything from the files in place.
+    try {
+        store::finishPendingInstall(shared_.directory());
+    } catch (const store::StoreError& e) {
+        messages_.error(e.what());
+        reopenTables();
+        return std::nullopt;
+    }
+
+    if (settings_.baseUrl.empty()) {
+        messages_.showInfo(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen");
+        reopenTables();
+        return std::nullopt;
+    }
+    DownloadRequest r;
+    r.baseUrl = settings_.baseUrl;
+    r.files = RateFiles();
+    r.proxy = config_.proxy();
+    if (resolveProxy(r.proxy).user && !config_.password()) {
+        // Sent empty, the proxy would refuse with a reason that hides this one.
+        messages_.showInfo(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable);
+        reopenTables();
+        return std::nullopt;
+    }
+    // Made last, so that a refresh stopped before the transfer leaves nothing in the shared directory.
     const fs::path dir = downloadDirectory();
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -87,16 +138,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
         reopenTables();
         return std::nullopt;
     }
-    if (settings_.baseUrl.empty()) {
-        messages_.showInfo(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen");
-        reopenTables();
-        return std::nullopt;
-    }
-    DownloadRequest r;
-    r.baseUrl = settings_.baseUrl;
     r.directory = dir;
-    r.files = RateFiles();
-    r.proxy = config_.proxy();
     r.caFile = settings_.caFile;
     r.readTimeoutMs = settings_.readTimeoutMs;
     r.caption = text::RefreshCaption;

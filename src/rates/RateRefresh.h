@@ -38,7 +38,8 @@ struct TransferOutcome {
     bool installed() const { return kind == Kind::Installed; }
 };
 
-// Download, verification and replacement; files only (safe on a worker thread).
+// Download, verification and replacement; files only (safe on a worker thread). What the
+// transfer left in the download directory is deleted before it returns, whatever the outcome.
 TransferOutcome transferRateFiles(const DownloadRequest& request, const std::filesystem::path& sharedDir, DownloadObserver* observer);
 
 class RateRefresh {
@@ -51,8 +52,10 @@ public:
     // Called after a successful refresh with the new "Zadnjič osveženo: …" text.
     std::function<void(const std::string&)> refreshed;
 
-    // Steps 1-4: closes the tables, makes the download directory and builds the request.
-    // nullopt when the refresh stopped here (message shown, tables reopened).
+    // Steps 1-4: closes the tables, finishes an install an earlier refresh left pending
+    // (store::finishPendingInstall), builds the request and makes the download directory.
+    // nullopt when the refresh stopped here (message shown, tables reopened): among the reasons
+    // a proxy password that is stored but cannot be decrypted while the proxy needs one.
     std::optional<DownloadRequest> begin();
     // Steps 6-8 with the outcome of transferRateFiles: reopens the tables, then either stamps
     // Config.Osvezeno or shows the failure.

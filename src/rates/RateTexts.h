@@ -13,6 +13,7 @@ inline constexpr const char* RefreshDone = "Obrestne mere so osvežene. Pritisni
 inline constexpr const char* TransferDone = "Prenos podatkov je zaključen";
 inline constexpr const char* RefreshManually = "Obrestne mere osvežite ročno!";
 inline constexpr const char* RefreshButton = "Osveži obrestne mere prek interneta (HTTPS)";
+inline constexpr const char* PasswordUnreadable = "Shranjenega gesla ni mogoče prebrati; vnesite ga znova.";
 
 // Editing rules
 inline constexpr const char* DateInvalid = "Datum ni pravilen!";

@@ -1,6 +1,7 @@
 #include "rates/RefreshSettingsWidget.h"
 
 #include "rates/ConfigRecord.h"
+#include "rates/RateTexts.h"
 #include "store/StoreError.h"
 
 #include <QCheckBox>
@@ -69,7 +70,10 @@ void RefreshSettingsWidget::load() {
     const store::Value port = ds.field("Port");
     port_->setText(port.isNull() ? QString() : QString::number(port.asInt()));
     user_->setText(QString::fromStdString(ds.field("User").asText()));
-    pass_->setText(QString::fromStdString(config_.password()));
+    const auto password = config_.password();
+    pass_->setText(QString::fromStdString(password.value_or(std::string())));
+    // The empty field then says why it is empty; the stored value stays until a new one is typed.
+    pass_->setPlaceholderText(password ? QString() : QString::fromUtf8(text::PasswordUnreadable));
     basicAuth_->setChecked(ds.field("BAuth").asBool(false));
     autoRefresh_->setChecked(ds.field("AutoRefresh").asBool(false));
     loading_ = false;

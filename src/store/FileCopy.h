@@ -9,8 +9,9 @@
 
 namespace orv::store {
 
-// Replaces target with a copy of source (temporary file beside target + rename).
-// Throws std::runtime_error with the system's text.
+// Replaces target with a copy of source (temporary file beside target + rename). In a database
+// directory (one with a lock file) it holds off finishPendingInstall while its temporary file
+// exists. Throws std::runtime_error with the system's text.
 void replaceFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // For each name in list order whose file exists in sourceDir (any letter case on disk): copies
@@ -24,13 +25,41 @@ void replaceFileAtomically(const std::filesystem::path& source, const std::files
 bool CopyFileList(const std::filesystem::path& sourceDir, const std::filesystem::path& targetDir, bool move, std::string& error,
                   const std::vector<std::string>& names, std::vector<std::string>* done = nullptr);
 
-// Like CopyFileList without move, but all or nothing as far as the file system allows: every
-// file is first copied to a temporary file beside its target; only when all copies are
-// written are they renamed into place, each table file while holding the database lock of the
-// file it replaces (so no writer is half-way through it). A failure before the renames
-// leaves every target untouched.
+// Like CopyFileList without move, but all or nothing, also across a crash: every file is first
+// copied to a temporary file beside its target (".<name>.nova-<pid>-<n>"); only when all copies
+// are on disk is an intent file written in targetDir naming each staged file and its target,
+// and from then on the install counts as done: the staged files are renamed into place in list
+// order, each table file while holding the database lock of the file it replaces (so no writer
+// is half-way through it), and the intent file is deleted. A process killed before the intent
+// file is complete leaves every target untouched; one killed after it is completed by
+// finishPendingInstall, which this function also runs first. A failure before the renames
+// leaves every target untouched; a rename that fails leaves the intent and the rest staged,
+// for the next finishPendingInstall (the error says so). One install at a time per directory:
+// another one running elsewhere is waited for a few seconds.
 bool installFiles(const std::filesystem::path& sourceDir, const std::filesystem::path& targetDir, std::string& error,
                   const std::vector<std::string>& names);
+
+// The intent file of installFiles in the target directory.
+inline constexpr const char* PendingInstallFileName = ".obresti-namestitev";
+
+struct PendingInstall {
+    enum class Outcome {
+        Nothing,    // no intent file
+        Completed,  // a complete intent: the files still staged were renamed into place
+        Dropped,    // an intent that was never completely written: nothing had been replaced; it was deleted
+        Busy,       // another process is installing or copying into the directory right now: nothing touched
+    };
+    Outcome outcome = Outcome::Nothing;
+    std::vector<std::string> removed;  // staged files deleted because no complete intent named them
+};
+
+// Finishes what an install killed part-way left in dir, before anything reads the tables there:
+// rolls a complete intent forward, drops a torn one, and deletes every staged ".<name>.nova-*"
+// file of the directory that no complete intent names (left by a killed install or copy).
+// Safe to call from several processes and workstations at once, and again after being killed
+// itself. A directory that does not exist is left alone. Throws StoreError (AccessDenied) when
+// a staged file cannot be renamed into place; the intent then stays for the next call.
+PendingInstall finishPendingInstall(const std::filesystem::path& dir);
 
 // Where a file of that name lives in dir whatever its letter case; dir/name when none.
 std::filesystem::path targetFor(const std::filesystem::path& dir, const std::string& name);

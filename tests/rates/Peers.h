@@ -55,12 +55,20 @@ private:
 };
 
 struct HttpsServer : PortPeer {
-    // cert: "server" (signed by the test CA) or "rogue-server" (signed by a CA nobody trusts)
-    HttpsServer(const std::filesystem::path& root, const std::string& cert = "server", const std::string& stall = {})
-        : PortPeer({"/usr/bin/env", "python3", (toolsDir() / "https_server.py").string(), "--root", root.string(), "--cert",
-                    (testCa() / (cert + ".pem")).string(), "--key", (testCa() / (cert + ".key")).string(), "--lifetime", "60",
-                    "--stall", stall}) {}
+    // cert: "server" (signed by the test CA) or "rogue-server" (signed by a CA nobody trusts);
+    // withLength false: files are sent without Content-Length
+    HttpsServer(const std::filesystem::path& root, const std::string& cert = "server", const std::string& stall = {}, bool withLength = true)
+        : PortPeer(arguments(root, cert, stall, withLength)) {}
     std::string baseUrl() const { return "https://127.0.0.1:" + std::to_string(port()) + "/Downloads/UpdateObresti/Data/"; }
+
+private:
+    static std::vector<std::string> arguments(const std::filesystem::path& root, const std::string& cert, const std::string& stall, bool withLength) {
+        std::vector<std::string> argv{"/usr/bin/env", "python3", (toolsDir() / "https_server.py").string(), "--root", root.string(), "--cert",
+                                      (testCa() / (cert + ".pem")).string(), "--key", (testCa() / (cert + ".key")).string(), "--lifetime", "60",
+                                      "--stall", stall};
+        if (!withLength) argv.push_back("--no-length");
+        return argv;
+    }
 };
 
 struct HttpProxy : PortPeer {

@@ -333,6 +333,22 @@ TEST_F(Pages, ThePasswordIsMaskedAndSavedProtected) {
     EXPECT_EQ(settings->user()->text(), "ana");
 }
 
+TEST_F(Pages, AStoredPasswordThatCannotBeReadIsAskedForAgain) {
+    // Saved on another account: this user's key cannot decrypt it.
+    const std::string foreign = PasswordVault(root / "drugi" / "geslo.kljuc").protect("staro-geslo");
+    workDb->exec("UPDATE \"Config\".\"Config\" SET \"User\" = 'ana', \"Pass\" = :p", {{"p", store::Value(foreign)}});
+    widget->config().dataSet().refresh();
+    settings->load();
+    EXPECT_EQ(settings->password()->text(), "");
+    EXPECT_EQ(settings->password()->placeholderText().toStdString(), "Shranjenega gesla ni mogoče prebrati; vnesite ga znova.");
+
+    QTest::keyClicks(settings->password(), "novo-geslo");
+    settings->navigator()->button(NavButton::Post)->click();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last();
+    EXPECT_EQ(widget->config().password(), "novo-geslo");
+    EXPECT_EQ(settings->password()->placeholderText(), "");
+}
+
 TEST_F(Pages, StaleRatesAtStartUpAskForAManualRefreshWithoutAutoRefresh) {
     widget->runStartupCheck(clock.today());
     EXPECT_TRUE(messages.shown.empty());

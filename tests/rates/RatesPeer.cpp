@@ -5,8 +5,13 @@
 //       "after Z T".
 //   rates_peer edit SHARED TABLE RECNO     holds the record in edit, prints "ready"
 //   rates_peer delete SHARED TABLE RECNO   deletes the record, prints "done"
+//   rates_peer install DOWNLOADED SHARED   puts the refresh's files in place as the refresh does,
+//       prints "installed" (or "failed <error>")
+//   rates_peer recover SHARED              finishes a pending install, prints "recovered"
+#include "rates/RateRefresh.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
+#include "store/FileCopy.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -18,8 +23,20 @@
 using namespace orv::store;
 
 int main(int argc, char** argv) {
-    if (argc < 4) return 2;
+    if (argc < 3) return 2;
     const std::string cmd = argv[1];
+    if (cmd == "recover") {
+        orv::store::finishPendingInstall(argv[2]);
+        std::cout << "recovered" << std::endl;
+        return 0;
+    }
+    if (argc < 4) return 2;
+    if (cmd == "install") {
+        std::string error;
+        const bool ok = installFiles(argv[2], argv[3], error, orv::rates::RateFiles());
+        std::cout << (ok ? "installed" : "failed " + error) << std::endl;
+        return ok ? 0 : 1;
+    }
     try {
         auto db = Database::open(argv[2], DatabaseKind::Shared);
         if (cmd == "hold") {

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -102,9 +103,18 @@ protected:
         return r;
     }
 
+    // A refresh cleans up after itself whatever its outcome: nothing downloaded stays.
+    void expectNoDownloadsLeft() const {
+        std::string left;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(shared() / "temp", ec)) left += " " + e.path().filename().string();
+        EXPECT_FALSE(fs::is_directory(shared() / "temp")) << "the download directory was left behind with" << left;
+    }
+
     void expectNothingReplaced(const Run& r) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(snapshot(), before_) << "a shared file was changed";
+        expectNoDownloadsLeft();
         EXPECT_EQ(osvezeno(), oldOsvezeno_);
         EXPECT_TRUE(r.labels.empty());
         EXPECT_TRUE(r.tablesOpenAfter);
@@ -137,6 +147,8 @@ TEST_F(Refresh, ReplacesTheTablesWhileAnotherProcessHasThemOpen) {
     for (const auto& [name, bytes] : snapshot()) perTable[toUpperAscii(name)]++;
     for (const char* f : {"ZOBREST.DAT", "TOM.DAT", "ROBREST.DAT"}) EXPECT_EQ(perTable[f], 1) << f;
     for (const auto& [name, bytes] : snapshot()) EXPECT_EQ(name.find(".nova-"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(shared() / store::PendingInstallFileName));
+    expectNoDownloadsLeft();
 
     const auto requests = srv.lines();
     ASSERT_EQ(requests.size(), RateFiles().size());
@@ -159,8 +171,8 @@ TEST_F(Refresh, AMissingThirdFileStopsTheRefreshAndReplacesNothing) {
     const Run r = refresh(srv.baseUrl(), test::testCa() / "ca.pem");
     expectNothingReplaced(r);
     EXPECT_EQ(r.messages.lastKind(), "info");
-    EXPECT_THAT(r.messages.last(), StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "Zobrest.dat : "));
-    EXPECT_THAT(r.messages.last(), HasSubstr("404"));
+    EXPECT_THAT(r.messages.last(), StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "Zobrest.dat : Datoteke na strežniku ni."));
+    EXPECT_THAT(r.messages.last(), ::testing::EndsWith("(HTTP/1.1 404 Not Found)"));
     EXPECT_EQ(srv.lines().size(), 3u) << "the files after the missing one are not fetched";
 }
 
@@ -176,7 +188,10 @@ TEST_P(UntrustedCertificate, IsRefusedAndNothingIsReplaced) {
     test::HttpsServer srv(server(), GetParam().serverCert);
     const Run r = refresh(srv.baseUrl(), GetParam().trustTestCa ? test::testCa() / "ca.pem" : fs::path());
     expectNothingReplaced(r);
-    EXPECT_THAT(r.messages.last(), StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "Robrest.dat : "));
+    EXPECT_THAT(r.messages.last(), StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "Robrest.dat : "
+                                              "Strežnikovemu potrdilu (certifikatu) ni mogoče zaupati"));
+    EXPECT_THAT(r.messages.last(), HasSubstr(". (SSL certificate problem: "));
+    EXPECT_THAT(r.messages.last(), ::testing::EndsWith(")"));
     for (const auto& line : srv.lines()) EXPECT_EQ(line.rfind("GET", 0), std::string::npos) << "no request may pass an untrusted connection: " << line;
 }
 
@@ -255,6 +270,87 @@ TEST_F(Refresh, AStalledTransferEndsAfterTheReadTimeout) {
     EXPECT_THAT(r.messages.last(), HasSubstr("1500 ms"));
 }
 
+struct SizeCase {
+    const char* name;
+    bool serverSendsLength;
+};
+
+class OversizedFile : public Refresh, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(OversizedFile, IsRefusedAndLeavesNothingBehind) {
+    {
+        std::ofstream big(server() / "Zobrest.dat", std::ios::binary | std::ios::trunc);
+        const std::string block(1 << 20, 'z');
+        for (std::int64_t i = 0; i <= MaxDownloadBytes / (1 << 20); ++i) big << block;
+    }
+    test::HttpsServer srv(server(), "server", {}, GetParam().serverSendsLength);
+    const Run r = refresh(srv.baseUrl(), test::testCa() / "ca.pem");
+    expectNothingReplaced(r);
+    EXPECT_EQ(r.messages.last(), "Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() +
+                                     "Zobrest.dat : Datoteka Zobrest.dat je prevelika (dovoljeno je največ 20 MB), zato prenos ni bil "
+                                     "izveden. Preverite naslov strežnika (DownloadBaseUrl v obresti.ini).");
+    const auto requests = srv.lines();
+    const auto zobrest = std::find_if(requests.begin(), requests.end(), [](const std::string& l) { return l.find("Zobrest.dat 200") != std::string::npos; });
+    ASSERT_NE(zobrest, requests.end());
+    EXPECT_EQ(zobrest->find("length=-") == std::string::npos, GetParam().serverSendsLength) << *zobrest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OversizedFile,
+                         ::testing::Values(SizeCase{"AnnouncedByContentLength", true}, SizeCase{"SentWithoutLength", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The stored proxy password can no longer be read: the user is told to type it again, rather
+// than the proxy being asked with no password and refusing for a reason that hides this one.
+struct UnreadablePasswordCase {
+    const char* name;
+    std::function<std::string(const fs::path& root, const PasswordVault& ours)> stored;
+};
+
+class UnreadablePassword : public Refresh, public ::testing::WithParamInterface<UnreadablePasswordCase> {};
+
+TEST_P(UnreadablePassword, IsReportedAndNothingIsFetched) {
+    test::HttpsServer srv(server());
+    test::HttpProxy proxy("ana", "skrivno");
+    const PasswordVault ours(root / "kljuc" / "geslo.kljuc");  // the key the refresh below reads with
+    {
+        const std::string stored = GetParam().stored(root.path(), ours);
+        ASSERT_TRUE(PasswordVault::isProtected(stored));
+        auto workDb = store::Database::open(work(), store::DatabaseKind::Working);
+        workDb->exec("UPDATE \"Config\".\"Config\" SET \"Proxy\" = '127.0.0.1', \"Port\" = :port, \"User\" = 'ana', \"BAuth\" = 1, \"Pass\" = :pass",
+                     {{"port", store::Value(proxy.port())}, {"pass", store::Value(stored)}});
+    }
+    const Run r = refresh(srv.baseUrl(), test::testCa() / "ca.pem");
+    expectNothingReplaced(r);
+    EXPECT_EQ(r.messages.last(), "Napaka pri osveževanju obrestnih mer: Shranjenega gesla ni mogoče prebrati; vnesite ga znova.");
+    EXPECT_TRUE(proxy.lines().empty()) << "the proxy was asked";
+    EXPECT_TRUE(srv.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, UnreadablePassword,
+    ::testing::Values(UnreadablePasswordCase{"EncryptedWithAnotherUsersKey",
+                                             [](const fs::path& root, const PasswordVault& ours) {
+                                                 ours.protect("x");  // this user has a key of their own too
+                                                 return PasswordVault(root / "drugi" / "geslo.kljuc").protect("skrivno");
+                                             }},
+                      UnreadablePasswordCase{"KeyFileLost",
+                                             [](const fs::path&, const PasswordVault& ours) {
+                                                 const std::string stored = ours.protect("skrivno");
+                                                 fs::remove(ours.keyFile());
+                                                 return stored;
+                                             }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Refresh, AReadablePasswordStillReachesTheProxy) {
+    test::HttpsServer srv(server());
+    test::HttpProxy proxy("ana", "skrivno");
+    const Run r = refresh(srv.baseUrl(), test::testCa() / "ca.pem", DefaultReadTimeoutMs, {"127.0.0.1", proxy.port(), "ana", "skrivno", true});
+    EXPECT_TRUE(r.ok) << r.messages.last();
+    const auto seen = proxy.lines();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_THAT(seen.front(), HasSubstr(" auth=ana:skrivno "));
+}
+
 TEST_F(Refresh, ADownloadDirectoryThatCannotBeMadeStopsBeforeAnyTransfer) {
     test::writeBytes(shared() / "temp", "a file where the directory should be");
     before_ = snapshot();
@@ -291,6 +387,7 @@ struct ProxyCase {
     bool basicAuth;
     bool succeeds;
     std::string credentialsSeen;  // by the proxy: "user:password" or "-"
+    std::string failureSays = {};  // the start of the explanation of a refusal
 };
 
 class ThroughProxy : public ::testing::TestWithParam<ProxyCase> {};
@@ -311,15 +408,20 @@ TEST_P(ThroughProxy, SendsCredentialsOnlyAsTheRulesAllow) {
     ASSERT_FALSE(seen.empty());
     for (const auto& line : seen) EXPECT_THAT(line, HasSubstr(" auth=" + c.credentialsSeen + " "));
     if (c.succeeds) EXPECT_EQ(test::readBytes(dir / "dl" / "Verzija.txt"), "[Verzija]\n");
-    else EXPECT_THAT(got.status, StartsWith(srv.baseUrl() + "Verzija.txt : "));
+    else {
+        EXPECT_THAT(got.status, StartsWith(srv.baseUrl() + "Verzija.txt : " + c.failureSays));
+        EXPECT_THAT(got.status, ::testing::EndsWith("407)"));  // curl's own text last, in parentheses
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ThroughProxy,
     ::testing::Values(ProxyCase{"BasicWithUserAndPassword", "ana", "skrivno", "ana", "skrivno", true, true, "ana:skrivno"},
                       ProxyCase{"UserWithoutPassword", "ana", "", "ana", "", true, true, "ana:"},
-                      ProxyCase{"NoBasicWithoutTheFlag", "ana", "skrivno", "ana", "skrivno", false, false, "-"},
-                      ProxyCase{"NoCredentialsWithoutAUser", "ana", "skrivno", "", "skrivno", true, false, "-"},
+                      ProxyCase{"NoBasicWithoutTheFlag", "ana", "skrivno", "ana", "skrivno", false, false, "-",
+                                "Proxy strežnik ni sprejel prijave. Preverite uporabniško ime, geslo in izbiro BasicAuthentication"},
+                      ProxyCase{"NoCredentialsWithoutAUser", "ana", "skrivno", "", "skrivno", true, false, "-",
+                                "Proxy strežnik ni sprejel prijave."},
                       ProxyCase{"OpenProxyWithoutUser", "", "", "", "", false, true, "-"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -338,6 +440,24 @@ TEST(ProxyRulesDirect, NoHostGoesDirectEvenWhenTheEnvironmentNamesAProxy) {
     EXPECT_TRUE(got.ok()) << got.status;
     EXPECT_TRUE(proxy.lines().empty()) << "the proxy was used";
     EXPECT_EQ(srv.lines().size(), 1u);
+}
+
+TEST(DownloadFailures, ARefusedConnectionIsExplainedWithCurlsTextAfterIt) {
+    test::TempDir dir;
+    fs::create_directories(dir / "dl");
+    int closedPort = 0;
+    {
+        test::TempDir srvRoot;
+        test::HttpsServer srv(srvRoot.path());
+        closedPort = srv.port();
+    }  // the server is gone: nothing listens on its port any more
+    DownloadRequest req{"https://127.0.0.1:" + std::to_string(closedPort) + "/", dir / "dl", {"Verzija.txt"}, {}, test::testCa() / "ca.pem", 5000, "x"};
+    const DownloadResult got = DownloadFiles(req);
+    ASSERT_FALSE(got.ok());
+    EXPECT_THAT(got.status, StartsWith(req.baseUrl + "Verzija.txt : Povezava s strežnikom ni uspela"));
+    EXPECT_THAT(got.status, HasSubstr("(Failed to connect to 127.0.0.1 port " + std::to_string(closedPort)));
+    EXPECT_THAT(got.status, ::testing::EndsWith(")"));
+    EXPECT_FALSE(fs::exists(dir / "dl" / "Verzija.txt")) << "no empty file is left for a failed download";
 }
 
 // ---------------------------------------------------------------- start-up

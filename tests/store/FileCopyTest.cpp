@@ -2,6 +2,7 @@
 // leaving half a file, and the staged install that replaces nothing unless every copy is made.
 #include "TempDir.h"
 #include "store/FileCopy.h"
+#include "store/StoreError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,9 +30,11 @@ std::string read(const fs::path& p) {
     return s.str();
 }
 
+// Every name in dir but the lock file an install coordinates through.
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> r;
-    for (const auto& e : fs::directory_iterator(dir)) r.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "obresti.lck") r.push_back(e.path().filename().string());
     std::sort(r.begin(), r.end());
     return r;
 }
@@ -133,6 +136,52 @@ TEST_F(CopyFiles, AFailedStagingReplacesNothing) {
     EXPECT_THAT(error, StartsWith("Napaka : "));
     EXPECT_THAT(filesIn(dst()), ::testing::ElementsAre("1.dat")) << "no file replaced, no temporary file left";
     EXPECT_EQ(read(dst() / "1.dat"), "stara 1");
+}
+
+TEST_F(CopyFiles, ARenameRefusedAfterTheSetIsCommittedIsCompletedLater) {
+    write(src() / "1.dat", "nova 1");
+    write(src() / "2.txt", "nova 2");
+    write(src() / "3.txt", "nova 3");
+    write(dst() / "1.dat", "stara 1");
+    write(dst() / "2.txt" / "x", "a directory in the way of the second file");
+    std::string error;
+    EXPECT_FALSE(installFiles(src(), dst(), error, {"1.dat", "2.txt", "3.txt"}));
+    EXPECT_THAT(error, StartsWith("Napaka : " + (dst() / "2.txt").string() + " : "));
+    EXPECT_THAT(error, ::testing::EndsWith("Zamenjava datotek bo dokončana ob naslednjem zagonu programa ali osveževanju."));
+    EXPECT_EQ(read(dst() / "1.dat"), "nova 1");
+    EXPECT_TRUE(fs::exists(dst() / PendingInstallFileName)) << "the rest of the set is still to be put in place";
+
+    // While the obstacle stays, the set cannot be completed and nothing is lost.
+    EXPECT_THROW(finishPendingInstall(dst()), StoreError);
+    EXPECT_TRUE(fs::exists(dst() / PendingInstallFileName));
+
+    fs::remove_all(dst() / "2.txt");
+    const PendingInstall r = finishPendingInstall(dst());
+    EXPECT_EQ(r.outcome, PendingInstall::Outcome::Completed);
+    EXPECT_TRUE(r.removed.empty());
+    EXPECT_EQ(read(dst() / "2.txt"), "nova 2");
+    EXPECT_EQ(read(dst() / "3.txt"), "nova 3");
+    EXPECT_THAT(filesIn(dst()), ::testing::ElementsAre("1.dat", "2.txt", "3.txt"));
+}
+
+TEST_F(CopyFiles, AnEarlierInstallCutShortIsCompletedBeforeTheNextOne) {
+    write(src() / "a.txt", "prva a");
+    write(src() / "b.txt", "prva b");
+    write(dst() / "b.txt" / "x", "in the way");
+    std::string error;
+    ASSERT_FALSE(installFiles(src(), dst(), error, {"a.txt", "b.txt"}));
+    fs::remove_all(dst() / "b.txt");
+    write(src() / "a.txt", "druga a");
+    fs::remove(src() / "b.txt");
+    ASSERT_TRUE(installFiles(src(), dst(), error, {"a.txt", "b.txt"})) << error;
+    EXPECT_EQ(read(dst() / "a.txt"), "druga a");
+    EXPECT_EQ(read(dst() / "b.txt"), "prva b") << "the earlier set was completed first";
+    EXPECT_THAT(filesIn(dst()), ::testing::ElementsAre("a.txt", "b.txt"));
+}
+
+TEST_F(CopyFiles, FinishingLeavesADirectoryThatIsNotThereAlone) {
+    EXPECT_EQ(finishPendingInstall(dir.path() / "ni").outcome, PendingInstall::Outcome::Nothing);
+    EXPECT_FALSE(fs::exists(dir.path() / "ni"));
 }
 
 }  // namespace
