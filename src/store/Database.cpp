@@ -3,6 +3,7 @@
 #include "core/Amount.h"
 #include "core/Text.h"
 #include "store/Ddl.h"
+#include "store/FileCopy.h"
 #include "store/LockFile.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -88,6 +89,9 @@ std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind
     if (createMissing) fs::create_directories(directory, ec);
     if (!fs::is_directory(directory, ec))
         throw StoreError(ErrorCode::AccessDenied, "Mapa baze ne obstaja: " + directory.string());
+    // A rate install that a crash cut short is finished (or dropped) before any table file is
+    // opened, so no one reads a set of rate tables half old and half new.
+    if (kind == DatabaseKind::Shared) finishPendingInstall(directory);
     auto db = std::unique_ptr<Database>(new Database(fs::absolute(directory), kind));
     for (const TableDef* def : tablesOf(kind)) {
         const fs::path file = findTableFile(db->directory_, def->name);
