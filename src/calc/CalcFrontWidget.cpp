@@ -1,10 +1,12 @@
 #include "calc/CalcFrontWidget.h"
 
 #include "calc/Coverage.h"
+#include "calc/DebtChangesWidget.h"
 #include "calc/ObracunModel.h"
 #include "calc/PogodbeneObrestiWidget.h"
 #include "calc/ResultGridWidget.h"
 #include "calc/ZamudneObrestiWidget.h"
+#include "records/SavedCalculations.h"
 
 #include <QStringList>
 
@@ -135,6 +137,94 @@ void CalcFront::Calculate() {
     } catch (const std::exception& e) {
         showError(e);
     }
+}
+
+void CalcFront::SaveCalculation(const QString& kind) {
+    const bool zam = kind == QLatin1String("ZAM");
+    try {
+        const records::TabInputs in = zam ? zamudne_->tabInputs() : pogodbene_->tabInputs();
+        if (!records::saveCalculation(s_.work, s_.shared, in, s_.clock.today())) {
+            s_.messages.ShowInfo(QStringLiteral("Prazen izračun!"));
+            return;
+        }
+    } catch (const std::exception& e) {
+        // Nothing of it is in the shared database, so the work still counts as unsaved.
+        showError(e);
+        return;
+    }
+    (zam ? s_.state.zamChanged : s_.state.pogChanged) = false;
+    s_.messages.ShowInfo(QStringLiteral("Izračun je shranjen!"));
+}
+
+void CalcFront::LoadCalculation(std::int64_t number) {
+    records::LoadedCalculation loaded;
+    try {
+        loaded = records::loadCalculation(s_.work, s_.shared, number);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    const bool zam = loaded.inputs.tab == records::CalcTab::Zam;
+    if (loaded.inputs.withDebtChanges) {
+        // The list was replaced behind its grid: a pending edit of the old list has no row left.
+        store::DataSet& list = zam ? *placiloZam_ : *placiloPog_;
+        DebtChangesWidget* grid = zam ? zamudne_->debtChanges() : pogodbene_->debtChanges();
+        if (list.active()) {
+            grid->view()->dropEditing();
+            list.cancel();
+            list.refresh();
+            list.first();
+        }
+        grid->reload();
+    }
+    // 6
+    if (zam) zamudne_->restoreInputs(loaded.inputs);
+    else pogodbene_->restoreInputs(loaded.inputs);
+    reloadPartners();
+    (zam ? s_.state.zamChanged : s_.state.pogChanged) = false;
+    s_.state.activeCalcTab = zam ? 0 : 1;
+    // 7
+    Calculate();
+    // 8: the tab switch must not empty what was just computed. The totals' texts stay too, so
+    // the footers and a printout of the reloaded calculation show its sums.
+    const engines::CalculationSummary summary = s_.state.results.summary;
+    s_.state.resultsCleared = true;
+    if (showCalcTab) showCalcTab(s_.state.activeCalcTab);
+    s_.state.resultsCleared = false;
+    s_.state.results.summary = summary;
+    (zam ? zamudne_->grid() : pogodbene_->grid())->updateFooters();
+}
+
+void CalcFront::BtZamNovIzracClick() { newCalculation(true); }
+
+void CalcFront::BtPogNovIzracClick() { newCalculation(false); }
+
+void CalcFront::newCalculation(bool zam) {
+    bool& changed = zam ? s_.state.zamChanged : s_.state.pogChanged;
+    // 1
+    if (changed && s_.messages.askYesNo(zam ? QStringLiteral("Želite shraniti izračun zamudnih obresti?")
+                                            : QStringLiteral("Želite shraniti izračun pogodbenih obresti?")))
+        SaveCalculation(zam ? QStringLiteral("ZAM") : QStringLiteral("POG"));
+    // 2
+    try {
+        records::blankHeaderPartner(s_.work);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    reloadPartners();
+    // 3
+    if (zam) zamudne_->resetInputs(s_.clock.today());
+    else pogodbene_->resetInputs(s_.clock.today());
+    // 4, 5: the box cleared first closes the list, which is then emptied
+    if (zam) zamudne_->showDebtChanges(false);
+    else pogodbene_->showDebtChanges(false);
+    try {
+        records::ClearDebtChanges(s_.work, zam ? records::CalcTab::Zam : records::CalcTab::Pog);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    (zam ? zamudne_->debtChanges() : pogodbene_->debtChanges())->reload();
+    changed = false;
 }
 
 }  // namespace orv::calc

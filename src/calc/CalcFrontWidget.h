@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,20 @@ public:
     void PageIzracuniChange(int index);
     void TabZamudneEnter();
 
+    // "Shrani" of a tab, kind "ZAM" or "POG": "Prazen izračun!" without a result, else the
+    // calculation saved into the shared database and "Izračun je shranjen!".
+    void SaveCalculation(const QString& kind);
+    // Loads saved calculation `number` (the row double-clicked in the saved list) into the
+    // header, the debt changes and the inputs of its tab, recomputes it and shows that tab
+    // with the result through showCalcTab.
+    void LoadCalculation(std::int64_t number);
+    // "Nov izračun" of each tab: asks to save unsaved work, then blanks the partner of the
+    // header, resets the inputs and empties the tab's debt changes.
+    void BtZamNovIzracClick();
+    void BtPogNovIzracClick();
+    // The shell shows the main tab "Izračuni" and in it the interest tab (0 or 1).
+    std::function<void(int calcTab)> showCalcTab;
+
     // Reads OBRACUN again into both result grids.
     void reloadResults();
     // Lists the partners again in both partner boxes.
@@ -80,6 +95,8 @@ public:
     void showError(const std::exception& e);
 
 private:
+    void newCalculation(bool zam);
+
     CalcServices s_;
     std::unique_ptr<store::DataSet> ownZam_, ownPog_, ownLetters_;
     store::DataSet* placiloZam_;

@@ -6,6 +6,7 @@
 #include "engines/InputChecks.h"
 #include "engines/Texts.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +161,8 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     });
     connect(pogCBPlac_, &QCheckBox::toggled, this, [this] { PogCBPlacClick(); });
     connect(btIzracPog_, &QPushButton::clicked, this, [this] { front_.Calculate(); });
+    connect(btShrani_, &QPushButton::clicked, this, [this] { front_.SaveCalculation(QStringLiteral("POG")); });
+    connect(btNov_, &QPushButton::clicked, this, [this] { front_.BtPogNovIzracClick(); });
     connect(debt_, &DebtChangesWidget::valueAccepted, this, [this] {
         front_.ClearResults();
         valueAccepted();
@@ -332,6 +335,64 @@ void PogodbeneObrestiWidget::setPartners(const std::vector<std::pair<int, QStrin
     partner_->addItem(QString());
     for (const auto& [id, name] : partners) partner_->addItem(name, id);
     partner_->setCurrentIndex(current ? std::max(0, partner_->findData(*current)) : 0);
+}
+
+
+records::TabInputs PogodbeneObrestiWidget::tabInputs() const {
+    records::TabInputs in;
+    in.tab = records::CalcTab::Pog;
+    in.dateFrom = pogDatumOd_->value();
+    in.dateTo = pogDatumDo_->value();
+    in.method = metoda_->checkedId();
+    in.amount = pogZnesek_->value();
+    in.withDebtChanges = pogCBPlac_->isChecked();
+    in.title = pogGBObracun_->title().toStdString();
+    in.currency = pogCbValuta_->currentText().toStdString();
+    in.revalued = reval_->checkedId() == 1;
+    in.rate = pogObrMera_->value();
+    in.revalKind = revalKind_->checkedId();
+    in.daysInYear = cbDniVLetu_->currentText().toStdString();
+    in.shareR = pogDelezR_->value();
+    return in;
+}
+
+void PogodbeneObrestiWidget::restoreInputs(const records::TabInputs& in) {
+    pogDatumOd_->setValue(in.dateFrom);
+    pogDatumDo_->setValue(in.dateTo);
+    pogZnesek_->setValue(in.amount);
+    pogObrMera_->setValue(in.rate);
+    pogDelezR_->setValue(in.shareR);
+    front_.ClearResults();
+    if (QAbstractButton* b = metoda_->button(in.method)) b->setChecked(true);
+    if (QAbstractButton* b = revalKind_->button(in.revalKind)) b->setChecked(true);
+    reval_->button(in.revalued ? 1 : 0)->setChecked(true);
+    RbPogodbeneClick();
+    // A day count the list does not offer reads as the actual days, as an empty one does.
+    cbDniVLetu_->setCurrentIndex(std::max(0, cbDniVLetu_->findText(QString::fromStdString(in.daysInYear))));
+    const QString currency = QString::fromStdString(in.currency);
+    revaluationSetsCurrency_ = in.revalued;  // with revaluation the box follows the start date
+    pogCbValuta_->setCurrentIndex(std::max(0, pogCbValuta_->findText(currency.isEmpty() ? QStringLiteral("SIT") : currency)));
+    revaluationSetsCurrency_ = false;
+    PogRBRevalClick();
+    showDebtChanges(in.withDebtChanges);
+}
+
+void PogodbeneObrestiWidget::resetInputs(Date today) {
+    pogZnesek_->setValue(0.0);
+    pogObrMera_->setValue(0.0);
+    pogDatumOd_->setValue(today.addMonths(-1));
+    pogDatumDo_->setValue(today);
+    pogDelezR_->setValue(100.0);
+    cbDniVLetu_->setCurrentIndex(0);  // "Dejansko"; runs its own change handling
+    requestEdited();
+}
+
+void PogodbeneObrestiWidget::showDebtChanges(bool on) {
+    if (pogCBPlac_->isChecked() == on) {
+        if (on) PogCBPlacClick();
+        return;
+    }
+    pogCBPlac_->setChecked(on);  // runs PogCBPlacClick
 }
 
 }  // namespace orv::calc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/InputFieldsWidget.h"
+#include "records/SavedCalculations.h"
 
 #include <QWidget>
 
@@ -44,6 +45,15 @@ public:
     void PogCBPlacClick();
 
     void setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current);
+
+    // What the inputs show, as a save stores it.
+    records::TabInputs tabInputs() const;
+    // A loaded calculation back into the inputs, through the inputs' own handling.
+    void restoreInputs(const records::TabInputs& in);
+    // "Nov izračun": amount and rate 0, a month back to today, share 100, day count "Dejansko".
+    void resetInputs(Date today);
+    // The box "Spremembe dolga" set, the list shown again also when the box already was.
+    void showDebtChanges(bool on);
 
     NumberEdit* pogZnesek() const { return pogZnesek_; }
     QComboBox* pogCbValuta() const { return pogCbValuta_; }

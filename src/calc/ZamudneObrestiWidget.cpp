@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "engines/InputChecks.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,6 +163,8 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     connect(prenehajCB_, &QCheckBox::toggled, this, [this] { front_.ClearResults(); });
     connect(zamCBPlac_, &QCheckBox::toggled, this, [this] { ZamCBPlacClick(); });
     connect(btIzracZam_, &QPushButton::clicked, this, [this] { front_.Calculate(); });
+    connect(btShrani_, &QPushButton::clicked, this, [this] { front_.SaveCalculation(QStringLiteral("ZAM")); });
+    connect(btNov_, &QPushButton::clicked, this, [this] { front_.BtZamNovIzracClick(); });
     connect(debt_, &DebtChangesWidget::valueAccepted, this, [this] {
         front_.ClearResults();
         valueAccepted();
@@ -296,6 +299,57 @@ void ZamudneObrestiWidget::setPartners(const std::vector<std::pair<int, QString>
     partner_->addItem(QString());
     for (const auto& [id, name] : partners) partner_->addItem(name, id);
     partner_->setCurrentIndex(current ? std::max(0, partner_->findData(*current)) : 0);
+}
+
+
+records::TabInputs ZamudneObrestiWidget::tabInputs() const {
+    records::TabInputs in;
+    in.tab = records::CalcTab::Zam;
+    in.dateFrom = zamDatumOd_->value();
+    in.dateTo = zamDatumDo_->value();
+    in.method = metoda_->checkedId();
+    in.amount = zamZnesek_->value();
+    in.withDebtChanges = zamCBPlac_->isChecked();
+    in.title = zamGBObracun_->title().toStdString();
+    in.currency = zamCbValuta_->currentText().toStdString();
+    in.revalued = reval_->checkedId() == 1;
+    in.zomTom = zomTomCb_->isChecked();
+    in.zomTomLastDay = zomTomCb1_->isChecked();
+    return in;
+}
+
+void ZamudneObrestiWidget::restoreInputs(const records::TabInputs& in) {
+    zamDatumOd_->setValue(in.dateFrom);
+    zamDatumDo_->setValue(in.dateTo);
+    zamZnesek_->setValue(in.amount);
+    front_.ClearResults();
+    if (QAbstractButton* b = metoda_->button(in.method)) b->setChecked(true);
+    reval_->button(in.revalued ? 1 : 0)->setChecked(true);
+    RbZamudneClick();
+    const QString currency = QString::fromStdString(in.currency);
+    zamCbValuta_->setCurrentIndex(std::max(0, zamCbValuta_->findText(currency.isEmpty() ? QStringLiteral("SIT") : currency)));
+    ZamDatumOdPropertiesEditValueChanged();
+    if (in.revalued) {
+        zomTomCb_->setChecked(in.zomTom);
+        zomTomCb1_->setChecked(in.zomTomLastDay);
+    }
+    showDebtChanges(in.withDebtChanges);
+}
+
+void ZamudneObrestiWidget::resetInputs(Date today) {
+    zamZnesek_->setValue(0.0);
+    zamDatumOd_->setValue(FirstDefault);
+    zamDatumDo_->setValue(today);
+    front_.ClearResults();
+    ZamDatumOdPropertiesEditValueChanged();
+}
+
+void ZamudneObrestiWidget::showDebtChanges(bool on) {
+    if (zamCBPlac_->isChecked() == on) {
+        if (on) ZamCBPlacClick();
+        return;
+    }
+    zamCBPlac_->setChecked(on);  // runs ZamCBPlacClick
 }
 
 }  // namespace orv::calc

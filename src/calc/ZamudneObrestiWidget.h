@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/InputFieldsWidget.h"
+#include "records/SavedCalculations.h"
 
 #include <QWidget>
 
@@ -46,6 +47,16 @@ public:
 
     void setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current);
 
+    // What the inputs show, as a save stores it.
+    records::TabInputs tabInputs() const;
+    // A loaded calculation back into the inputs; the changes go through the inputs' own
+    // handling (the result is emptied, the currency rule applies).
+    void restoreInputs(const records::TabInputs& in);
+    // "Nov izračun": amount 0, period from 1.1.1990 to today.
+    void resetInputs(Date today);
+    // The box "Spremembe dolga" set, the list shown again also when the box already was.
+    void showDebtChanges(bool on);
+
     NumberEdit* zamZnesek() const { return zamZnesek_; }
     QComboBox* zamCbValuta() const { return zamCbValuta_; }
     DateField* zamDatumOd() const { return zamDatumOd_; }
@@ -61,7 +72,7 @@ public:
     QGroupBox* zamGBObracun() const { return zamGBObracun_; }
     ResultGridWidget* grid() const { return grid_; }
     DebtChangesWidget* debtChanges() const { return debt_; }
-    // Buttons whose commands come with saving, printing and "Nov izračun".
+    // "Shrani", the printing buttons and "Nov izračun".
     QPushButton* btShrani() const { return btShrani_; }
     QPushButton* btNatisni() const { return btNatisni_; }
     QPushButton* btNastaviIzpis() const { return btNastavi_; }
