@@ -1,0 +1,177 @@
+#include "records/PartnerFile.h"
+
+#include "core/Cp1250.h"
+#include "core/Delimited.h"
+#include "core/InputFile.h"
+#include "core/Text.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace orv::records {
+
+PartnerFileError::PartnerFileError(int l, const std::string& reason)
+    : std::runtime_error(l > 0 ? "Vrstica " + std::to_string(l) + ": " + reason : reason), line(l) {}
+
+namespace {
+
+const store::TableDef& partnerDef() {
+    const store::TableDef* def = store::findTable("Partnerji");
+    return *def;
+}
+
+std::string selectAll() {
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < PartnerFileFields.size(); ++i) sql += std::string(i ? ", " : "") + PartnerFileFields[i];
+    return sql + " FROM Partnerji ORDER BY Sifra";
+}
+
+std::optional<std::int64_t> positiveNumber(std::string_view text) {
+    const std::string t = trimmed(text);
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || v <= 0 || v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::string partnerFileText(store::Database& shared) {
+    std::string utf8;
+    for (size_t i = 0; i < PartnerFileFields.size(); ++i) utf8 += std::string(i ? ";" : "") + PartnerFileFields[i];
+    utf8 += "\r\n";
+    const auto r = shared.query(selectAll());
+    for (const auto& row : r.rows) {
+        utf8 += std::to_string(row[0].asInt());
+        for (size_t i = 1; i < row.size(); ++i) {
+            utf8 += ';';
+            const std::string text = row[i].asText();
+            if (text.empty()) continue;  // an empty field is nothing between the separators
+            if (utf8ToCp1250(text).lossy)
+                throw PartnerFileError(0, "Partner " + std::to_string(row[0].asInt()) + ": polje " + PartnerFileFields[i] +
+                                              " ima znak, ki ga kodna stran 1250 nima, zato ga datoteka ne more ohraniti.");
+            utf8 += quotedField(text);
+        }
+        utf8 += "\r\n";
+    }
+    return utf8ToCp1250(utf8).text;
+}
+
+void exportPartners(store::Database& shared, const fs::path& file) {
+    const std::string bytes = partnerFileText(shared);
+    fs::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            throw PartnerFileError(0, "Datoteke " + file.string() + " ni mogoče zapisati.");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw PartnerFileError(0, "Datoteke " + file.string() + " ni mogoče zapisati: " + ec.message());
+    }
+}
+
+std::vector<PartnerRow> parsePartnerFile(std::string_view bytes) {
+    const store::TableDef& def = partnerDef();
+    std::string text;
+    try {
+        text = userTextToUtf8(std::string(bytes));
+    } catch (const DelimitedError& e) {
+        throw PartnerFileError(e.line, e.reason);
+    }
+    DelimitedReader reader(text, {';', true});
+    DelimitedRecord rec;
+    std::vector<PartnerRow> rows;
+    std::unordered_map<std::int64_t, int> lineOf;  // Sifra → the line that has it
+    bool header = true;
+    try {
+        while (reader.next(rec)) {
+            if (header) {
+                // The columns are taken by position; a first line that does not name them says
+                // the file is something else, and its first partner would be lost as a header.
+                bool ok = rec.fields.size() == PartnerFileFields.size();
+                for (size_t i = 0; ok && i < rec.fields.size(); ++i) ok = equalsNoCase(trimmed(rec.fields[i]), PartnerFileFields[i]);
+                if (!ok) throw PartnerFileError(rec.line, "prva vrstica mora našteti polja Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba");
+                header = false;
+                continue;
+            }
+            if (rec.blank()) continue;
+            if (rec.fields.size() != PartnerFileFields.size())
+                throw PartnerFileError(rec.line, "pričakovanih 13 polj, najdenih " + std::to_string(rec.fields.size()));
+            PartnerRow row;
+            row.reserve(PartnerFileFields.size());
+            const auto sifra = positiveNumber(rec.fields[0]);
+            if (!sifra) throw PartnerFileError(rec.line, "Sifra \"" + trimmed(rec.fields[0]) + "\" ni pozitivno celo število");
+            if (const auto [it, fresh] = lineOf.emplace(*sifra, rec.line); !fresh)
+                throw PartnerFileError(rec.line, "Sifra " + std::to_string(*sifra) + " je že v vrstici " + std::to_string(it->second));
+            row.emplace_back(*sifra);
+            for (size_t i = 1; i < rec.fields.size(); ++i) {
+                const store::FieldDef& f = *def.field(PartnerFileFields[i]);
+                std::string& value = rec.fields[i];
+                if (utf8Length(value) > static_cast<size_t>(f.width))
+                    throw PartnerFileError(rec.line, "polje " + f.name + " ima " + std::to_string(utf8Length(value)) + " znakov, dovoljenih je " +
+                                                         std::to_string(f.width));
+                row.emplace_back(value.empty() ? store::Value() : store::Value(std::move(value)));
+            }
+            rows.push_back(std::move(row));
+        }
+    } catch (const DelimitedError& e) {
+        throw PartnerFileError(e.line, e.reason);
+    }
+    if (header) throw PartnerFileError(1, "datoteka je prazna, manjka vrstica z imeni polj");
+    return rows;
+}
+
+size_t importPartnerRows(store::Database& shared, const std::vector<PartnerRow>& rows) {
+    const auto exclusive = shared.lockExclusive("Partnerji");
+    const std::vector<std::string> fields(PartnerFileFields.begin(), PartnerFileFields.end());
+    shared.transaction([&] {
+        shared.exec("DELETE FROM Partnerji");
+        // Emptied, the counter starts again; the rows keep the file's numbers and the counter
+        // follows the highest of them, so a partner entered later gets a number above it.
+        shared.resetAutoInc("Partnerji");
+        shared.insertRows("Partnerji", fields, rows);
+    });
+    return rows.size();
+}
+
+size_t importPartners(store::Database& shared, const fs::path& file) {
+    std::string bytes;
+    try {
+        bytes = readInputFile(file);
+    } catch (const InputFileError& e) {
+        throw PartnerFileError(0, e.what());
+    }
+    return importPartnerRows(shared, parsePartnerFile(bytes));
+}
+
+std::string partnerFileErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const PartnerFileError& e) {
+        return e.what();
+    } catch (const store::StoreError& e) {
+        if (e.code() == store::ErrorCode::AccessDenied) return TableInUseText;
+        return EngineErrorText + std::to_string(e.code());
+    } catch (...) {
+        return UnexpectedErrorText;
+    }
+}
+
+}  // namespace orv::records
