@@ -1,25 +1,95 @@
-// Page "Partnerji" of the main tab "Nastavitve": the partner register, filled by the partners part.
+// Page "Partnerji" of the main tab "Nastavitve": the partner register. On the right a read-only
+// grid of all partners, on the left the group " Poslovni partnerji " with one edit per field of
+// the current partner, the export and import buttons and the partner navigator below.
+//
+// The page works on the shell's data set TPartner: an edit starts (and locks the record) with
+// the first change typed, and is posted with the navigator or when another partner is chosen.
 #pragma once
 
 #include "app/BasePage.h"
+#include "rates/NavigatorWidget.h"
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
+#include <QString>
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace orv::store {
+class DataSet;
+}
+namespace orv::rates {
+class AppMessages;
+}
 
 namespace orv::app {
+
+class PartnerTableModel;
+
+// What a file dialog is asked for; chooseFile returns the chosen path, empty on Cancel.
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    QString defaultSuffix;
+};
 
 class PartnerjiPage final : public BasePage {
     Q_OBJECT
 public:
     explicit PartnerjiPage(AppContext& ctx, QWidget* parent = nullptr);
-    QGroupBox* partnersFrame() const { return partners_; }
+    ~PartnerjiPage() override;
+
+    void afterStart() override;
+
+    // Handlers of the design.
+    void PartnerNavigatorButtonsButtonClick(rates::NavButton button);
+    void BtIzvozClick();
+    void BtUvozClick();
+
+    // The save and open dialogs; tests put their own answer here.
+    std::function<QString(const FileDialogRequest&)> chooseFile;
+
+    QGroupBox* partnersGroup() const { return group_; }
+    QTableView* view() const { return view_; }
+    PartnerTableModel* model() const { return model_; }
+    rates::NavigatorWidget* navigator() const { return nav_; }
+    QPushButton* btIzvoz() const { return btIzvoz_; }
+    QPushButton* btUvoz() const { return btUvoz_; }
+    QWidget* editor(const std::string& field) const;  // the edit of a field of Partnerji
+
+signals:
+    // The register changed (a partner saved, deleted, or the file imported).
+    void partnersChanged();
 
 private:
-    // Gone once the content of the page is put in.
-    QPointer<QGroupBox> partners_;
+    void bind();
+    void showCurrent();                    // the edits and the grid follow the current record
+    void fieldEdited(const std::string& field, const QString& text);
+    bool leaveRecord();                    // posts a pending edit; false when it stays pending
+    void reloadGrid();
+    void onGridRowChanged(int row);
+    void deletePartner();
+    void importFile(const QString& file);
+
+    store::DataSet* ds_ = nullptr;
+    std::unique_ptr<rates::AppMessages> rateMessages_;
+    QGroupBox* group_;
+    QTableView* view_;
+    PartnerTableModel* model_;
+    rates::NavigatorWidget* nav_;
+    QPushButton* btIzvoz_;
+    QPushButton* btUvoz_;
+    std::map<std::string, QLineEdit*> lines_;
+    std::map<std::string, QPlainTextEdit*> texts_;
+    bool showing_ = false;
 };
 
 }  // namespace orv::app

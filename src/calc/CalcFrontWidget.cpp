@@ -3,9 +3,11 @@
 #include "calc/Coverage.h"
 #include "calc/DebtChangesWidget.h"
 #include "calc/ObracunModel.h"
+#include "calc/PartnerLookupWidget.h"
 #include "calc/PogodbeneObrestiWidget.h"
 #include "calc/ResultGridWidget.h"
 #include "calc/ZamudneObrestiWidget.h"
+#include "records/Partners.h"
 #include "records/SavedCalculations.h"
 
 #include <QStringList>
@@ -51,20 +53,31 @@ void CalcFront::reloadResults() {
 }
 
 void CalcFront::reloadPartners() {
-    std::vector<std::pair<int, QString>> partners;
     std::optional<int> current;
     try {
-        if (s_.shared.tableExists("Partnerji")) {
-            const auto q = s_.shared.query("SELECT Sifra, KNaziv FROM Partnerji ORDER BY KNaziv COLLATE NOCASE, Sifra");
-            for (const auto& r : q.rows) partners.emplace_back(static_cast<int>(r[0].asInt()), QString::fromStdString(r[1].asText()));
-        }
-        const auto h = s_.work.query("SELECT SifStranke FROM Izracun LIMIT 1");
+        const auto h = s_.work.query("SELECT SifStranke FROM Izracun");
         if (!h.rows.empty() && !h.rows[0][0].isNull()) current = static_cast<int>(h.rows[0][0].asInt());
+        zamudne_->zamLookupComboBox()->reload(current);
+        pogodbene_->pogPartnerLkupCB()->reload(current);
     } catch (const std::exception& e) {
         showError(e);
     }
-    zamudne_->setPartners(partners, current);
-    pogodbene_->setPartners(partners, current);
+}
+
+// ZamLookupComboBoxPropertiesEditValueChanged, PogPartnerLkupCBPropertiesEditValueChanged: both
+// boxes are bound to the one header field, so both show the choice.
+void CalcFront::choosePartner(std::optional<int> sifra) {
+    try {
+        const std::optional<std::int64_t> number = sifra ? std::optional<std::int64_t>(*sifra) : std::nullopt;
+        if (records::choosePartnerForHeader(s_.work, s_.shared, number)) {
+            s_.state.zamChanged = true;
+            s_.state.pogChanged = true;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    zamudne_->zamLookupComboBox()->showPartner(sifra);
+    pogodbene_->pogPartnerLkupCB()->showPartner(sifra);
 }
 
 void CalcFront::ClearResults() {

@@ -72,8 +72,11 @@ public:
 
     // Reads OBRACUN again into both result grids.
     void reloadResults();
-    // Lists the partners again in both partner boxes.
+    // Lists the partners again in both partner boxes and shows the header's partner.
     void reloadPartners();
+    // A partner chosen in either box: its name and address copied into the header Izracun and
+    // both tabs marked changed when it exists; both boxes show it.
+    void choosePartner(std::optional<int> sifra);
 
     // The charts issue plugs in here: DrawCharts("Z"/"P", method, amount, revaluation) and the
     // emptying of the charts by ClearResults.

@@ -2,6 +2,7 @@
 
 #include "calc/CalcFrontWidget.h"
 #include "calc/DebtChangesWidget.h"
+#include "calc/PartnerLookupWidget.h"
 #include "calc/ResultGridWidget.h"
 #include "engines/InputChecks.h"
 #include "engines/Texts.h"
@@ -68,9 +69,7 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     revalKindBox_->setEnabled(false);
     pogCBPlac_ = new QCheckBox(QString::fromUtf8(DebtChangesCaption), inputs);
     pogCBPlac_->setObjectName(QStringLiteral("PogCBPlac"));
-    partner_ = new QComboBox(inputs);
-    partner_->setObjectName(QStringLiteral("PogPartnerLkupCB"));
-    partner_->setMinimumWidth(160);
+    partner_ = new PartnerLookupBox(QStringLiteral("PogPartnerLkupCB"), front.services().shared, inputs);
     btShrani_ = new QPushButton(QStringLiteral("Shrani"), inputs);
     btShrani_->setObjectName(QStringLiteral("BtShraniPog"));
     btNatisni_ = new QPushButton(QStringLiteral("Natisni"), inputs);
@@ -167,17 +166,7 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
         front_.ClearResults();
         valueAccepted();
     });
-    connect(partner_, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = partner_->itemData(index);
-        try {
-            auto& work = front_.services().work;
-            if (work.scalarInt("SELECT count(*) FROM Izracun") == 0) work.insert("Izracun", {});
-            work.exec("UPDATE Izracun SET SifStranke = :S", {{"S", id.isValid() ? store::Value(id.toLongLong()) : store::Value()}});
-            valueAccepted();
-        } catch (const std::exception& e) {
-            front_.showError(e);
-        }
-    });
+    connect(partner_, &PartnerLookupBox::partnerChosen, this, [this](std::optional<int> sifra) { front_.choosePartner(sifra); });
 }
 
 void PogodbeneObrestiWidget::setStartDefaults(Date today) {
@@ -328,15 +317,6 @@ void PogodbeneObrestiWidget::calculateTab() {
     }
     if (front_.drawCharts) front_.drawCharts(QStringLiteral("P"), metoda_->checkedId(), amount, reval_->checkedId());
 }
-
-void PogodbeneObrestiWidget::setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current) {
-    const QSignalBlocker block(partner_);
-    partner_->clear();
-    partner_->addItem(QString());
-    for (const auto& [id, name] : partners) partner_->addItem(name, id);
-    partner_->setCurrentIndex(current ? std::max(0, partner_->findData(*current)) : 0);
-}
-
 
 records::TabInputs PogodbeneObrestiWidget::tabInputs() const {
     records::TabInputs in;

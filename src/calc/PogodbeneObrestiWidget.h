@@ -21,6 +21,7 @@ namespace orv::calc {
 
 class CalcFront;
 class DebtChangesWidget;
+class PartnerLookupBox;
 class ObracunModel;
 class ResultGridWidget;
 
@@ -44,7 +45,6 @@ public:
     void PogCbValutaPropertiesCloseUp();
     void PogCBPlacClick();
 
-    void setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current);
 
     // What the inputs show, as a save stores it.
     records::TabInputs tabInputs() const;
@@ -68,7 +68,7 @@ public:
     QButtonGroup* pogRBReval() const { return revalKind_; }
     QGroupBox* pogRBRevalBox() const { return revalKindBox_; }
     QCheckBox* pogCBPlac() const { return pogCBPlac_; }
-    QComboBox* pogPartnerLkupCB() const { return partner_; }
+    PartnerLookupBox* pogPartnerLkupCB() const { return partner_; }
     QGroupBox* pogGBObracun() const { return pogGBObracun_; }
     ResultGridWidget* grid() const { return grid_; }
     DebtChangesWidget* debtChanges() const { return debt_; }
@@ -96,7 +96,7 @@ private:
     QButtonGroup* revalKind_ = nullptr;
     QGroupBox* revalKindBox_;
     QCheckBox* pogCBPlac_;
-    QComboBox* partner_;
+    PartnerLookupBox* partner_;
     QPushButton* btShrani_;
     QPushButton* btNatisni_;
     QPushButton* btNastavi_;

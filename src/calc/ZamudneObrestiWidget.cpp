@@ -2,6 +2,7 @@
 
 #include "calc/CalcFrontWidget.h"
 #include "calc/DebtChangesWidget.h"
+#include "calc/PartnerLookupWidget.h"
 #include "calc/ResultGridWidget.h"
 #include "core/Constants.h"
 #include "engines/InputChecks.h"
@@ -73,9 +74,7 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     ztLayout->addWidget(zomTomCb1_);
     ztLayout->addStretch(1);
 
-    partner_ = new QComboBox(inputs);
-    partner_->setObjectName(QStringLiteral("ZamLookupComboBox"));
-    partner_->setMinimumWidth(160);
+    partner_ = new PartnerLookupBox(QStringLiteral("ZamLookupComboBox"), front.services().shared, inputs);
     btShrani_ = new QPushButton(QStringLiteral("Shrani"), inputs);
     btShrani_->setObjectName(QStringLiteral("BtShraniZam"));
     btNatisni_ = new QPushButton(QStringLiteral("Natisni"), inputs);
@@ -169,17 +168,7 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
         front_.ClearResults();
         valueAccepted();
     });
-    connect(partner_, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = partner_->itemData(index);
-        try {
-            auto& work = front_.services().work;
-            if (work.scalarInt("SELECT count(*) FROM Izracun") == 0) work.insert("Izracun", {});
-            work.exec("UPDATE Izracun SET SifStranke = :S", {{"S", id.isValid() ? store::Value(id.toLongLong()) : store::Value()}});
-            valueAccepted();
-        } catch (const std::exception& e) {
-            front_.showError(e);
-        }
-    });
+    connect(partner_, &PartnerLookupBox::partnerChosen, this, [this](std::optional<int> sifra) { front_.choosePartner(sifra); });
 }
 
 void ZamudneObrestiWidget::setStartDefaults(Date today) { zamDatumDo_->setValue(today); }
@@ -292,15 +281,6 @@ void ZamudneObrestiWidget::calculateTab() {
     }
     if (front_.drawCharts) front_.drawCharts(QStringLiteral("Z"), metoda_->checkedId(), amount, reval_->checkedId());
 }
-
-void ZamudneObrestiWidget::setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current) {
-    const QSignalBlocker block(partner_);
-    partner_->clear();
-    partner_->addItem(QString());
-    for (const auto& [id, name] : partners) partner_->addItem(name, id);
-    partner_->setCurrentIndex(current ? std::max(0, partner_->findData(*current)) : 0);
-}
-
 
 records::TabInputs ZamudneObrestiWidget::tabInputs() const {
     records::TabInputs in;

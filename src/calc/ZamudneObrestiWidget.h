@@ -21,6 +21,7 @@ namespace orv::calc {
 
 class CalcFront;
 class DebtChangesWidget;
+class PartnerLookupBox;
 class ObracunModel;
 class ResultGridWidget;
 
@@ -45,7 +46,6 @@ public:
     void ZamCbValutaPropertiesEditValueChanged();
     void ZamCBPlacClick();
 
-    void setPartners(const std::vector<std::pair<int, QString>>& partners, std::optional<int> current);
 
     // What the inputs show, as a save stores it.
     records::TabInputs tabInputs() const;
@@ -68,7 +68,7 @@ public:
     QCheckBox* zomTomCb() const { return zomTomCb_; }
     QCheckBox* zomTomCb1() const { return zomTomCb1_; }
     QCheckBox* prenehajCB() const { return prenehajCB_; }
-    QComboBox* zamLookupComboBox() const { return partner_; }
+    PartnerLookupBox* zamLookupComboBox() const { return partner_; }
     QGroupBox* zamGBObracun() const { return zamGBObracun_; }
     ResultGridWidget* grid() const { return grid_; }
     DebtChangesWidget* debtChanges() const { return debt_; }
@@ -95,7 +95,7 @@ private:
     QCheckBox* zomTomCb_;
     QCheckBox* zomTomCb1_;
     QCheckBox* prenehajCB_;
-    QComboBox* partner_;
+    PartnerLookupBox* partner_;
     QPushButton* btShrani_;
     QPushButton* btNatisni_;
     QPushButton* btNastavi_;

@@ -53,7 +53,9 @@ QString NavigatorWidget::hint(NavButton b) {
     return {};
 }
 
-NavigatorWidget::NavigatorWidget(const QString& objectName, const std::vector<NavButton>& buttons, QWidget* parent) : QWidget(parent) {
+NavigatorWidget::NavigatorWidget(const QString& objectName, const std::vector<NavButton>& buttons, QWidget* parent,
+                                 const std::map<NavButton, QString>& hints)
+    : QWidget(parent) {
     setObjectName(objectName);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +64,8 @@ NavigatorWidget::NavigatorWidget(const QString& objectName, const std::vector<Na
         auto* btn = new QToolButton(this);
         btn->setObjectName(objectName + QLatin1String(objectSuffix(b)));
         btn->setText(glyph(b));
-        btn->setToolTip(hint(b));
+        const auto given = hints.find(b);
+        btn->setToolTip(given != hints.end() ? given->second : hint(b));
         btn->setAutoRaise(true);
         btn->setFocusPolicy(Qt::NoFocus);
         connect(btn, &QToolButton::clicked, this, [this, b] { emit clicked(b); });

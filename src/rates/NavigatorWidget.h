@@ -1,5 +1,5 @@
-// A small navigator bar over a data set: the buttons the rate grids and the settings use, each
-// with its hint.
+// A small navigator bar over a data set: the buttons the rate grids, the settings and the
+// partner register use, each with its hint (the rate tables' hints unless others are given).
 #pragma once
 
 #include <QWidget>
@@ -16,7 +16,8 @@ enum class NavButton { First, Prior, Next, Last, Insert, Delete, Post, Cancel, R
 class NavigatorWidget final : public QWidget {
     Q_OBJECT
 public:
-    NavigatorWidget(const QString& objectName, const std::vector<NavButton>& buttons, QWidget* parent = nullptr);
+    NavigatorWidget(const QString& objectName, const std::vector<NavButton>& buttons, QWidget* parent = nullptr,
+                    const std::map<NavButton, QString>& hints = {});
     QToolButton* button(NavButton b) const;
     static QString hint(NavButton b);
 
