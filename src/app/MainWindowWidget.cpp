@@ -217,6 +217,12 @@ void TForm1::plugInCalculationFront() {
     calcFront_->zamudne()->setStartDefaults(ctx_.clock.today());
     calcFront_->pogodbene()->setStartDefaults(ctx_.clock.today());
     ctx_.calculate = [front = calcFront_] { front->Calculate(); };
+    // A saved calculation double-clicked on "Shranjeno" is recomputed and shown on its tab.
+    shranjeno_->loadCalculation = [front = calcFront_](std::int64_t number) { front->LoadCalculation(number); };
+    calcFront_->showCalcTab = [this](int tab) {
+        pageCont_->setCurrentIndex(0);
+        pageIzracuni_->setCurrentIndex(tab);
+    };
 
     // While a rate refresh has the rate tables closed, nothing can be calculated.
     if (rates::RateTablesWidget* rateTables = obrestneMere_->rateTables()) {
@@ -317,7 +323,8 @@ void TForm1::PageContChange(int index) {
         if (index == 0 && pageIzracuni_->currentIndex() == 2) {
             if (store::DataSet* t = ctx_.db.find("Krediti")) t->refresh();
         } else if (index == 1) {
-            if (store::DataSet* t = ctx_.db.find("Izracuni")) t->refresh();
+            // Calculations saved on other workstations appear.
+            shranjeno_->reload();
         }
     } catch (const store::StoreError& e) {
         ctx_.messages.ShowInfo(QString::fromUtf8(texts::DatabaseError) + QString::fromStdString(e.what()));

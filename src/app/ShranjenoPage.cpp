@@ -1,9 +1,20 @@
 #include "app/ShranjenoPage.h"
 
 #include "app/PagePartsWidget.h"
+#include "calc/GridPartsWidget.h"
+#include "core/Amount.h"
+#include "rates/RateTexts.h"
+#include "store/StoreError.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace orv::app {
@@ -13,13 +24,72 @@ using namespace parts;
 ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabShranjeno"), parent) {
     auto* pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageShranjeno"));
-    auto* list = new QWidget(pages);
-    list->setObjectName(QStringLiteral("TabShranjeniIzracuni"));
-    saved_ = contentFrame("IzracuniGB", QString(), list);
-    auto* listLayout = new QVBoxLayout(list);
+    auto* listPage = new QWidget(pages);
+    listPage->setObjectName(QStringLiteral("TabShranjeniIzracuni"));
+    pages->addTab(listPage, QStringLiteral("Shranjeni izračuni obresti  (izberite z dvojnim klikom)"));
+
+    auto* caption = new QLabel(QStringLiteral("Spravljeni izračuni (izberi z dvojnim klikom)"), listPage);
+    caption->setObjectName(QStringLiteral("IzracuniLevel"));
+    list_ = new SavedListModel(this);
+    view_ = new QTreeView(listPage);
+    view_->setObjectName(QStringLiteral("IzracuniView"));
+    view_->setModel(list_);
+    view_->setUniformRowHeights(true);  // 10 000 rows are laid out without measuring each
+    view_->setExpandsOnDoubleClick(false);  // a double-click loads a calculation and does nothing else
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setAlternatingRowColors(true);
+    view_->setAllColumnsShowFocus(true);
+    view_->header()->setStretchLastSection(false);
+    view_->header()->setSectionsMovable(false);
+    view_->installEventFilter(this);
+
+    navigator_ = new calc::NavigatorWidget(QStringLiteral("cxDBNavigator2"), listPage);
+    navigator_->addButton(calc::NavigatorWidget::First, QStringLiteral("Prvi izračun"));
+    navigator_->addButton(calc::NavigatorWidget::Prior, QStringLiteral("Predhodni izračun"));
+    navigator_->addButton(calc::NavigatorWidget::Next, QStringLiteral("Naslednji izračun"));
+    navigator_->addButton(calc::NavigatorWidget::Last, QStringLiteral("Zadnji izračun"));
+    navigator_->addButton(calc::NavigatorWidget::Delete, QStringLiteral("Izbriši izračun"));
+    navigator_->addButton(calc::NavigatorWidget::Refresh, QStringLiteral("Osveži"));
+
+    detail_ = new QTabWidget(listPage);
+    detail_->setObjectName(QStringLiteral("IzracuniDetailLevels"));
+    auto* changesPage = new QWidget(detail_);
+    changes_ = new SavedChangesModel(this);
+    changesView_ = new QTableView(changesPage);
+    changesView_->setObjectName(QStringLiteral("PlacilaView"));
+    changesView_->setModel(changes_);
+    changesView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    changesView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    changesView_->verticalHeader()->setVisible(false);
+    changesView_->verticalHeader()->setDefaultSectionSize(changesView_->fontMetrics().height() + 6);
+    changesView_->horizontalHeader()->setStretchLastSection(true);
+    footer_ = new calc::GridFooterWidget(changesView_, changesPage);
+    footer_->setObjectName(QStringLiteral("PlacilaFooter"));
+    auto* changesLayout = new QVBoxLayout(changesPage);
+    changesLayout->setContentsMargins(2, 2, 2, 2);
+    changesLayout->setSpacing(0);
+    changesLayout->addWidget(changesView_, 1);
+    changesLayout->addWidget(footer_);
+    detail_->addTab(changesPage, QStringLiteral("Spremembe dolga"));
+
+    auto* master = new QWidget(listPage);
+    auto* masterLayout = new QVBoxLayout(master);
+    masterLayout->setContentsMargins(0, 0, 0, 0);
+    masterLayout->setSpacing(2);
+    masterLayout->addWidget(caption);
+    masterLayout->addWidget(view_, 1);
+    masterLayout->addWidget(navigator_);
+    auto* split = new QSplitter(Qt::Vertical, listPage);
+    split->setChildrenCollapsible(false);
+    split->addWidget(master);
+    split->addWidget(detail_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    auto* listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(6, 6, 6, 6);
-    listLayout->addWidget(saved_);
-    pages->addTab(list, QStringLiteral("Shranjeni izračuni obresti  (izberite z dvojnim klikom)"));
+    listLayout->addWidget(split);
 
     backup_ = button("BtBackup", QStringLiteral("Shrani podatke (varnostna kopija)"), this);
     restore_ = button("BtRestore", QStringLiteral("Obnovi podatke iz varnostne kopije"), this);
@@ -30,12 +100,157 @@ ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     buttons->addWidget(restore_);
     buttons->addStretch(1);
 
-    auto* frame = new QWidget(this);
-    auto* layout = new QVBoxLayout(frame);
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages, 1);
     layout->addLayout(buttons);
-    setFrame(frame);
+    setFrame(content);
+
+    connect(view_, &QTreeView::doubleClicked, this, &ShranjenoPage::IzracuniViewDblClick);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) { showChangesOf(current); });
+    connect(navigator_, &calc::NavigatorWidget::clicked, this, &ShranjenoPage::navigate);
+    fitColumns();
+    showChangesOf({});
+}
+
+void ShranjenoPage::fitColumns() {
+    const QFontMetrics fm = view_->fontMetrics();
+    auto fit = [&](int column, const QString& sample) {
+        const int caption = fm.horizontalAdvance(list_->headerData(column, Qt::Horizontal).toString());
+        view_->setColumnWidth(column, std::max(caption, fm.horizontalAdvance(sample)) + 24);
+    };
+    fit(SavedListModel::C_PARTNER, QStringLiteral("00000"));
+    fit(SavedListModel::C_NUMBER, QStringLiteral("000000"));
+    fit(SavedListModel::C_SAVED, QStringLiteral("00.00.0000"));
+    fit(SavedListModel::C_FROM, QStringLiteral("00.00.0000"));
+    fit(SavedListModel::C_TO, QStringLiteral("00.00.0000"));
+    fit(SavedListModel::C_AMOUNT, QStringLiteral("000.000.000,00"));
+    fit(SavedListModel::C_CURRENCY, QStringLiteral("Valuta"));
+    // The title takes what is left, and at least room for a typical title.
+    view_->header()->setSectionResizeMode(SavedListModel::C_TITLE, QHeaderView::Stretch);
+    view_->header()->setMinimumSectionSize(40);
+    view_->setColumnWidth(SavedListModel::C_TITLE, fm.horizontalAdvance(QStringLiteral("Zamudne obresti z revalorizacijo - Spremembe dolga")));
+
+    const QFontMetrics cm = changesView_->fontMetrics();
+    auto fitChange = [&](int column, const QString& sample) {
+        const int caption = cm.horizontalAdvance(changes_->headerData(column, Qt::Horizontal).toString());
+        changesView_->setColumnWidth(column, std::max(caption, cm.horizontalAdvance(sample)) + 24);
+    };
+    fitChange(SavedChangesModel::C_NUMBER, QStringLiteral("000000"));
+    fitChange(SavedChangesModel::C_DATE, QStringLiteral("00.00.0000"));
+    fitChange(SavedChangesModel::C_DECREASE, QStringLiteral("000.000.000,00"));
+    fitChange(SavedChangesModel::C_INCREASE, QStringLiteral("000.000.000,00"));
+    fitChange(SavedChangesModel::C_CURRENCY, QStringLiteral("Valuta"));
+}
+
+void ShranjenoPage::reload() {
+    if (!ctx_.db.shared) return;
+    const auto focused = list_->numberAt(view_->currentIndex());
+    try {
+        list_->setEntries(records::readSavedList(*ctx_.db.shared));
+    } catch (const std::exception& e) {
+        ctx_.messages.showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    view_->expandAll();
+    QModelIndex current = focused ? list_->indexOfNumber(*focused) : QModelIndex();
+    if (!current.isValid()) {
+        const auto rows = list_->calculationRows();
+        if (!rows.empty()) current = rows.front();
+    }
+    view_->setCurrentIndex(current);
+    showChangesOf(current);
+}
+
+void ShranjenoPage::showChangesOf(const QModelIndex& current) {
+    std::vector<records::SavedDebtChange> rows;
+    if (const auto number = list_->numberAt(current); number && ctx_.db.shared) {
+        try {
+            rows = records::readSavedDebtChanges(*ctx_.db.shared, *number);
+        } catch (const std::exception& e) {
+            ctx_.messages.showError(QString::fromUtf8(e.what()));
+        }
+    }
+    changes_->setRows(std::move(rows));
+    footer_->setText(SavedChangesModel::C_DECREASE, QString::fromStdString(formatAmount(changes_->sumDecrease(), 2)));
+    footer_->setText(SavedChangesModel::C_INCREASE, QString::fromStdString(formatAmount(changes_->sumIncrease(), 2)));
+}
+
+void ShranjenoPage::IzracuniViewDblClick(const QModelIndex& index) {
+    const auto number = list_->numberAt(index);
+    if (!number || !loadCalculation) return;
+    loadCalculation(*number);
+}
+
+void ShranjenoPage::deleteFocused() {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) return;
+    if (list_->isGroup(current)) {
+        ctx_.messages.ShowInfo(QStringLiteral("Brisanje ni dovoljeno!"));
+        return;
+    }
+    const auto number = list_->numberAt(current);
+    if (!number || !ctx_.db.shared) return;
+    if (!ctx_.messages.askYesNo(QStringLiteral("Ali res želite izbrisati shranjeni izračun?"))) return;
+    try {
+        records::deleteSavedCalculation(*ctx_.db.shared, *number);
+    } catch (const store::StoreError& e) {
+        // As for every conflict between workstations: a row someone else removed first is
+        // reported and the list re-read; any other refusal is shown with its own text.
+        if (e.code() == store::ErrorCode::RecordChanged) ctx_.messages.showWarning(QString::fromUtf8(rates::text::ChangedRefresh));
+        else ctx_.messages.showError(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        ctx_.messages.showError(QString::fromUtf8(e.what()));
+    }
+    // The calculation after the deleted one takes the focus.
+    const auto rows = list_->calculationRows();
+    std::optional<std::int64_t> next;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (list_->numberAt(rows[i]) == number) {
+            if (i + 1 < rows.size()) next = list_->numberAt(rows[i + 1]);
+            else if (i > 0) next = list_->numberAt(rows[i - 1]);
+        }
+    view_->setCurrentIndex(next ? list_->indexOfNumber(*next) : QModelIndex());
+    reload();
+}
+
+void ShranjenoPage::navigate(int button) {
+    if (button == calc::NavigatorWidget::Delete) {
+        deleteFocused();
+        return;
+    }
+    if (button == calc::NavigatorWidget::Refresh) {
+        reload();
+        return;
+    }
+    const auto rows = list_->calculationRows();
+    if (rows.empty()) return;
+    const auto number = list_->numberAt(view_->currentIndex());
+    int at = -1;
+    for (size_t i = 0; number && i < rows.size(); ++i)
+        if (list_->numberAt(rows[i]) == number) at = static_cast<int>(i);
+    const int last = static_cast<int>(rows.size()) - 1;
+    switch (button) {
+        case calc::NavigatorWidget::First: at = 0; break;
+        case calc::NavigatorWidget::Prior: at = std::max(0, at - 1); break;
+        case calc::NavigatorWidget::Next: at = std::min(last, at + 1); break;
+        case calc::NavigatorWidget::Last: at = last; break;
+        default: return;
+    }
+    view_->setCurrentIndex(rows[static_cast<size_t>(at)]);
+    view_->scrollTo(rows[static_cast<size_t>(at)]);
+}
+
+bool ShranjenoPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            deleteFocused();
+            return true;
+        }
+    }
+    return BasePage::eventFilter(watched, event);
 }
 
 }  // namespace orv::app

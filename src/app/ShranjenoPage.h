@@ -1,14 +1,24 @@
-// Main tab "Shranjeno": the saved calculations (filled by the saved-calculations part) and,
-// at the bottom, the backup and restore buttons.
+// Main tab "Shranjeno": the saved calculations of the shared database grouped by partner
+// (IzracuniView; a double-click on a calculation loads it), the debt changes of the focused
+// calculation (level "Spremembe dolga") with their sums, the navigator cxDBNavigator2, and
+// below them the backup and restore buttons.
 #pragma once
 
 #include "app/BasePage.h"
+#include "app/SavedListModel.h"
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
+#include <cstdint>
+#include <functional>
 
+class QPushButton;
+class QTableView;
+class QTabWidget;
+class QTreeView;
+
+namespace orv::calc {
+class GridFooterWidget;
+class NavigatorWidget;
+}  // namespace orv::calc
 
 namespace orv::app {
 
@@ -16,15 +26,46 @@ class ShranjenoPage final : public BasePage {
     Q_OBJECT
 public:
     explicit ShranjenoPage(AppContext& ctx, QWidget* parent = nullptr);
-    QGroupBox* savedFrame() const { return saved_; }
+
+    // Reads the list again from the shared database (the tab shown, the navigator's refresh),
+    // keeping the focused calculation where it still exists.
+    void reload();
+    // LoadCalculation of the calculation front: plugged in once the tables are open.
+    std::function<void(std::int64_t number)> loadCalculation;
+
+    // A double-click: only a cell of a calculation row loads it.
+    void IzracuniViewDblClick(const QModelIndex& index);
+    // The Delete key and the navigator's delete: refused on a partner group row, else asked
+    // and done with the calculation's debt changes.
+    void deleteFocused();
+
+    QTreeView* izracuniView() const { return view_; }
+    SavedListModel* listModel() const { return list_; }
+    QTableView* changesView() const { return changesView_; }
+    SavedChangesModel* changesModel() const { return changes_; }
+    calc::GridFooterWidget* changesFooter() const { return footer_; }
+    calc::NavigatorWidget* navigator() const { return navigator_; }
+    QTabWidget* detailLevels() const { return detail_; }
     QPushButton* backupButton() const { return backup_; }
     QPushButton* restoreButton() const { return restore_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    // Gone once the content of the page is put in.
-    QPointer<QGroupBox> saved_;
-    QPointer<QPushButton> backup_;
-    QPointer<QPushButton> restore_;
+    void showChangesOf(const QModelIndex& current);
+    void navigate(int button);
+    void fitColumns();
+
+    QTreeView* view_;
+    SavedListModel* list_;
+    QTableView* changesView_;
+    SavedChangesModel* changes_;
+    calc::GridFooterWidget* footer_;
+    calc::NavigatorWidget* navigator_;
+    QTabWidget* detail_;
+    QPushButton* backup_;
+    QPushButton* restore_;
 };
 
 }  // namespace orv::app

@@ -66,8 +66,8 @@ NavigatorWidget::NavigatorWidget(const QString& name, QWidget* parent) : QWidget
 }
 
 QToolButton* NavigatorWidget::addButton(Button b, const QString& hint) {
-    static const char* const glyphs[] = {"|◀", "◀", "▶", "▶|", "+", "−", "✓", "✗"};
-    static const char* const names[] = {"First", "Prior", "Next", "Last", "Insert", "Delete", "Post", "Cancel"};
+    static const char* const glyphs[] = {"|◀", "◀", "▶", "▶|", "+", "−", "✓", "✗", "⟳"};
+    static const char* const names[] = {"First", "Prior", "Next", "Last", "Insert", "Delete", "Post", "Cancel", "Refresh"};
     auto* button = new QToolButton(this);
     button->setObjectName(objectName() + QString::fromLatin1(names[b]));
     button->setText(QString::fromUtf8(glyphs[b]));

@@ -38,7 +38,7 @@ private:
 class NavigatorWidget final : public QWidget {
     Q_OBJECT
 public:
-    enum Button { First, Prior, Next, Last, Insert, Delete, Post, Cancel };
+    enum Button { First, Prior, Next, Last, Insert, Delete, Post, Cancel, Refresh };
 
     explicit NavigatorWidget(const QString& name, QWidget* parent = nullptr);
     // Adds a button with its hint (the tool tip).
