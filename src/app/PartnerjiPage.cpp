@@ -133,9 +133,13 @@ PartnerjiPage::PartnerjiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setHighlightSections(false);
-    view_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {48, 150, 110, 110, 90, 70};
-    for (int c = 0; c < model_->columnCount(); ++c) view_->setColumnWidth(c, widths[c]);
+    // The texts share the room the window gives the grid, so no column is ever out of sight.
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(model_->columnOf("Sifra"), QHeaderView::Fixed);
+    header->setSectionResizeMode(model_->columnOf("Drzava"), QHeaderView::Fixed);
+    view_->setColumnWidth(model_->columnOf("Sifra"), 48);
+    view_->setColumnWidth(model_->columnOf("Drzava"), 70);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onGridRowChanged(current.row()); });
 

@@ -76,8 +76,9 @@ void CalcFront::choosePartner(std::optional<int> sifra) {
     } catch (const std::exception& e) {
         showError(e);
     }
-    zamudne_->zamLookupComboBox()->showPartner(sifra);
-    pogodbene_->pogPartnerLkupCB()->showPartner(sifra);
+    // the other box may list the register as it was when it last opened
+    zamudne_->zamLookupComboBox()->reload(sifra);
+    pogodbene_->pogPartnerLkupCB()->reload(sifra);
 }
 
 void CalcFront::ClearResults() {

@@ -1,0 +1,229 @@
+// The page "Partnerji" and the partner boxes of the interest tabs, in the real window offscreen
+// over an installation's table files.
+#include "AppFixture.h"
+
+#include "app/PartnerTableModel.h"
+#include "app/PartnerjiPage.h"
+#include "calc/CalcFrontWidget.h"
+#include "calc/PartnerLookupWidget.h"
+#include "records/PartnerFile.h"
+#include "store/DataSet.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace orv;
+using namespace orv::app;
+using namespace orv::apptest;
+
+namespace {
+
+const std::string Header = "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n";
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PartnersPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = &s.start(inst.environment());
+        shared().insert("Partnerji", {{"Sifra", 4}, {"KNaziv", "Kovač d.o.o."}, {"Ulica", "Šmartinska 5"}, {"Kraj", "Ljubljana"}});
+        shared().insert("Partnerji", {{"Sifra", 9}, {"KNaziv", "Zadruga"}, {"Oseba", "Ana"}});
+        ds().refresh();
+        page().PartnerNavigatorButtonsButtonClick(rates::NavButton::First);
+    }
+    store::Database& shared() { return *form->context().db.shared; }
+    store::DataSet& ds() { return form->context().db.table("Partnerji"); }
+    PartnerjiPage& page() { return *form->partnerjiPage(); }
+    QString shown(const char* field) {
+        QWidget* w = page().editor(field);
+        if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
+        return qobject_cast<QPlainTextEdit*>(w)->toPlainText();
+    }
+    long long partners() { return shared().scalarInt("SELECT count(*) FROM Partnerji"); }
+
+    Installation inst;
+    Started s;
+    TForm1* form = nullptr;
+};
+
+TEST_F(PartnersPage, NewPartnerIsTypedAndSavedWithTheNavigator) {
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Insert);
+    EXPECT_EQ(shown("KNaziv"), QStringLiteral(" "));
+    auto* name = qobject_cast<QPlainTextEdit*>(page().editor("KNaziv"));
+    name->setPlainText(QStringLiteral("Novak s.p."));
+    auto* kraj = qobject_cast<QLineEdit*>(page().editor("Kraj"));
+    kraj->setText(QStringLiteral("Kranj"));
+    emit kraj->textEdited(kraj->text());
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Post);
+
+    const auto r = shared().query("SELECT Sifra, KNaziv, Kraj FROM Partnerji WHERE KNaziv = 'Novak s.p.'");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_GT(r.rows[0][0].asInt(), 9);  // numbered after the partners there
+    EXPECT_EQ(r.rows[0][2].asText(), "Kranj");
+    // the grid lists it and the edits show it
+    EXPECT_EQ(page().model()->rowCount(), 3);
+    EXPECT_EQ(shown("Sifra"), QString::number(r.rows[0][0].asInt()));
+}
+
+TEST_F(PartnersPage, EditIsSavedWhenAnotherPartnerIsChosenInTheGrid) {
+    auto* ulica = qobject_cast<QLineEdit*>(page().editor("Ulica"));
+    ulica->setText(QStringLiteral("Dunajska 1"));
+    emit ulica->textEdited(ulica->text());
+    page().view()->selectionModel()->setCurrentIndex(page().model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(shared().query("SELECT Ulica FROM Partnerji WHERE Sifra = 4").rows[0][0].asText(), "Dunajska 1");
+    EXPECT_EQ(shown("KNaziv"), QStringLiteral("Zadruga"));
+}
+
+TEST_F(PartnersPage, PartnerOfASavedCalculationIsNotDeleted) {
+    const auto saved = shared().insert("Izracuni", {{"SifStranke", 4}, {"Naziv", "Kovač d.o.o."}});
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Delete);
+    ASSERT_FALSE(s.messages.texts().isEmpty());
+    EXPECT_EQ(s.messages.texts().back(), QStringLiteral("Partnerja ni dovoljeno brisati, izračun že obstaja !"));
+    EXPECT_EQ(partners(), 2);
+
+    // once the calculation is gone the partner may go, after the question answered Yes
+    shared().remove("Izracuni", saved);
+    s.messages.answers = {Answer::No};
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Delete);
+    EXPECT_EQ(s.messages.texts().back(), QStringLiteral("Ali res želite izbrisati partnerja?"));
+    EXPECT_EQ(partners(), 2);
+    s.messages.answers = {Answer::Yes};
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Delete);
+    EXPECT_EQ(partners(), 1);
+    EXPECT_EQ(page().model()->rowCount(), 1);
+}
+
+TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
+    writeBytes(inst.root() / "p.csv", Header + "30;\"Gostilna \"\"Pri Zvezdi\"\"\";;;;\"\xC8rnomelj\";;;;;;;\r\n");
+    page().chooseFile = [&](const FileDialogRequest& r) {
+        EXPECT_FALSE(r.save);
+        EXPECT_EQ(r.title, QStringLiteral("Uvoz podatkov o partnerjih"));
+        return QString::fromStdString((inst.root() / "p.csv").string());
+    };
+    s.messages.answers = {Answer::No};
+    page().BtUvozClick();
+    EXPECT_EQ(s.messages.texts().back(), QString::fromUtf8(records::ImportQuestion));
+    EXPECT_EQ(partners(), 2);
+
+    s.messages.answers = {Answer::Yes};
+    page().BtUvozClick();
+    const auto r = shared().query("SELECT Sifra, KNaziv, Kraj FROM Partnerji");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].asInt(), 30);
+    EXPECT_EQ(r.rows[0][1].asText(), "Gostilna \"Pri Zvezdi\"");
+    EXPECT_EQ(r.rows[0][2].asText(), "Črnomelj");
+    // the table is back on the page, on its first partner
+    EXPECT_TRUE(ds().active());
+    EXPECT_EQ(shown("Sifra"), QStringLiteral("30"));
+}
+
+TEST_F(PartnersPage, MalformedFileIsRefusedBeforeTheQuestion) {
+    const fs::path table = shared().tableFile("Partnerji");
+    const std::string before = bytesOf(table);
+    writeBytes(inst.root() / "p.csv", Header + "1;\"A\";;;;;;;;;;;\r\n1;\"B\";;;;;;;;;;;\r\n");
+    page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst.root() / "p.csv").string()); };
+    s.messages.answers = {Answer::Yes};
+    page().BtUvozClick();
+    ASSERT_EQ(s.messages.texts().size(), 1);
+    EXPECT_EQ(s.messages.texts().back(), QStringLiteral("Vrstica 3: Sifra 1 je že v vrstici 2"));
+    EXPECT_EQ(bytesOf(table), before);
+}
+
+TEST_F(PartnersPage, ExportWritesTheRegisterToTheChosenFile) {
+    page().chooseFile = [&](const FileDialogRequest& r) {
+        EXPECT_TRUE(r.save);
+        EXPECT_EQ(r.filter, QStringLiteral("Izvozna datoteka partnerjev (*.csv)"));
+        return QString::fromStdString((inst.root() / "out.csv").string());
+    };
+    page().BtIzvozClick();
+    EXPECT_EQ(bytesOf(inst.root() / "out.csv"), records::partnerFileText(shared()));
+    EXPECT_NE(bytesOf(inst.root() / "out.csv").find("4;\"Kova\xE8 d.o.o.\""), std::string::npos);
+}
+
+TEST_F(PartnersPage, NavigatorCarriesThePartnerHints) {
+    const std::pair<rates::NavButton, const char*> hints[] = {
+        {rates::NavButton::First, "Prvi partner"},        {rates::NavButton::Prior, "Predhodni partner"},
+        {rates::NavButton::Next, "Naslednji partner"},    {rates::NavButton::Last, "Zadnji partner"},
+        {rates::NavButton::Insert, "Novi partner"},       {rates::NavButton::Delete, "Izbriši partnerja"},
+        {rates::NavButton::Post, "Shrani spremembe"},     {rates::NavButton::Cancel, "Prekliči spremembe"},
+        {rates::NavButton::Refresh, "Osveži"}};
+    for (const auto& [b, hint] : hints) EXPECT_EQ(page().navigator()->button(b)->toolTip(), QString::fromUtf8(hint));
+}
+
+TEST_F(PartnersPage, EveryGridColumnIsInSightAtTheDefaultWindowSize) {
+    form->resize(929, 740);
+    form->show();
+    form->pageCont()->setCurrentIndex(form->pageCont()->indexOf(form->pageNastavitve()->parentWidget()) >= 0
+                                          ? form->pageCont()->indexOf(form->pageNastavitve()->parentWidget())
+                                          : form->pageCont()->count() - 1);
+    form->pageNastavitve()->setCurrentWidget(&page());
+    QApplication::processEvents();
+    QHeaderView* h = page().view()->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        EXPECT_FALSE(h->isSectionHidden(c));
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), h->viewport()->width()) << c;
+    }
+    if (const char* out = std::getenv("OBRESTI_GRAB")) form->grab().save(QString::fromUtf8(out));
+}
+
+TEST_F(PartnersPage, ModelsPassTheModelTester) {
+    QAbstractItemModelTester pageTester(page().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    calc::PartnerLookupBox* box = form->calcFront()->zamudne()->zamLookupComboBox();
+    QAbstractItemModelTester boxTester(box->partners(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    box->reload(std::nullopt);
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Refresh);
+    EXPECT_EQ(box->partners()->rowCount(), 2);
+}
+
+// Both boxes behave the same: a choice copies the partner into the header and marks both tabs.
+class PartnerBox : public PartnersPage, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PartnerBox, ChoiceFillsTheHeaderAndMarksBothTabs) {
+    calc::CalcFront& front = *form->calcFront();
+    calc::PartnerLookupBox* box = GetParam() ? front.zamudne()->zamLookupComboBox() : front.pogodbene()->pogPartnerLkupCB();
+    calc::PartnerLookupBox* other = GetParam() ? front.pogodbene()->pogPartnerLkupCB() : front.zamudne()->zamLookupComboBox();
+    form->context().state.zamChanged = false;
+    form->context().state.pogChanged = false;
+    box->reload(std::nullopt);
+    const int row = box->partners()->rowOfSifra(4);
+    ASSERT_GE(row, 0);
+    emit box->activated(row);
+
+    const auto h = form->context().db.local->query("SELECT SifStranke, Naziv, Ulica, Kraj FROM Izracun");
+    ASSERT_EQ(h.rows.size(), 1u);
+    EXPECT_EQ(h.rows[0][0].asInt(), 4);
+    EXPECT_EQ(h.rows[0][1].asText(), "Kovač d.o.o.");
+    EXPECT_EQ(h.rows[0][2].asText(), "Šmartinska 5");
+    EXPECT_TRUE(form->context().state.zamChanged);
+    EXPECT_TRUE(form->context().state.pogChanged);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Kovač d.o.o."));
+    EXPECT_EQ(other->currentSifra(), 4);
+    // the drop-down lists the partners under the design's captions, the long name hidden
+    EXPECT_EQ(box->partners()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Kratki naziv"));
+    EXPECT_TRUE(box->grid()->isColumnHidden(box->partners()->columnOf("DNaziv")));
+    EXPECT_EQ(box->maxVisibleItems(), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, PartnerBox, ::testing::Bool(), [](const auto& p) { return std::string(p.param ? "Zamudne" : "Pogodbene"); });
+
+}  // namespace
