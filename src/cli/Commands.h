@@ -27,6 +27,8 @@ int runCalc(const Context& ctx);
 // 0 every table sound, 3 a table is damaged (verify) or still damaged (repair).
 int runVerify(const Context& ctx);
 int runRepair(const Context& ctx);
+// partners export|import FILE [--shared DIR]: the partner file (records/PartnerFile.h).
+int runPartners(const Context& ctx);
 
 // The files other layers read whole, measured before they are read (core/InputFile.h): the
 // rate tables of --rates, and what init takes from the installation data.

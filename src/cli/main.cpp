@@ -34,7 +34,9 @@ const char* const kUsage =
     "                                                   izračun obresti brez okna\n"
     "  verify [--work DIR] [--shared DIR]               preveri vse tabele obeh baz (0 v redu, 3 najdena poškodba)\n"
     "  repair [--work DIR] [--shared DIR]               popravi poškodovane tabele, ki jih nihče drug nima odprtih\n"
-    "                                                   (0 vse v redu, 3 ostala je poškodba)\n";
+    "                                                   (0 vse v redu, 3 ostala je poškodba)\n"
+    "  partners export DATOTEKA [--shared DIR]          zapiše partnerje v datoteko CSV (kodna stran 1250)\n"
+    "  partners import DATOTEKA [--shared DIR]          nadomesti partnerje s tistimi iz datoteke CSV\n";
 
 }  // namespace
 
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
         {"calc", runCalc},
         {"verify", runVerify},
         {"repair", runRepair},
+        {"partners", runPartners},
     };
     if (argc < 2 || commands.count(argv[1]) == 0) {
         std::cerr << kUsage;
