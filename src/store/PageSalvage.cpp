@@ -17,6 +17,25 @@ namespace {
 
 constexpr unsigned char TableLeaf = 0x0D, TableInterior = 0x05;
 
+// SQLite's variable-length integer at data[at]; false when it runs past `end`.
+bool readVarint(const unsigned char* data, size_t& at, size_t end, std::int64_t& out) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= end) return false;
+        const unsigned char c = data[at++];
+        if (i == 8) {
+            out = static_cast<std::int64_t>((v << 8) | c);
+            return true;
+        }
+        v = (v << 7) | (c & 0x7f);
+        if (!(c & 0x80)) {
+            out = static_cast<std::int64_t>(v);
+            return true;
+        }
+    }
+    return false;
+}
+
 class Pages {
 public:
     Pages(const std::vector<unsigned char>& bytes, std::uint32_t pageSize, std::uint32_t usable)
@@ -36,25 +55,7 @@ public:
     }
     int type(std::uint32_t p) const { return exists(p) ? byte(headerAt(p)) : -1; }
 
-    // SQLite's variable-length integer; false when it runs past `end`.
-    bool varint(size_t& at, size_t end, std::int64_t& out) const {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 9; ++i) {
-            if (at >= end || !has(at, 1)) return false;
-            const unsigned char c = b_[at++];
-            if (i == 8) {
-                v = (v << 8) | c;
-                out = static_cast<std::int64_t>(v);
-                return true;
-            }
-            v = (v << 7) | (c & 0x7f);
-            if (!(c & 0x80)) {
-                out = static_cast<std::int64_t>(v);
-                return true;
-            }
-        }
-        return false;
-    }
+    bool varint(size_t& at, size_t end, std::int64_t& out) const { return readVarint(b_.data(), at, std::min(end, b_.size()), out); }
 
     // The payload of one cell of a table leaf, overflow pages followed; false when any of it
     // lies outside the page or the file.
@@ -142,23 +143,7 @@ public:
 
     static bool decodeRecord(const std::vector<unsigned char>& p, std::vector<Value>& values) {
         size_t at = 0;
-        auto varintIn = [&](size_t& pos, size_t end, std::int64_t& out) {
-            std::uint64_t v = 0;
-            for (int i = 0; i < 9; ++i) {
-                if (pos >= end) return false;
-                const unsigned char c = p[pos++];
-                if (i == 8) {
-                    out = static_cast<std::int64_t>((v << 8) | c);
-                    return true;
-                }
-                v = (v << 7) | (c & 0x7f);
-                if (!(c & 0x80)) {
-                    out = static_cast<std::int64_t>(v);
-                    return true;
-                }
-            }
-            return false;
-        };
+        auto varintIn = [&](size_t& pos, size_t end, std::int64_t& out) { return readVarint(p.data(), pos, end, out); };
         std::int64_t headerSize = 0;
         if (!varintIn(at, p.size(), headerSize) || headerSize < 1 || static_cast<size_t>(headerSize) > p.size()) return false;
         std::vector<std::int64_t> types;

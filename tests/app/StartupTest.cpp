@@ -8,7 +8,6 @@
 #include "app/FileLists.h"
 #include "app/HeaderWidget.h"
 #include "app/ObrestneMerePage.h"
-#include "app/ZamudnePage.h"
 #include "Process.h"
 #include "store/LockFile.h"
 
@@ -213,6 +212,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NoSharedDirectory", [](const Installation& i) { fs::remove_all(i.sharedDir()); }, true},
                       FailureCase{"NoWorkingDirectory", [](const Installation& i) { fs::remove_all(i.workDir()); }, true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// What an interrupted creation leaves: a file of 0 bytes, or an SQLite file without its table.
+// Neither holds a row, so start-up makes the table afresh instead of failing on "no such table".
+TEST(Startup, TableFilesLeftEmptyByAnInterruptedCreationAreMadeAfresh) {
+    Installation inst;
+    fs::resize_file(inst.workDir() / "PlaciloZam.dat", 0);
+    fs::remove(inst.sharedDir() / "Placila.dat");
+    std::ofstream(inst.sharedDir() / "Placila.dat").close();
+    execOn(inst.sharedDir() / "Placila.dat", "PRAGMA user_version = 7");  // an SQLite file with a header and no table
+    fs::resize_file(inst.sharedDir() / "Krediti.dat", 0);
+    Started s;
+    TForm1& form = s.start(inst.environment());
+    EXPECT_FALSE(form.context().state.startFailed) << s.messages.texts().join(" | ").toStdString();
+    for (const char* t : {"PlaciloZam", "Placila", "Krediti"}) EXPECT_TRUE(form.context().db.isOpen(t)) << t;
+    EXPECT_EQ(countRows(inst.sharedDir() / "Placila.dat", "Placila"), 0);
+}
 
 TEST(Startup, DamagedTablesAreRepairedByTheFirstInstance) {
     Installation inst;
