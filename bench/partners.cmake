@@ -1,0 +1,1 @@
+obresti_add_bench(partners_bench LIBS obresti_records obresti_store)
