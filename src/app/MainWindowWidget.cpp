@@ -15,12 +15,10 @@
 #include "app/IzpisiPage.h"
 #include "app/ObrestneMerePage.h"
 #include "app/PartnerjiPage.h"
-#include "app/PogodbenePage.h"
 #include "app/RollUp.h"
 #include "app/ShranjenoPage.h"
 #include "app/SideTabWidget.h"
 #include "app/SlovenianLocale.h"
-#include "app/ZamudnePage.h"
 #include "rates/EuroTable.h"
 
 #include <QApplication>
@@ -62,8 +60,17 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     izracuni->setObjectName(QStringLiteral("TabIzracuni"));
     pageIzracuni_ = new QTabWidget(izracuni);
     pageIzracuni_->setObjectName(QStringLiteral("PageIzracuni"));
-    zamudne_ = new ZamudnePage(ctx_, pageIzracuni_);
-    pogodbene_ = new PogodbenePage(ctx_, pageIzracuni_);
+    // The interest tabs are the calculation front's own widgets; they read the tables, so they
+    // come into these pages once start-up has opened them.
+    auto calcPage = [this](const char* name) {
+        auto* page = new QWidget(pageIzracuni_);
+        page->setObjectName(QString::fromLatin1(name));
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        return page;
+    };
+    zamudne_ = calcPage("TabZamudne");
+    pogodbene_ = calcPage("TabPogodbene");
     amortizacija_ = new AmortizacijaPage(ctx_, pageIzracuni_);
     pageIzracuni_->addTab(zamudne_, QStringLiteral("Zamudne obresti"));
     pageIzracuni_->addTab(pogodbene_, QStringLiteral("Pogodbene obresti"));
@@ -101,7 +108,6 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     connect(pageCont_, &QTabWidget::currentChanged, this, &TForm1::PageContChange);
     connect(pageNastavitve_, &QTabWidget::currentChanged, this, &TForm1::PageNastavitveChange);
     connect(pageIzracuni_, &QTabWidget::currentChanged, this, &TForm1::PageIzracuniChange);
-    connect(zamudne_->debugBox(), &QCheckBox::clicked, this, &TForm1::PogDebugClick);
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     connect(&timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -119,7 +125,7 @@ TForm1::~TForm1() { FormDestroy(); }
 
 TDebugForma* TForm1::debugForm() const { return debugForm_.data(); }
 
-QList<BasePage*> TForm1::pages() const { return {zamudne_, pogodbene_, amortizacija_, shranjeno_, obrestneMere_, partnerji_, izpisi_}; }
+QList<BasePage*> TForm1::pages() const { return {amortizacija_, shranjeno_, obrestneMere_, partnerji_, izpisi_}; }
 
 void TForm1::applyCaption() {
     const QString debug = ctx_.state.debugMode ? QString::fromUtf8(texts::DebugSuffix) : QString();
@@ -137,13 +143,7 @@ void TForm1::InitApplication() {
     // 3
     st.savedClientHeight = height() - header_->minimumHeight();
     timer1_.setInterval(2500);
-    // 4
-    connect(zamudne_->calculateButton(), &QPushButton::clicked, this, [this] {
-        if (ctx_.calculate) ctx_.calculate();
-    });
-    connect(pogodbene_->calculateButton(), &QPushButton::clicked, this, [this] {
-        if (ctx_.calculate) ctx_.calculate();
-    });
+    // 4: the "Izračunaj" buttons are the calculation front's, attached when it is plugged in
     // 5
     st.rateFiles = RateFiles();
     st.sharedTableFiles = SharedTableFiles();
@@ -151,14 +151,10 @@ void TForm1::InitApplication() {
     // 6
     st.debugMode = isDebugArgument(ctx_.env.arguments);
     if (st.debugMode) {
-        zamudne_->debugBox()->setVisible(true);
         createDebugWindow();
         applyCaption();
     }
-    // 7
-    const Date today = ctx_.clock.today();
-    zamudne_->setStartDefaults(today);
-    pogodbene_->setStartDefaults(today);
+    // 7: the inputs' defaults that depend on today are set when the front is plugged in
     // 8
     ctx_.db.memory = store::Database::openMemory();
     rates::BuildEuroTable(*ctx_.db.memory);
@@ -212,8 +208,8 @@ void TForm1::plugInCalculationFront() {
         area->setWidget(content);
         return area;
     };
-    zamudne_->setContent(scrolled(calcFront_->zamudne()));
-    pogodbene_->setContent(scrolled(calcFront_->pogodbene()));
+    zamudne_->layout()->addWidget(scrolled(calcFront_->zamudne()));
+    pogodbene_->layout()->addWidget(scrolled(calcFront_->pogodbene()));
     calcFront_->zamudne()->setStartDefaults(ctx_.clock.today());
     calcFront_->pogodbene()->setStartDefaults(ctx_.clock.today());
     ctx_.calculate = [front = calcFront_] { front->Calculate(); };
@@ -234,9 +230,7 @@ void TForm1::plugInCalculationFront() {
         connect(rateTables, &rates::RateTablesWidget::refreshFinished, this, [enableCalculate] { enableCalculate(true); });
     }
 
-    // One debug box: the tab's own, in its inputs.
-    zamudne_->debugBox()->setVisible(false);
-    zamudne_->debugBox()->setObjectName(QString());
+    // The debug box of the default-interest tab, shown in debug mode only.
     QCheckBox* box = calcFront_->zamudne()->debugBox();
     box->setVisible(st.debugMode);
     connect(box, &QCheckBox::clicked, this, &TForm1::PogDebugClick);
@@ -254,7 +248,7 @@ void TForm1::plugInCalculationFront() {
     };
 }
 
-QCheckBox* TForm1::debugBox() const { return calcFront_ ? calcFront_->zamudne()->debugBox() : zamudne_->debugBox(); }
+QCheckBox* TForm1::debugBox() const { return calcFront_ ? calcFront_->zamudne()->debugBox() : nullptr; }
 
 void TForm1::createDebugWindow() {
     debugForm_ = new TDebugForma(this);
@@ -335,16 +329,11 @@ void TForm1::PageNastavitveChange(int) {}
 
 void TForm1::PageIzracuniChange(int index) {
     ctx_.state.activeCalcTab = index;
-    if (calcFront_) {
-        calcFront_->PageIzracuniChange(index);
-        return;
-    }
-    if (index == 0 && zamudne_->amountEdit()) zamudne_->amountEdit()->setFocus();
-    else if (index == 1 && pogodbene_->amountEdit()) pogodbene_->amountEdit()->setFocus();
+    if (calcFront_) calcFront_->PageIzracuniChange(index);
 }
 
 void TForm1::PogDebugClick() {
-    if (ctx_.state.activeCalcTab != 0 || !debugForm_) return;
+    if (ctx_.state.activeCalcTab != 0 || !debugForm_ || !debugBox()) return;
     if (debugBox()->isChecked()) {
         debugForm_->show();
         debugForm_->Button1Click();

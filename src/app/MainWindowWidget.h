@@ -27,10 +27,8 @@ class HeaderWidget;
 class IzpisiPage;
 class ObrestneMerePage;
 class PartnerjiPage;
-class PogodbenePage;
 class ShranjenoPage;
 class TDebugForma;
-class ZamudnePage;
 
 class TForm1 final : public QWidget {
     Q_OBJECT
@@ -69,8 +67,9 @@ public:
     QTabWidget* pageCont() const { return pageCont_; }
     QTabWidget* pageIzracuni() const { return pageIzracuni_; }
     QTabWidget* pageNastavitve() const { return pageNastavitve_; }
-    ZamudnePage* zamudnePage() const { return zamudne_; }
-    PogodbenePage* pogodbenePage() const { return pogodbene_; }
+    // The pages "Zamudne obresti" and "Pogodbene obresti": they hold the front's two tabs.
+    QWidget* zamudnePage() const { return zamudne_; }
+    QWidget* pogodbenePage() const { return pogodbene_; }
     AmortizacijaPage* amortizacijaPage() const { return amortizacija_; }
     ShranjenoPage* shranjenoPage() const { return shranjeno_; }
     ObrestneMerePage* obrestneMerePage() const { return obrestneMere_; }
@@ -78,7 +77,7 @@ public:
     IzpisiPage* izpisiPage() const { return izpisi_; }
     // The two interest tabs' content, once start-up has opened the tables.
     calc::CalcFront* calcFront() const { return calcFront_; }
-    // "ZamDebug": the tab's own box once the front is in, else the frame's.
+    // "ZamDebug" of the default-interest tab; null until the front is in.
     QCheckBox* debugBox() const;
 
     // What ends the program when start-up failed; by default the event loop ends with code 1.
@@ -103,8 +102,8 @@ private:
     QTabWidget* pageCont_ = nullptr;
     QTabWidget* pageIzracuni_ = nullptr;
     QTabWidget* pageNastavitve_ = nullptr;
-    ZamudnePage* zamudne_ = nullptr;
-    PogodbenePage* pogodbene_ = nullptr;
+    QWidget* zamudne_ = nullptr;
+    QWidget* pogodbene_ = nullptr;
     AmortizacijaPage* amortizacija_ = nullptr;
     ShranjenoPage* shranjeno_ = nullptr;
     ObrestneMerePage* obrestneMere_ = nullptr;

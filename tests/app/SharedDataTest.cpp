@@ -2,6 +2,8 @@
 // two instances of the program on one shared directory.
 #include "AppFixture.h"
 
+#include "app/ShranjenoPage.h"
+
 #include "Process.h"
 #include "app/Startup.h"
 #include "store/DataSet.h"
@@ -217,9 +219,9 @@ TEST(SharedData, ShowingAPageReadsItsSharedTableAgain) {
     Started s;
     TForm1& form = s.start(inst.environment());
     s.showAndSettle();
-    store::DataSet& saved = form.context().db.table("Izracuni");
+    app::SavedListModel& saved = *form.shranjenoPage()->listModel();
     store::DataSet& loans = form.context().db.table("Krediti");
-    const int savedBefore = saved.recordCount();
+    const size_t savedBefore = saved.calculationRows().size();
     const int loansBefore = loans.recordCount();
     {
         // another workstation saves a calculation and a loan
@@ -228,9 +230,9 @@ TEST(SharedData, ShowingAPageReadsItsSharedTableAgain) {
         other->insert("Krediti", {{"Znesek", 1000.0}, {"Valid", true}});
     }
     form.pageCont()->setCurrentIndex(2);  // Nastavitve: nothing is read
-    EXPECT_EQ(saved.recordCount(), savedBefore);
+    EXPECT_EQ(saved.calculationRows().size(), savedBefore);
     form.pageCont()->setCurrentIndex(1);  // Shranjeno
-    EXPECT_EQ(saved.recordCount(), savedBefore + 1);
+    EXPECT_EQ(saved.calculationRows().size(), savedBefore + 1);
     EXPECT_EQ(loans.recordCount(), loansBefore);
     form.pageCont()->setCurrentIndex(0);  // Izračuni on "Zamudne obresti": loans are not read
     EXPECT_EQ(loans.recordCount(), loansBefore);

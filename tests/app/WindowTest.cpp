@@ -4,7 +4,6 @@
 
 #include "app/HeaderWidget.h"
 #include "app/ObrestneMerePage.h"
-#include "app/ZamudnePage.h"
 #include "rates/RateTablesWidget.h"
 
 #include <QComboBox>
