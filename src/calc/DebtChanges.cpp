@@ -2,12 +2,11 @@
 
 #include "core/Amount.h"
 #include "core/Constants.h"
-#include "core/Cp1250.h"
+#include "core/Delimited.h"
 #include "core/InputFile.h"
 #include "core/Text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace orv::calc {
 
@@ -33,74 +32,15 @@ DebtChangeFileError::DebtChangeFileError(int l, const std::string& what)
 
 namespace {
 
-// Splits one record at ';' honouring double quotes. A quoted field may span lines, so the
-// caller hands in the whole remaining text and gets back where the record ended.
-std::vector<std::string> parseRecord(const std::string& text, size_t& pos, int& line, int startLine) {
-    std::vector<std::string> cells(1);
-    bool quoted = false, wasQuoted = false;
-    while (pos < text.size()) {
-        const char c = text[pos++];
-        if (quoted) {
-            if (c == '"') {
-                if (pos < text.size() && text[pos] == '"') {
-                    cells.back().push_back('"');
-                    ++pos;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == '\n') ++line;
-                cells.back().push_back(c);
-            }
-            continue;
-        }
-        if (c == '"') {
-            if (!trimmed(cells.back()).empty() || wasQuoted) throw DebtChangeFileError(startLine, "narekovaj sredi polja");
-            cells.back().clear();
-            quoted = wasQuoted = true;
-        } else if (c == ';') {
-            cells.emplace_back();
-            wasQuoted = false;
-        } else if (c == '\n') {
-            ++line;
-            break;
-        } else if (c != '\r') {
-            if (wasQuoted && c != ' ' && c != '\t') throw DebtChangeFileError(startLine, "besedilo za zaključnim narekovajem");
-            cells.back().push_back(c);
-        }
-    }
-    if (quoted) throw DebtChangeFileError(startLine, "narekovaj ni zaprt");
-    return cells;
-}
-
-int lineAt(const std::string& text, size_t offset) {
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
-
-std::string byteText(char c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-    return buf;
-}
-
-// The file's text in UTF-8. Files from older Slovenian programs are in code page 1250; a text
-// that is not UTF-8 is taken as such, unless it has a byte cp1250 has no character for.
+// The file's text in UTF-8 (core/Delimited.h: UTF-8 as it is, otherwise code page 1250).
 std::string fileText(const std::filesystem::path& file) {
-    std::string bytes;
     try {
-        bytes = readInputFile(file);
+        return userTextToUtf8(readInputFile(file));
     } catch (const InputFileError& e) {
         throw DebtChangeFileError(0, e.what());
+    } catch (const DelimitedError& e) {
+        throw DebtChangeFileError(e.line, e.reason);
     }
-    // The mark holds no line break, so offsets after it still give the right line.
-    const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
-    if (bom) bytes.erase(0, 3);
-    const size_t bad = invalidUtf8At(bytes);
-    if (bad == std::string::npos) return bytes;
-    if (bom) throw DebtChangeFileError(lineAt(bytes, bad), "bajt " + byteText(bytes[bad]) + " ni del znaka UTF-8, datoteka pa se začne z oznako UTF-8");
-    if (const size_t undefined = undefinedCp1250At(bytes); undefined != std::string::npos)
-        throw DebtChangeFileError(lineAt(bytes, undefined), "bajt " + byteText(bytes[undefined]) + " ni znak ne v UTF-8 ne v kodni strani 1250");
-    return cp1250ToUtf8(bytes).text;
 }
 
 }  // namespace
@@ -109,13 +49,18 @@ std::vector<engines::DebtChange> readDebtChangeCsv(const std::filesystem::path& 
     const std::string text = fileText(file);
 
     std::vector<engines::DebtChange> out;
-    size_t pos = 0;
-    int line = 1;
+    DelimitedReader reader(text);
+    DelimitedRecord record;
     bool header = true;
-    while (pos < text.size()) {
-        const int startLine = line;
-        auto cells = parseRecord(text, pos, line, startLine);
-        if (cells.size() == 1 && trimmed(cells[0]).empty()) continue;  // blank line
+    while (true) {
+        try {
+            if (!reader.next(record)) break;
+        } catch (const DelimitedError& e) {
+            throw DebtChangeFileError(e.line, e.reason);
+        }
+        const int startLine = record.line;
+        auto& cells = record.fields;
+        if (record.blank()) continue;
         if (header) {
             const std::vector<std::string> expected{"Datum", "Znesek", "Dolg", "Valuta", "Opomba"};
             bool ok = cells.size() == expected.size();

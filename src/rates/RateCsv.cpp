@@ -1,5 +1,7 @@
 #include "rates/RateCsv.h"
 
+#include "core/Delimited.h"
+#include "core/InputFile.h"
 #include "core/Number.h"
 #include "core/Text.h"
 #include "store/Schema.h"
@@ -15,19 +17,28 @@ namespace orv::rates {
 RateCsv readRateCsv(const fs::path& file, const std::string& table) {
     const store::TableDef* def = store::findTable(table);
     if (!def) throw std::runtime_error("Neznana tabela obrestnih mer: " + table);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("Datoteke ni mogoče odpreti: " + file.string());
+    std::string text;
+    try {
+        text = userTextToUtf8(readInputFile(file));
+    } catch (const InputFileError& e) {
+        throw std::runtime_error(e.what());
+    } catch (const DelimitedError& e) {
+        throw std::runtime_error(file.string() + ", vrstica " + std::to_string(e.line) + ": " + e.reason);
+    }
     RateCsv csv;
     csv.table = def->name;
-    std::string line;
-    int lineNo = 0;
     std::vector<const store::FieldDef*> fdefs;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lineNo == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-        if (trimmed(line).empty()) continue;
-        const auto cells = split(line, ';');
+    DelimitedReader reader(text);
+    DelimitedRecord record;
+    while (true) {
+        try {
+            if (!reader.next(record)) break;
+        } catch (const DelimitedError& e) {
+            throw std::runtime_error(file.string() + ", vrstica " + std::to_string(e.line) + ": " + e.reason);
+        }
+        const int lineNo = record.line;
+        if (record.blank()) continue;
+        const auto& cells = record.fields;
         if (fdefs.empty()) {
             for (const auto& c : cells) {
                 const store::FieldDef* f = def->field(trimmed(c));

@@ -1,5 +1,6 @@
 #include "records/Installation.h"
 
+#include "core/Delimited.h"
 #include "core/Text.h"
 #include "rates/RateCsv.h"
 #include "store/Database.h"
@@ -21,32 +22,37 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// "a;b" lines after a header; "\n" inside a cell stands for a line break.
+// "a;b" records after a header; "\n" inside a cell stands for a line break.
 std::vector<std::pair<std::string, std::string>> readPairs(const fs::path& p) {
     std::vector<std::pair<std::string, std::string>> out;
-    std::istringstream in(readFile(p));
-    std::string line;
+    const std::string text = readFile(p);
+    DelimitedReader reader(text);
+    DelimitedRecord record;
     bool header = true;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (header) {
-            header = false;
-            continue;
-        }
-        if (trimmed(line).empty()) continue;
-        const auto sep = line.find(';');
-        if (sep == std::string::npos) throw std::runtime_error(p.string() + ": vrstica brez ločila ';'");
-        std::string second;
-        const std::string raw = line.substr(sep + 1);
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
-                second.push_back('\n');
-                ++i;
-            } else {
-                second.push_back(raw[i]);
+    try {
+        while (reader.next(record)) {
+            if (header) {
+                header = false;
+                continue;
             }
+            if (record.blank()) continue;
+            if (record.fields.size() != 2)
+                throw std::runtime_error(p.string() + ", vrstica " + std::to_string(record.line) + ": pričakovani 2 polji, najdenih " +
+                                         std::to_string(record.fields.size()));
+            std::string second;
+            const std::string& raw = record.fields[1];
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+                    second.push_back('\n');
+                    ++i;
+                } else {
+                    second.push_back(raw[i]);
+                }
+            }
+            out.emplace_back(record.fields[0], second);
         }
-        out.emplace_back(line.substr(0, sep), second);
+    } catch (const DelimitedError& e) {
+        throw std::runtime_error(p.string() + ", " + e.what());
     }
     return out;
 }
