@@ -98,6 +98,8 @@ QVariant SavedListModel::data(const QModelIndex& index, int role) const {
             default: return {};
         }
     }
+    // A long title elided in its column is read in full from its hint.
+    if (role == Qt::ToolTipRole && index.column() == C_TITLE) return text(e.title).trimmed();
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case C_PARTNER: return e.partner ? QString::number(*e.partner) : QString();

@@ -118,7 +118,7 @@ void ShranjenoPage::fitColumns() {
     const QFontMetrics fm = view_->fontMetrics();
     auto fit = [&](int column, const QString& sample) {
         const int caption = fm.horizontalAdvance(list_->headerData(column, Qt::Horizontal).toString());
-        view_->setColumnWidth(column, std::max(caption, fm.horizontalAdvance(sample)) + 24);
+        view_->setColumnWidth(column, std::max(caption, fm.horizontalAdvance(sample)) + 16);
     };
     fit(SavedListModel::C_PARTNER, QStringLiteral("00000"));
     fit(SavedListModel::C_NUMBER, QStringLiteral("000000"));
@@ -153,6 +153,8 @@ void ShranjenoPage::reload() {
         ctx_.messages.showError(QString::fromUtf8(e.what()));
         return;
     }
+    // A group row's caption runs across the row, as the grid's group rows do.
+    for (int g = 0; g < list_->groupCount(); ++g) view_->setFirstColumnSpanned(g, {}, true);
     view_->expandAll();
     QModelIndex current = focused ? list_->indexOfNumber(*focused) : QModelIndex();
     if (!current.isValid()) {
