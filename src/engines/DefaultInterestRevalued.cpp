@@ -148,7 +148,7 @@ private:
     void debtChange(const TimelineRow& row) {
         const double z = row.Znesek;
         ObracunRow& r = out_.rows.emplace_back();
-        r.Opomba = debtChangeNote(row.Opomba, z);
+        r.Opomba = defaultInterestDebtChangeNote(row.Opomba, z);
         r.O_SIFRA = 2;
         r.O_OD = row.ODDAT;
         r.O_DO = row.ODDAT;

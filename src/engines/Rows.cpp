@@ -12,6 +12,11 @@ std::string debtChangeNote(const std::optional<std::string>& note, double change
     return change < 0.0 ? text::DebtDecrease : text::DebtIncrease;
 }
 
+std::string defaultInterestDebtChangeNote(const std::optional<std::string>& note, double change) {
+    if (note && note->find_first_not_of(" \t\r\n") == std::string::npos) return debtChangeNote(std::nullopt, change);
+    return debtChangeNote(note, change);
+}
+
 std::vector<std::size_t> browseOrder(const std::vector<ObracunRow>& rows) {
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

@@ -14,6 +14,11 @@ namespace orv::engines {
 // "Povečanje dolga" otherwise.
 std::string debtChangeNote(const std::optional<std::string>& note, double change);
 
+// The default-interest engines: as debtChangeNote, and a note of blanks only (a new row in the
+// window starts with " ") counts as none, so a change entered in the window is labelled like
+// the same change read from a file.
+std::string defaultInterestDebtChangeNote(const std::optional<std::string>& note, double change);
+
 // True when a row kind (IND / Ind, three letters) is `kind`; cheaper than a string compare in
 // the walks, which test every timeline row.
 inline bool isKind(const std::string& ind, const char (&kind)[4]) {

@@ -148,16 +148,35 @@ TimelineRow euroRow() {
 
 bool overlaps(Date oddat, Date dodat, Date from, Date to) { return !(oddat > to) && !(dodat < from); }
 
+// Kinds 1 and 2 count a period's days on the basis of the year the period starts in. A rate row
+// that runs across a 1 January on which the length of the year changes (into or out of a leap
+// year) gets a year row there, which ends the period without bringing a rate, so that every day
+// counts on the basis of its own year. Between two years of one length a split would change no
+// figure, so none is made. Only 1 January strictly inside the request matters: DateTo itself is
+// never counted, and a row on DateFrom would end no period.
+void addYearRows(Merger& m, Date oddat, Date dodat, const DefaultRequest& rq, int rank) {
+    const int first = std::max(oddat.year(), rq.DateFrom.year()) + 1;
+    const int last = std::min(dodat.year(), rq.DateTo.year());
+    for (int y = first; y <= last; ++y) {
+        if (Date::isLeapYear(y) == Date::isLeapYear(y - 1)) continue;
+        const Date newYear = Date::fromYmd(y, 1, 1);
+        if (newYear > rq.DateFrom && newYear < rq.DateTo && newYear > oddat && !(newYear > dodat))
+            m.add(rateRow(newYear, newYear, 0.0, 0.0, "LET", std::nullopt), rank);
+    }
+}
+
 }  // namespace
 
 std::vector<TimelineRow> BuildDefaultTimeline(const DefaultRequest& rq, const std::vector<ZobrestRow>& zobrest,
                                               const std::vector<DebtChange>& changes) {
-    enum { EurRank, ZobRank };
+    enum { EurRank, ZobRank, YearRank };
     Merger m;
     m.reserve(zobrest.size() + 1);
     for (const auto& z : zobrest)
-        if (overlaps(z.ODDAT, z.DODAT, rq.DateFrom, rq.DateTo))
+        if (overlaps(z.ODDAT, z.DODAT, rq.DateFrom, rq.DateTo)) {
             m.add(rateRow(z.ODDAT, z.DODAT, z.STOPNJA, 0.0, "ZOB", std::nullopt), ZobRank);
+            addYearRows(m, z.ODDAT, z.DODAT, rq, YearRank);
+        }
     if (rq.Currency == "SIT" && EuroChangeoverDay > rq.DateFrom && !(EuroChangeoverDay > rq.DateTo))
         m.add(euroRow(), EurRank);
     if (rq.WithDebtChanges) m.addDebtChanges(changes, rq.DateFrom, rq.DateTo, false);
@@ -168,7 +187,7 @@ std::vector<TimelineRow> BuildDefaultRevaluedTimeline(const DefaultRequest& rq, 
                                                       const std::vector<TomRow>& tom,
                                                       const std::vector<RobrestRow>& robrest,
                                                       const std::vector<DebtChange>& changes) {
-    enum { EurRank, ZobRank, RobRank };
+    enum { EurRank, ZobRank, RobRank, YearRank };
     Merger m;
     m.reserve(zobrest.size() + tom.size() + robrest.size() + 1);
     if (rq.Currency == "SIT" && EuroChangeoverDay > rq.DateFrom && !(EuroChangeoverDay > rq.DateTo))
@@ -177,27 +196,35 @@ std::vector<TimelineRow> BuildDefaultRevaluedTimeline(const DefaultRequest& rq, 
     const bool zomTom = !(rq.DateTo < ZomTomFrom) && rq.ZOM_TOM_Cb;
     if (!zomTom) {
         for (const auto& z : zobrest)
-            if (overlaps(z.ODDAT, z.DODAT, rq.DateFrom, rq.DateTo))
+            if (overlaps(z.ODDAT, z.DODAT, rq.DateFrom, rq.DateTo)) {
                 m.add(rateRow(z.ODDAT, z.DODAT, z.STOPNJA, 0.0, "ZOB", std::nullopt), ZobRank);
+                addYearRows(m, z.ODDAT, z.DODAT, rq, YearRank);
+            }
     } else {
         for (const auto& z : zobrest)
-            if (!(z.ODDAT > OrdinaryZomUntil) && !(z.DODAT < rq.DateFrom))
+            if (!(z.ODDAT > OrdinaryZomUntil) && !(z.DODAT < rq.DateFrom)) {
                 m.add(rateRow(z.ODDAT, z.DODAT, z.STOPNJA, 0.0, "ZOB", std::string("ENA")), ZobRank);
+                addYearRows(m, z.ODDAT, z.DODAT, rq, YearRank);
+            }
         // TOM periods from 1.1.2002 that lie wholly inside a ZOM period. With the 2003 end the
         // periods reach up to 27.6.2003, but never past the request's end.
         const Date lastStart = rq.ZOM_TOM_Cb1 ? std::min(rq.DateTo, ConformalUntil) : rq.DateTo;
         for (const auto& t : tom) {
             if (t.TOM_OD < ZomTomFrom || t.TOM_DO < rq.DateFrom || t.TOM_OD > lastStart) continue;
             for (const auto& z : zobrest)
-                if (!(t.TOM_OD < z.ODDAT) && !(t.TOM_DO > z.DODAT))
+                if (!(t.TOM_OD < z.ODDAT) && !(t.TOM_DO > z.DODAT)) {
                     m.add(rateRow(t.TOM_OD, t.TOM_DO, z.STOPNJA - t.LSTOPNJA.value_or(0.0), 0.0, "ZOB",
                                   std::string("DVA")),
                           ZobRank);
+                    addYearRows(m, t.TOM_OD, t.TOM_DO, rq, YearRank);
+                }
         }
         if (rq.ZOM_TOM_Cb1)
             for (const auto& z : zobrest)
-                if (!(z.ODDAT < LinearFrom) && !(z.ODDAT > rq.DateTo))
+                if (!(z.ODDAT < LinearFrom) && !(z.ODDAT > rq.DateTo)) {
                     m.add(rateRow(z.ODDAT, z.DODAT, z.STOPNJA, 0.0, "ZOB", std::string("TRI")), ZobRank);
+                    addYearRows(m, z.ODDAT, z.DODAT, rq, YearRank);
+                }
     }
 
     const Date rFrom = std::max(rq.DateFrom, RevaluationFrom);

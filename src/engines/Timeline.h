@@ -8,11 +8,14 @@
 
 namespace orv::engines {
 
-// Kind 1: "ZOB" rate rows, the "EUR" changeover row (SIT only) and "PLC" debt changes.
+// Kind 1: "ZOB" rate rows, the "EUR" changeover row (SIT only) and "PLC" debt changes, and a
+// "LET" row (no rate, no amount) on each 1 January inside the request where a rate row runs from
+// a year of one length into a year of the other, so that a period never mixes 365- and 366-day years.
 std::vector<TimelineRow> BuildDefaultTimeline(const DefaultRequest& rq, const std::vector<ZobrestRow>& zobrest,
                                               const std::vector<DebtChange>& changes);
 
-// Kind 2: as kind 1, plus the ZOM-TOM sources and the "ROB" revaluation rows.
+// Kind 2: as kind 1 (with the "LET" rows of every rate source), plus the ZOM-TOM sources and the
+// "ROB" revaluation rows.
 std::vector<TimelineRow> BuildDefaultRevaluedTimeline(const DefaultRequest& rq, const std::vector<ZobrestRow>& zobrest,
                                                       const std::vector<TomRow>& tom,
                                                       const std::vector<RobrestRow>& robrest,

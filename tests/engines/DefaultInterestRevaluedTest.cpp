@@ -50,7 +50,9 @@ std::vector<double> rates(const EngineResult& r) {
 
 TEST(DefaultRevaluedWindow, LinearRequestAcrossTheWindow) {
     const EngineResult r = run(request("1.1.1992", "31.12.1995", Linear));
-    ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "FAR", "ZOB", "ZOB", "FAR", "ZOB"}));
+    // The 20 % row 1.1.1992-4.8.1995 is split on 1.1.1993, where the leap year 1992 ends; so is the
+    // revaluation period 1.5.1992-31.1.1993 that runs across it.
+    ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "FAR", "ZOB", "ZOB", "ZOB", "FAR", "ZOB"}));
     EXPECT_EQ(r.ReportName, "IzpisZomRev");
 
     // 1.1.-27.3.1992: 87 days, before the window: no R, linear at 20 % over 366 (1992 is leap).
@@ -79,15 +81,24 @@ TEST(DefaultRevaluedWindow, LinearRequestAcrossTheWindow) {
     EXPECT_NEAR(inside.O_GLAVNICA, 1000 + i1 + o1, 1e-10);
     EXPECT_NEAR(inside.O_REAL, inside.O_OSNOVA * (std::pow(1.2, inside.O_DNI / 366.0) - 1), 1e-9);
 
+    // 1.5.-31.12.1992 on 366 days, then 1.1.-31.1.1993 (31 days, R 2 % over 31) on 365.
+    EXPECT_EQ(inside.O_OD, d("1.5.1992"));
+    EXPECT_EQ(inside.O_DNI, 245);
+    const ObracunRow& january = r.rows[3];
+    EXPECT_EQ(january.O_OD, d("1.1.1993"));
+    EXPECT_EQ(january.O_DNI, 31);
+    EXPECT_NEAR(january.O_REVAL, january.O_GLAVNICA * 0.02, 1e-9);
+    EXPECT_NEAR(january.O_REAL, january.O_OSNOVA * (std::pow(1.2, 31 / 365.0) - 1), 1e-9);
+
     // 1.1.-4.8.1995: 216 days with R 1 % over 31; the end of revaluation is marked.
-    const ObracunRow& end = r.rows[4];
+    const ObracunRow& end = r.rows[5];
     EXPECT_EQ(end.O_DO, d("4.8.1995"));
     EXPECT_EQ(end.O_DNI, 216);
     EXPECT_NEAR(end.O_REVAL, end.O_GLAVNICA * (std::pow(1.01, 216 / 31.0) - 1), 1e-9);
     EXPECT_EQ(end.Opomba, "04.08.1995 - Prenehanje revalorizacije");
 
     // 5.8.-31.12.1995 (closing, 148 days): linear at 15 % without R.
-    const ObracunRow& after = r.rows[5];
+    const ObracunRow& after = r.rows[6];
     EXPECT_EQ(after.O_DNI, 148);
     EXPECT_EQ(after.O_VR, 0.0);
     EXPECT_EQ(after.O_REVAL, 0);

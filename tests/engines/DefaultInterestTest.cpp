@@ -240,9 +240,11 @@ TEST(DefaultInterestStopRule, LinearStopsOnTheLastDayInterestDoesNotExceedThePri
 }
 
 TEST(DefaultInterestStopRule, WithoutTheCheckBoxInterestRunsOn) {
+    // The 50 % row 2002-2004 is split on 1.1.2004 (leap year): 1.1.2002-31.12.2003 730/365 -> 1000;
+    // 1.1.-31.12.2004 366/366 -> 500; closing 1.1.-31.12.2005 at 40 %, 364/365 -> 398.9041.
     const EngineResult r = run(request("1.1.2002", "31.12.2005", Linear), {}, StopZom);
-    EXPECT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "ZOB"}));
-    EXPECT_GT(r.summary.TotalInterest, 1000);
+    EXPECT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "ZOB", "ZOB"}));
+    EXPECT_NEAR(r.summary.TotalInterest, 1000 + 500 + 400 * 364 / 365.0, 1e-9);
 }
 
 TEST(DefaultInterestStopRule, ConformalStopInTheClosingPeriod) {
@@ -260,14 +262,21 @@ TEST(DefaultInterestStopRule, ConformalStopInTheClosingPeriod) {
 
 TEST(DefaultInterestStopRule, DecreasesBeforeTheStopReduceTheInterestTotal) {
     // 1.1.-31.5.2002 (151 days): a = 1000*0.5*151/365 = 206.8493; -90 settles interest: a = 116.8493.
-    // Stop: 1000*0.5*t/365 + 116.8493 exceeds 1000 first at t = 645, so t = 644 (stop day 6.3.2004).
-    // TotalInterest = 206.8493 + 1000*0.5*644/365 - 90 = 999.0411.
+    // 1.6.2002-31.12.2003 (579 days; the rate row is split on 1.1.2004, where the leap year starts):
+    // 1000*0.5*579/365 = 793.1507, so a = 500*730/365 - 90 = 910, below 1000. From 1.1.2004 on 366
+    // days: 1000*0.5*t/366 + 910 exceeds 1000 first at t = 66, so t = 65 (stop day 6.3.2004).
+    // TotalInterest = 1000 + 1000*0.5*65/366 - 90 = 998.7978 (on the basis of 2002 for all days the
+    // stop came after 644 days of 365 and the total was 999.0411).
     const EngineResult r =
         run(withChanges(stopRequest("1.1.2002", "31.12.2005", Linear)), {change("1.6.2002", 90, 0)}, StopZom);
-    ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "PLC", "STP"}));
-    EXPECT_EQ(r.rows[2].O_DO, d("6.3.2004"));
-    EXPECT_EQ(r.rows[2].O_DNI, 644);
-    EXPECT_NEAR(r.summary.TotalInterest, 1000 * 0.5 * 151 / 365.0 + 1000 * 0.5 * 644 / 365.0 - 90, 1e-9);
+    ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "PLC", "ZOB", "STP"}));
+    EXPECT_EQ(r.rows[2].O_DO, d("31.12.2003"));
+    EXPECT_EQ(r.rows[2].O_DNI, 579);
+    EXPECT_EQ(r.rows[3].O_OD, d("1.1.2004"));
+    EXPECT_EQ(r.rows[3].O_DO, d("6.3.2004"));
+    EXPECT_EQ(r.rows[3].O_DNI, 65);
+    EXPECT_NEAR(r.summary.TotalInterest, 998.7978, 5e-5);
+    EXPECT_NEAR(r.summary.TotalInterest, 1000 + 1000 * 0.5 * 65 / 366.0 - 90, 1e-9);
     EXPECT_NEAR(r.summary.PaidInterest, 90, 1e-12);
 }
 
