@@ -1,11 +1,13 @@
 // Every message box of the program goes through one service: information (ShowInfo), the
 // Yes/No question, warnings and errors, all with the caption "Orvena-Rudivud" and Slovenian
 // button captions. The window version draws real message boxes; tests put a recorder in its
-// place that reads the texts and answers the questions.
+// place that reads the texts and answers the questions. It needs QtCore only, so the rate
+// logic, which has no widgets, reports through it too.
 #pragma once
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 namespace orv::app {
@@ -27,6 +29,9 @@ std::vector<Answer> answersOf(Buttons buttons);
 // "V redu", "Da", "Ne", "Prekliči", "Prekini", "Ponovi", "Preskoči".
 QString buttonCaption(Answer answer);
 
+// Texts kept as UTF-8 in std::string (the store's and the rate logic's) for a message box.
+inline QString utf8Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
 class MessageService {
 public:
     virtual ~MessageService() = default;
@@ -38,6 +43,8 @@ public:
     // The Yes/No question: true only on Yes.
     bool askYesNo(const QString& text) { return show({MessageKind::Question, text, Buttons::YesNo}) == Answer::Yes; }
     Answer askYesNoCancel(const QString& text) { return show({MessageKind::Question, text, Buttons::YesNoCancel}); }
+    // The warning with Yes/No (a record locked elsewhere: try again?): true only on Yes.
+    bool askWarningYesNo(const QString& text) { return show({MessageKind::Warning, text, Buttons::YesNo}) == Answer::Yes; }
     void showWarning(const QString& text) { show({MessageKind::Warning, text, Buttons::Ok}); }
     void showError(const QString& text) { show({MessageKind::Error, text, Buttons::Ok}); }
 };

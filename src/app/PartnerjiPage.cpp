@@ -1,7 +1,6 @@
 #include "app/PartnerjiPage.h"
 
 #include "app/PartnerTableModel.h"
-#include "rates/AppMessages.h"
 #include "rates/RateEditRules.h"
 #include "records/PartnerFile.h"
 #include "records/Partners.h"
@@ -166,9 +165,8 @@ void PartnerjiPage::afterStart() {
 }
 
 void PartnerjiPage::bind() {
-    rateMessages_ = std::make_unique<rates::AppMessages>(ctx_.messages);
     ds_->onNewRecord = records::TPartnerNewRecord;
-    rates::attachPartnerEditError(*ds_, *rateMessages_);
+    rates::attachPartnerEditError(*ds_, ctx_.messages);
     // the data set moves under the page (start-up positions it, a conflict re-reads it)
     ds_->afterScroll = [this](store::DataSet&) { showCurrent(); };
     ds_->afterRefresh = [this](store::DataSet&) {

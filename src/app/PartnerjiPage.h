@@ -25,10 +25,6 @@ class QTableView;
 namespace orv::store {
 class DataSet;
 }
-namespace orv::rates {
-class AppMessages;
-}
-
 namespace orv::app {
 
 class PartnerTableModel;
@@ -80,7 +76,6 @@ private:
     void importFile(const QString& file);
 
     store::DataSet* ds_ = nullptr;
-    std::unique_ptr<rates::AppMessages> rateMessages_;
     QGroupBox* group_;
     QTableView* view_;
     PartnerTableModel* model_;

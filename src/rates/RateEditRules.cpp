@@ -19,22 +19,22 @@ const RateTableFields& rateTableFields(std::string_view table) {
     throw std::invalid_argument("ni tabela obrestnih mer: " + std::string(table));
 }
 
-void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, MessageService& messages) {
+void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, app::MessageService& messages) {
     action = store::ErrorAction::Abort;
     if (error.code() == store::ErrorCode::RecordLocked) {
-        if (messages.askWarningYesNo(text::LockedRetry)) action = store::ErrorAction::Retry;
+        if (messages.askWarningYesNo(app::utf8Text(text::LockedRetry))) action = store::ErrorAction::Retry;
         return;
     }
     if (error.code() == store::ErrorCode::RecordChanged) {
-        messages.warning(text::ChangedRefresh);
+        messages.showWarning(app::utf8Text(text::ChangedRefresh));
         ds.cancel();
         ds.refresh();
         return;
     }
-    messages.error(error.what());
+    messages.showError(app::utf8Text(error.what()));
 }
 
-void attachPartnerEditError(store::DataSet& ds, MessageService& messages) {
+void attachPartnerEditError(store::DataSet& ds, app::MessageService& messages) {
     auto handler = [&messages](store::DataSet& d, const store::StoreError& e, store::ErrorAction& a) { TPartnerEditError(d, e, a, messages); };
     ds.onEditError = handler;
     ds.onDeleteError = handler;
@@ -70,24 +70,24 @@ std::optional<std::string> postRefusal(const store::DataSet& ds) {
     return std::nullopt;
 }
 
-void attachRateRules(store::DataSet& ds, MessageService& messages) {
+void attachRateRules(store::DataSet& ds, app::MessageService& messages) {
     const RateTableFields f = rateTableFields(ds.tableName());
     ds.onNewRecord = [f](store::DataSet& d) { d.setField(f.rate, 0.0); };
     ds.beforePost = [f, &messages](store::DataSet& d) {
         if (!periodIsValid(d.field(f.start).asDate(), d.field(f.end).asDate())) {
-            messages.showInfo(text::PeriodInvalid);
+            messages.ShowInfo(app::utf8Text(text::PeriodInvalid));
             d.cancel();
             throw store::AbortOperation{};
         }
         // What the table itself does not refuse is refused here, with the post-error texts.
         if (const auto why = postRefusal(d)) {
-            messages.showInfo(*why);
+            messages.ShowInfo(app::utf8Text(*why));
             throw store::AbortOperation{};
         }
     };
     ds.onPostError = [&messages](store::DataSet& d, const store::StoreError&, store::ErrorAction& a) {
         if (const auto why = postRefusal(d)) {
-            messages.showInfo(*why);
+            messages.ShowInfo(app::utf8Text(*why));
             a = store::ErrorAction::Abort;
             return;
         }
@@ -96,22 +96,22 @@ void attachRateRules(store::DataSet& ds, MessageService& messages) {
     attachPartnerEditError(ds, messages);
 }
 
-bool postRate(store::DataSet& ds, MessageService& messages) {
+bool postRate(store::DataSet& ds, app::MessageService& messages) {
     try {
         return ds.post();
     } catch (const store::StoreError& e) {
-        messages.error(e.what());
+        messages.showError(app::utf8Text(e.what()));
         return false;
     }
 }
 
-bool confirmAndDeleteRate(store::DataSet& ds, MessageService& messages) {
+bool confirmAndDeleteRate(store::DataSet& ds, app::MessageService& messages) {
     if (!ds.active() || (ds.isEmpty() && ds.state() != store::DataSetState::Insert)) return false;
-    if (!messages.askYesNo(text::DeleteQuestion)) return false;
+    if (!messages.askYesNo(app::utf8Text(text::DeleteQuestion))) return false;
     try {
         return ds.remove();
     } catch (const store::StoreError& e) {
-        messages.error(e.what());
+        messages.showError(app::utf8Text(e.what()));
         return false;
     }
 }

@@ -159,7 +159,7 @@ void RateTableModel::reload() {
 
 // ---------------------------------------------------------------- delegate
 
-RateCellDelegate::RateCellDelegate(RateGridWidget& grid, const Clock& clock, MessageService& messages)
+RateCellDelegate::RateCellDelegate(RateGridWidget& grid, const Clock& clock, app::MessageService& messages)
     : QStyledItemDelegate(&grid), grid_(grid), clock_(clock), messages_(messages) {}
 
 QWidget* RateCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -200,7 +200,7 @@ bool RateCellDelegate::refuse(QWidget* editor) {
     if (!why) return false;
     if (!reporting_) {
         reporting_ = true;
-        messages_.showInfo(*why);
+        messages_.ShowInfo(app::utf8Text(*why));
         reporting_ = false;
         // the cell keeps the focus until its value is valid or the edit is cancelled
         QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });
@@ -266,7 +266,7 @@ void RateTableView::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- grid
 
-RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, MessageService& messages, const Clock& clock, QWidget* parent)
+RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, app::MessageService& messages, const Clock& clock, QWidget* parent)
     : QWidget(parent), ds_(ds), spec_(std::move(gridSpec)), messages_(messages) {
     model_ = new RateTableModel(ds_, spec_.columns, spec_.editable, this);
     view_ = new RateTableView(this);
@@ -359,7 +359,7 @@ void RateGridWidget::setCell(int row, int column, const store::Value& v) {
     try {
         ds_.setField(model_->column(column).field, v);
     } catch (const store::StoreError& e) {
-        messages_.error(e.what());
+        messages_.showError(app::utf8Text(e.what()));
     }
     emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
 }
@@ -423,7 +423,7 @@ void RateGridWidget::navigate(NavButton b) {
                 break;
         }
     } catch (const store::StoreError& e) {
-        messages_.error(e.what());
+        messages_.showError(app::utf8Text(e.what()));
         sync();
     }
 }
@@ -443,7 +443,7 @@ void RateGridWidget::reread() {
     try {
         ds_.refresh();
     } catch (const store::StoreError& e) {
-        messages_.error(e.what());
+        messages_.showError(app::utf8Text(e.what()));
     }
     sync();
 }
@@ -461,7 +461,7 @@ void RateGridWidget::attach() {
         ds_.open();
         ds_.first();
     } catch (const store::StoreError& e) {
-        messages_.error(e.what());
+        messages_.showError(app::utf8Text(e.what()));
     }
     sync();
 }

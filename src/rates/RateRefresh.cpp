@@ -95,7 +95,7 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
     return {K::Installed, {}};
 }
 
-RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, MessageService& messages, DownloadSettings settings)
+RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, app::MessageService& messages, DownloadSettings settings)
     : shared_(shared), config_(config), clock_(clock), messages_(messages), settings_(std::move(settings)) {}
 
 fs::path RateRefresh::downloadDirectory() const { return shared_.directory() / "temp"; }
@@ -109,13 +109,13 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     try {
         store::finishPendingInstall(shared_.directory());
     } catch (const store::StoreError& e) {
-        messages_.error(e.what());
+        messages_.showError(app::utf8Text(e.what()));
         reopenTables();
         return std::nullopt;
     }
 
     if (settings_.baseUrl.empty()) {
-        messages_.showInfo(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen");
+        messages_.ShowInfo(app::utf8Text(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen"));
         reopenTables();
         return std::nullopt;
     }
@@ -125,7 +125,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     r.proxy = config_.proxy();
     if (resolveProxy(r.proxy).user && !config_.password()) {
         // Sent empty, the proxy would refuse with a reason that hides this one.
-        messages_.showInfo(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable);
+        messages_.ShowInfo(app::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
         reopenTables();
         return std::nullopt;
     }
@@ -134,7 +134,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) {
-        messages_.error(text::CannotCreate + (dir.string() + "/"));
+        messages_.showError(app::utf8Text(text::CannotCreate + (dir.string() + "/")));
         reopenTables();
         return std::nullopt;
     }
@@ -155,7 +155,7 @@ void RateRefresh::reopenTables() {
         }
     }
     if (resumeFollowing) resumeFollowing();
-    if (!problems.empty()) messages_.error(problems);
+    if (!problems.empty()) messages_.showError(app::utf8Text(problems));
 }
 
 void RateRefresh::finish(const TransferOutcome& outcome) {
@@ -166,16 +166,16 @@ void RateRefresh::finish(const TransferOutcome& outcome) {
             try {
                 config_.markRefreshed(now);
             } catch (const std::exception& e) {
-                messages_.error(e.what());
+                messages_.showError(app::utf8Text(e.what()));
             }
             if (refreshed) refreshed(lastRefreshedText(now));
             break;
         }
         case TransferOutcome::Kind::LocalFileFailed:
-            messages_.error(outcome.message);
+            messages_.showError(app::utf8Text(outcome.message));
             break;
         default:
-            messages_.showInfo(outcome.message);
+            messages_.ShowInfo(app::utf8Text(outcome.message));
             break;
     }
 }

@@ -1,6 +1,6 @@
 #include "rates/RateTablesWidget.h"
 
-#include "rates/AppMessages.h"
+#include "app/MessageService.h"
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
 #include "rates/RateRefresh.h"
@@ -19,22 +19,9 @@
 
 namespace orv::rates {
 
-RateTablesWidget::RateTablesWidget(store::Database& shared, store::Database& work, MessageService& messages, const Clock& clock,
-                                   RateTablesOptions options, QWidget* parent)
-    : QWidget(parent), shared_(shared), messages_(messages), clock_(clock), options_(std::move(options)), vault_(options_.keyFile) {
-    config_ = std::make_unique<ConfigRecord>(work, vault_);
-    build();
-}
-
 RateTablesWidget::RateTablesWidget(store::Database& shared, store::Database& work, app::MessageService& messages, const Clock& clock,
                                    RateTablesOptions options, QWidget* parent)
-    : QWidget(parent),
-      ownedMessages_(std::make_unique<AppMessages>(messages)),
-      shared_(shared),
-      messages_(*ownedMessages_),
-      clock_(clock),
-      options_(std::move(options)),
-      vault_(options_.keyFile) {
+    : QWidget(parent), shared_(shared), messages_(messages), clock_(clock), options_(std::move(options)), vault_(options_.keyFile) {
     config_ = std::make_unique<ConfigRecord>(work, vault_);
     build();
 }
@@ -132,7 +119,7 @@ void RateTablesWidget::finishRefresh(const TransferOutcome& outcome) {
 void RateTablesWidget::runStartupCheck(const std::optional<Date>& ratesValidUntil) {
     switch (startupRateAction(clock_.today(), ratesValidUntil, config_->autoRefresh())) {
         case StartupRateAction::Refresh: AWebUpdateExecute(); break;
-        case StartupRateAction::AskManualRefresh: messages_.showInfo(text::RefreshManually); break;
+        case StartupRateAction::AskManualRefresh: messages_.ShowInfo(app::utf8Text(text::RefreshManually)); break;
         case StartupRateAction::None: break;
     }
 }

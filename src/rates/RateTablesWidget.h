@@ -4,7 +4,6 @@
 #pragma once
 
 #include "rates/HttpDownload.h"
-#include "rates/MessageService.h"
 #include "rates/PasswordVault.h"
 
 #include <QWidget>
@@ -49,11 +48,8 @@ class RateTablesWidget final : public QWidget {
     Q_OBJECT
 public:
     // shared: MrezaObresti (ROBREST, ZOBREST, TOM); work: LocalObresti (Config).
-    RateTablesWidget(store::Database& shared, store::Database& work, MessageService& messages, const Clock& clock, RateTablesOptions options,
+    RateTablesWidget(store::Database& shared, store::Database& work, app::MessageService& messages, const Clock& clock, RateTablesOptions options,
                      QWidget* parent = nullptr);
-    // The same with the shell's message service.
-    RateTablesWidget(store::Database& shared, store::Database& work, app::MessageService& messages, const Clock& clock,
-                     RateTablesOptions options, QWidget* parent = nullptr);
     ~RateTablesWidget() override;
 
     // The group " Nastavitve za samodejno posodabljanje ", bound to the same Config record.
@@ -84,9 +80,8 @@ private:
     void build();
     void finishRefresh(const TransferOutcome& outcome);
 
-    std::unique_ptr<MessageService> ownedMessages_;
     store::Database& shared_;
-    MessageService& messages_;
+    app::MessageService& messages_;
     const Clock& clock_;
     RateTablesOptions options_;
     PasswordVault vault_;

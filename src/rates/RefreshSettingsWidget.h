@@ -3,7 +3,7 @@
 // dropped with Cancel "Prekliči spremembe"). The password is shown masked and stored protected.
 #pragma once
 
-#include "rates/MessageService.h"
+#include "app/MessageService.h"
 #include "rates/NavigatorWidget.h"
 
 #include <QWidget>
@@ -22,7 +22,7 @@ class ConfigRecord;
 class RefreshSettingsWidget final : public QWidget {
     Q_OBJECT
 public:
-    RefreshSettingsWidget(ConfigRecord& config, MessageService& messages, QWidget* parent = nullptr);
+    RefreshSettingsWidget(ConfigRecord& config, app::MessageService& messages, QWidget* parent = nullptr);
 
     QLineEdit* proxy() const { return proxy_; }
     QLineEdit* port() const { return port_; }
@@ -40,7 +40,7 @@ private:
     void changed(const char* field, const store::Value& v);
 
     ConfigRecord& config_;
-    MessageService& messages_;
+    app::MessageService& messages_;
     QLineEdit *proxy_, *port_, *user_, *pass_;
     QCheckBox *basicAuth_, *autoRefresh_;
     NavigatorWidget* nav_;

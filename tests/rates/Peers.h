@@ -5,7 +5,7 @@
 
 #include "Process.h"
 #include "TempDir.h"
-#include "rates/MessageService.h"
+#include "app/MessageService.h"
 
 #include <deque>
 #include <filesystem>
@@ -78,7 +78,8 @@ struct HttpProxy : PortPeer {
                                                            "--user", user, "--password", password}) {}
 };
 
-class RecordingMessages : public rates::MessageService {
+// Records every message as kind and text (UTF-8) and answers questions from a queue.
+class RecordingMessages : public app::MessageService {
 public:
     struct Shown {
         std::string kind, text;
@@ -86,23 +87,22 @@ public:
     std::vector<Shown> shown;
     std::deque<bool> answers;  // next answers to questions; No when none left
 
-    void showInfo(const std::string& t) override { shown.push_back({"info", t}); }
-    bool askYesNo(const std::string& t) override { return answer("question", t); }
-    bool askWarningYesNo(const std::string& t) override { return answer("warning-question", t); }
-    void warning(const std::string& t) override { shown.push_back({"warning", t}); }
-    void error(const std::string& t) override { shown.push_back({"error", t}); }
+    app::Answer show(const app::Message& m) override {
+        const bool question = m.buttons == app::Buttons::YesNo;
+        const char* kind = m.kind == app::MessageKind::Error     ? "error"
+                           : m.kind == app::MessageKind::Warning ? (question ? "warning-question" : "warning")
+                           : question                            ? "question"
+                                                                 : "info";
+        shown.push_back({kind, m.text.toStdString()});
+        if (!question) return app::Answer::Ok;
+        if (answers.empty()) return app::Answer::No;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a ? app::Answer::Yes : app::Answer::No;
+    }
 
     std::string last() const { return shown.empty() ? std::string() : shown.back().text; }
     std::string lastKind() const { return shown.empty() ? std::string() : shown.back().kind; }
-
-private:
-    bool answer(const std::string& kind, const std::string& t) {
-        shown.push_back({kind, t});
-        if (answers.empty()) return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
 };
 
 inline std::string readBytes(const std::filesystem::path& p) {
