@@ -208,6 +208,8 @@ void TForm1::plugInCalculationFront() {
         area->setWidget(content);
         return area;
     };
+    // A partner added, renamed or deleted on its page shows at once in both partner boxes.
+    connect(partnerji_, &PartnerjiPage::partnersChanged, calcFront_, &calc::CalcFront::reloadPartners);
     zamudne_->layout()->addWidget(scrolled(calcFront_->zamudne()));
     pogodbene_->layout()->addWidget(scrolled(calcFront_->pogodbene()));
     calcFront_->zamudne()->setStartDefaults(ctx_.clock.today());

@@ -195,6 +195,18 @@ TEST_F(PartnersPage, ModelsPassTheModelTester) {
     EXPECT_EQ(box->partners()->rowCount(), 2);
 }
 
+TEST_F(PartnersPage, APartnerSavedOnThePageIsInBothBoxesAtOnce) {
+    calc::CalcFront& front = *form->calcFront();
+    front.zamudne()->zamLookupComboBox()->reload(std::nullopt);
+    front.pogodbene()->pogPartnerLkupCB()->reload(std::nullopt);
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Insert);
+    qobject_cast<QPlainTextEdit*>(page().editor("KNaziv"))->setPlainText(QStringLiteral("Novak s.p."));
+    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Post);
+    const auto sifra = shared().scalarInt("SELECT Sifra FROM Partnerji WHERE KNaziv = 'Novak s.p.'");
+    EXPECT_GE(front.zamudne()->zamLookupComboBox()->partners()->rowOfSifra(static_cast<int>(sifra)), 0);
+    EXPECT_GE(front.pogodbene()->pogPartnerLkupCB()->partners()->rowOfSifra(static_cast<int>(sifra)), 0);
+}
+
 // Both boxes behave the same: a choice copies the partner into the header and marks both tabs.
 class PartnerBox : public PartnersPage, public ::testing::WithParamInterface<bool> {};
 
