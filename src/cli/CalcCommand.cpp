@@ -48,7 +48,8 @@ bool allShown(const engines::EngineResult& r) {
                          row.O_Placila})
             if (!shown(v)) return false;
     const auto& s = r.summary;
-    for (double v : {s.TotalBalance, s.TotalInterest, s.TotalRevalInterest, s.TotalDebtChanges, s.PaidInterest})
+    for (double v : {s.TotalBalance, s.TotalInterest, s.TotalRevalInterest, s.TotalDebtChanges, s.PaidInterest, s.Owed.principal,
+                     s.Owed.unpaidInterest, s.Owed.paidInterest, s.Owed.total})
         if (!shown(v)) return false;
     return true;
 }
@@ -143,6 +144,8 @@ void printJson(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow
               << ",\"PaidInterest\":" << jsonNumber(s.PaidInterest) << ",\"AmountsInEur\":" << (s.AmountsInEur ? "true" : "false")
               << ",\"GlobGlavnica\":" << jsonString(s.GlobGlavnica) << ",\"GlobObresti\":" << jsonString(s.GlobObresti)
               << ",\"GlobRObresti\":" << jsonString(s.GlobRObresti) << ",\"GlobPlacila\":" << jsonString(s.GlobPlacila) << "},\n"
+              << "\"owed\":{\"principal\":" << jsonNumber(s.Owed.principal) << ",\"unpaidInterest\":" << jsonNumber(s.Owed.unpaidInterest)
+              << ",\"paidInterest\":" << jsonNumber(s.Owed.paidInterest) << ",\"total\":" << jsonNumber(s.Owed.total) << "},\n"
               << "\"ReportName\":" << jsonString(o.result.ReportName) << ",\n\"message\":" << jsonString(o.result.message) << ",\n\"warnings\":[";
     const char* sep = "";
     for (const auto& gap : o.gaps) {
@@ -232,6 +235,7 @@ void printForPeople(const calc::CalcOutcome& o, const std::vector<engines::Obrac
     if (s.GlobRObresti) std::cout << "Revalorizacijske obresti: " << *s.GlobRObresti << "\n";
     if (s.GlobPlacila) std::cout << "Spremembe dolga: " << *s.GlobPlacila << "\n";
     if (s.GlobGlavnica) std::cout << "Saldo: " << *s.GlobGlavnica << "\n";
+    if (s.GlobDolg) std::cout << *s.GlobDolg << "\n";
     std::cout << "Izpis: " << o.result.ReportName << "\n";
 }
 

@@ -45,6 +45,7 @@ public:
         s_.TotalBalance = linear() ? P_ + A_ : B0_;
         const TotalsCurrency c = rq_.Currency == "SIT" ? totalsCurrency("SIT", rq_.DateTo) : TotalsCurrency{rq_.Currency, false};
         setSummaryTexts(s_, c, false);
+        setOwed(s_, out_.rows, rq_.Amount, c);
     }
 
 private:

@@ -93,7 +93,9 @@ public:
         }
 
         s_.TotalBalance = linear() ? M_ : P_;
-        setSummaryTexts(s_, totalsCurrency("SIT", rq_.DateTo), true);
+        const TotalsCurrency c = totalsCurrency("SIT", rq_.DateTo);
+        setSummaryTexts(s_, c, true);
+        setOwed(s_, out_.rows, rq_.Amount, c);
     }
 
 private:

@@ -209,7 +209,9 @@ private:
         s_.TotalBalance = linear() ? principal_ + accrued_ : balance_;
         if (stopped_ && s_.TotalDebtChanges < 0.0) s_.TotalInterest += s_.TotalDebtChanges;
         const Date last = out_.rows.empty() ? rq_.DateTo : out_.rows.back().O_DO;
-        setSummaryTexts(s_, totalsCurrency(rq_.Currency, last), false);
+        const TotalsCurrency c = totalsCurrency(rq_.Currency, last);
+        setSummaryTexts(s_, c, false);
+        setOwed(s_, out_.rows, rq_.Amount, c);
     }
 
     const DefaultRequest& rq_;

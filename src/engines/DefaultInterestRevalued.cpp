@@ -268,7 +268,9 @@ private:
         } else {
             s_.TotalBalance = principal_ + closingReval_ + closingInterest_;
         }
-        setSummaryTexts(s_, totalsCurrency(rq_.Currency, lastEnd), true);
+        const TotalsCurrency c = totalsCurrency(rq_.Currency, lastEnd);
+        setSummaryTexts(s_, c, true);
+        setOwed(s_, out_.rows, rq_.Amount, c);
     }
 
     const DefaultRequest& rq_;

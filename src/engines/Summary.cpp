@@ -2,6 +2,7 @@
 
 #include "core/Amount.h"
 #include "core/Constants.h"
+#include "engines/Rows.h"
 
 namespace orv::engines {
 
@@ -21,6 +22,49 @@ void setSummaryTexts(CalculationSummary& s, const TotalsCurrency& c, bool withRe
     if (withReval) s.GlobRObresti = amountText(s.TotalRevalInterest, c.code);
     s.GlobPlacila = amountText(s.TotalDebtChanges, c.code);
     s.AmountsInEur = c.inEur;
+}
+
+OwedPosition owedFromRows(const std::vector<ObracunRow>& rows, double amount) {
+    OwedPosition o;
+    o.principal = amount;
+    for (const ObracunRow& r : rows) {
+        if (isKind(r.IND, "PLC")) {
+            const double z = r.O_Placila;
+            if (!(z < 0.0)) {
+                o.principal += z;
+            } else if (-z > o.unpaidInterest) {
+                o.paidInterest += o.unpaidInterest;
+                o.principal += z + o.unpaidInterest;
+                o.unpaidInterest = 0.0;
+            } else {
+                o.paidInterest += -z;
+                o.unpaidInterest += z;
+            }
+        } else if (isKind(r.IND, "EUR")) {
+            // The row itself carries converted totals, not a period of its own.
+            o.principal /= SitPerEuro;
+            o.unpaidInterest /= SitPerEuro;
+            o.paidInterest /= SitPerEuro;
+        } else {
+            o.unpaidInterest += r.O_REAL;
+            // Kinds 1 and 3 use O_REVAL for no revaluation (a stop row of kind 1 shows the accrued
+            // interest there).
+            if (r.O_SIFRA == 2) o.principal += r.O_REVAL;
+            if (r.O_SIFRA == 4) o.unpaidInterest += r.O_REVAL;
+        }
+    }
+    o.total = o.principal + o.unpaidInterest;
+    return o;
+}
+
+std::string owedText(const OwedPosition& o, std::string_view code) {
+    return "Odprta glavnica " + amountText(o.principal, code) + " · Neplačane obresti " + amountText(o.unpaidInterest, code) +
+           " · Plačane obresti " + amountText(o.paidInterest, code) + " · Skupaj za plačilo " + amountText(o.total, code);
+}
+
+void setOwed(CalculationSummary& s, const std::vector<ObracunRow>& rows, double amount, const TotalsCurrency& c) {
+    s.Owed = owedFromRows(rows, amount);
+    s.GlobDolg = owedText(s.Owed, c.code);
 }
 
 }  // namespace orv::engines

@@ -123,6 +123,16 @@ struct ObracunRow {
     std::optional<std::string> Opomba;
 };
 
+// The claim's position on the end date, derived from the result rows: principal and interest
+// are kept apart because they differ in law (payments settle interest first, interest bears no
+// interest, they prescribe differently).
+struct OwedPosition {
+    double principal = 0.0;       // open principal, with revaluation of the default kind
+    double unpaidInterest = 0.0;  // interest accrued and not settled by a decrease
+    double paidInterest = 0.0;    // interest settled by the decreases of the debt
+    double total = 0.0;           // principal + unpaid interest
+};
+
 // Totals of the last calculation and their texts. A text an engine does not set is nullopt.
 struct CalculationSummary {
     double TotalBalance = 0.0;
@@ -135,6 +145,9 @@ struct CalculationSummary {
     std::optional<std::string> GlobObresti;
     std::optional<std::string> GlobRObresti;
     std::optional<std::string> GlobPlacila;
+    OwedPosition Owed;
+    // "Odprta glavnica … · Neplačane obresti … · Plačane obresti … · Skupaj za plačilo …"
+    std::optional<std::string> GlobDolg;
 };
 
 // A change an engine makes to one column of its result grid before it writes rows.

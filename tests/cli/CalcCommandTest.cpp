@@ -204,3 +204,50 @@ TEST(Commands, RefuseInputFilesBeyondTheLimitBeforeReadingThem) {
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_FALSE(fs::exists(dir / "s"));
 }
+
+namespace {
+double jsonField(const std::string& json, const std::string& key) {
+    const auto at = json.find("\"" + key + "\":");
+    if (at == std::string::npos) return -1;
+    return std::stod(json.substr(at + key.size() + 3));
+}
+}  // namespace
+
+// What is still owed, principal and interest apart: the shipped ZOM of 2010 is 9 % in both
+// half-years. 1.1.-30.6.: 90*181/365 = 44.6301; a payment of 20 on 1.7. settles 20 of it;
+// 1.7.-31.12. (the last day not counted): 90*183/365 = 45.1233. Unpaid 69.7534, principal 1000.
+// A payment of 100 settles all 44.6301 and 55.3699 of principal (944.6301), which then earns
+// 944.6301*0.09*183/365 = 42.6248; 987.2550 owed in all.
+TEST(CalcCommand, StatesWhatIsOwedInTheTableAndInJson) {
+    orv::test::TempDir dir;
+    struct Case {
+        const char* payment;
+        const char* line;
+        double principal, unpaid, paid;
+    };
+    const Case cases[] = {
+        {"20", "Odprta glavnica 1.000,00 EUR · Neplačane obresti 69,75 EUR · Plačane obresti 20,00 EUR · Skupaj za plačilo 1.069,75 EUR",
+         1000, 90 * 364 / 365.0 - 20, 20},
+        {"100", "Odprta glavnica 944,63 EUR · Neplačane obresti 42,62 EUR · Plačane obresti 44,63 EUR · Skupaj za plačilo 987,25 EUR",
+         900 + 90 * 181 / 365.0, (900 + 90 * 181 / 365.0) * 0.09 * 183 / 365, 90 * 181 / 365.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payment);
+        const auto file = (dir / (std::string(c.payment) + ".csv")).string();
+        std::ofstream(file) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.7.2010;" << c.payment << ";0;;\n";
+        const std::vector<std::string> args{"--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--debt-changes", file};
+        const auto table = runCli(calcArgs(args));
+        ASSERT_EQ(table.status, 0) << table.err;
+        EXPECT_NE(table.out.find(std::string("\n") + c.line + "\n"), std::string::npos) << table.out;
+
+        auto jsonArgs = args;
+        jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+        const auto json = runCli(calcArgs(jsonArgs));
+        ASSERT_EQ(json.status, 0) << json.err;
+        const auto owed = json.out.substr(json.out.find("\"owed\":{"));
+        EXPECT_NEAR(jsonField(owed, "principal"), c.principal, 1e-9);
+        EXPECT_NEAR(jsonField(owed, "unpaidInterest"), c.unpaid, 1e-9);
+        EXPECT_NEAR(jsonField(owed, "paidInterest"), c.paid, 1e-9);
+        EXPECT_NEAR(jsonField(owed, "total"), c.principal + c.unpaid, 1e-9);
+    }
+}
