@@ -97,6 +97,7 @@ bool clearResultData(store::Database& work, CalcState& state) {
     s.GlobObresti.reset();
     s.GlobRObresti.reset();
     s.GlobPlacila.reset();
+    s.GlobDolg.reset();
     if (state.resultsCleared) return false;
     work.exec("Delete from Obracun");
     state.resultsCleared = true;

@@ -44,6 +44,10 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     view_->horizontalHeader()->setSectionsClickable(false);
     footer_ = new GridFooterWidget(view_, resultLevel_);
     footer_->setObjectName(prefix + QStringLiteral("ObracunFooter"));
+    owed_ = new QLabel(resultLevel_);
+    owed_->setObjectName(prefix + QStringLiteral("ObracunDolg"));
+    owed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    owed_->setContentsMargins(4, 2, 4, 2);
     navigator_ = new NavigatorWidget(prefix + QStringLiteral("ObracunNavigator"), resultLevel_);
     navigator_->addButton(NavigatorWidget::First, QStringLiteral("Prva postavka"));
     navigator_->addButton(NavigatorWidget::Prior, QStringLiteral("Predhodna postavka"));
@@ -70,6 +74,7 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     rl->setSpacing(0);
     rl->addWidget(view_, 1);
     rl->addWidget(footer_);
+    rl->addWidget(owed_);
     rl->addWidget(navigator_);
 
     chartLevel_ = new QWidget(levels_);
@@ -170,6 +175,7 @@ void ResultGridWidget::updateFooters() {
     footer_->setText(C_REVAL, text(summary.GlobRObresti), right);
     footer_->setText(C_PLACILA, text(summary.GlobPlacila), right);
     footer_->setText(C_SALDO, text(summary.GlobGlavnica), right);
+    owed_->setText(text(summary.GlobDolg));
     fitColumns();
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QTabWidget;
 class QTableView;
 
@@ -28,6 +29,8 @@ public:
     QTableView* view() const { return view_; }
     ObracunModel* model() const { return model_; }
     GridFooterWidget* footer() const { return footer_; }
+    // What is owed on the end date, under the footer.
+    QLabel* owedLine() const { return owed_; }
     NavigatorWidget* navigator() const { return navigator_; }
     QWidget* resultLevel() const { return resultLevel_; }
     QWidget* debtChangesLevel() const;
@@ -38,7 +41,8 @@ public:
     void setDebtChangesLevelVisible(bool visible, bool activate);
     bool debtChangesLevelVisible() const;
 
-    // The footers from the summary texts and the rows (the days footer also into GlobStDni).
+    // The footers and the owed line from the summary texts and the rows (the days footer also
+    // into GlobStDni).
     void updateFooters();
 
     // The note hint of a row: the row it belongs to (-1 none) and its timer.
@@ -67,6 +71,7 @@ private:
     DebtChangesWidget* debtChanges_;
     QTableView* view_;
     GridFooterWidget* footer_;
+    QLabel* owed_;
     NavigatorWidget* navigator_;
     QTimer hintTimer_;
     int hintRow_ = -1;

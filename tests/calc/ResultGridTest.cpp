@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -190,3 +191,19 @@ TEST_F(CalcFrontTest, ModelsPassTheItemModelTester) {
 }
 
 }  // namespace
+
+// Under the grid, what is owed: conformal 5 % on 1000 over 1994-1995 (729 days, both years of
+// 365): 1000*(1.05^(729/365) - 1) = 102.3526 of interest, none paid.
+TEST_F(CalcFrontTest, TheOwedLineUnderTheGrid) {
+    const QLabel* line = pog().findChild<QLabel*>(QStringLiteral("PogObracunDolg"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line, pog().grid()->owedLine());
+    EXPECT_EQ(line->text(), QString());
+    type(pog().pogZnesek(), QStringLiteral("1000"));
+    type(pog().pogObrMera(), QStringLiteral("5"));
+    type(pog().pogDatumOd(), QStringLiteral("1.1.1994"));
+    type(pog().pogDatumDo(), QStringLiteral("31.12.1995"));
+    calculatePog();
+    EXPECT_EQ(line->text(), QStringLiteral("Odprta glavnica 1.000,00 EUR · Neplačane obresti 102,35 EUR · Plačane obresti 0,00 EUR · "
+                                           "Skupaj za plačilo 1.102,35 EUR"));
+}
