@@ -3,6 +3,8 @@
 #include "records/PartnerFile.h"
 #include "store/Database.h"
 
+#include "BenchDirs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,13 +15,6 @@ using namespace orv;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path freshDir(const char* name) {
-    const fs::path p = fs::temp_directory_path() / (std::string("obresti-bench-") + name + std::to_string(std::random_device{}()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 // A file as an office's ledger gives it: every field filled, Slovenian letters in code page 1250.
 void writeRegister(const fs::path& file, int n) {
@@ -33,7 +28,7 @@ void writeRegister(const fs::path& file, int n) {
 }
 
 void BM_Import10000Partners(benchmark::State& state) {
-    const fs::path dir = freshDir("partners");
+    const fs::path dir = bench::freshDir("partners");
     writeRegister(dir / "partnerji.csv", 10000);
     fs::create_directories(dir / "Skupna");
     auto db = store::Database::open(dir / "Skupna", store::DatabaseKind::Shared, true);

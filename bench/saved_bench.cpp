@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include "BenchDirs.h"
+
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <random>
@@ -36,7 +38,6 @@ public:
 
 Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }
 
-fs::path freshDir() { return fs::temp_directory_path() / ("obresti-saved-bench-" + std::to_string(std::random_device{}())); }
 
 // 10 000 debt changes spread over 1990 - 2026, in date order.
 std::vector<std::vector<store::Value>> manyChanges() {
@@ -55,7 +56,7 @@ std::vector<std::vector<store::Value>> manyChanges() {
 // An installation with the default-interest tab on it, offscreen; the shipped rates with invented
 // ZOM rows for the years they leave out.
 struct Window {
-    fs::path dir = freshDir();
+    fs::path dir = bench::freshDir("saved");
     std::unique_ptr<store::Database> shared, work;
     FixedClock clock{DateTime{d(2026, 12, 31), 0}};
     SilentMessages messages;
@@ -128,7 +129,7 @@ void BM_LoadBackWith10000DebtChangesShown(benchmark::State& state) {
 BENCHMARK(BM_LoadBackWith10000DebtChangesShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ShranjenoWith10000SavedCalculations(benchmark::State& state) {
-    const fs::path dir = freshDir();
+    const fs::path dir = bench::freshDir("saved");
     {
         auto shared = store::Database::open(dir / "Skupna", store::DatabaseKind::Shared, true);
         shared->createSharedIndexes();

@@ -3,6 +3,8 @@
 #include "store/DataSet.h"
 #include "store/Database.h"
 
+#include "BenchDirs.h"
+
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <random>
@@ -12,13 +14,6 @@ using namespace orv::store;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path freshDir(const char* name) {
-    const fs::path p = fs::temp_directory_path() / (std::string("obresti-bench-") + name + std::to_string(std::random_device{}()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 std::vector<std::vector<Value>> resultRows(int n) {
     std::vector<std::vector<Value>> rows;
@@ -36,7 +31,7 @@ const std::vector<std::string> kFields{"O_OD", "O_DO", "O_DNI", "O_VR", "O_MR", 
                                        "O_OSNOVA", "O_REAL", "IND", "O_SIFRA", "O_Saldo", "O_Placila", "Opomba"};
 
 void BM_Write10000ResultRows(benchmark::State& state) {
-    const fs::path dir = freshDir("write");
+    const fs::path dir = bench::freshDir("write");
     auto db = Database::open(dir, DatabaseKind::Working, true);
     const auto rows = resultRows(10000);
     for (auto _ : state) {
@@ -50,7 +45,7 @@ void BM_Write10000ResultRows(benchmark::State& state) {
 BENCHMARK(BM_Write10000ResultRows)->Unit(benchmark::kMillisecond);
 
 void BM_Read10000ResultRowsInBrowseOrder(benchmark::State& state) {
-    const fs::path dir = freshDir("read");
+    const fs::path dir = bench::freshDir("read");
     auto db = Database::open(dir, DatabaseKind::Working, true);
     db->insertRows("OBRACUN", kFields, resultRows(10000));
     for (auto _ : state) {
@@ -65,7 +60,7 @@ void BM_Read10000ResultRowsInBrowseOrder(benchmark::State& state) {
 BENCHMARK(BM_Read10000ResultRowsInBrowseOrder)->Unit(benchmark::kMillisecond);
 
 void BM_OpenBothDatabases(benchmark::State& state) {
-    const fs::path dir = freshDir("open");
+    const fs::path dir = bench::freshDir("open");
     records::provisionInstallation(dir / "Delovna", dir / "Skupna", OBRESTI_DATA);
     for (auto _ : state) {
         auto work = Database::open(dir / "Delovna", DatabaseKind::Working);
