@@ -26,15 +26,6 @@ const std::vector<TomRow> Tom = {
     tom("1.1.2004", "31.12.2004", 0.5, 6),
 };
 
-DefaultRequest request(const char* from, const char* to, int method, double amount = 1000) {
-    DefaultRequest rq;
-    rq.Method = method;
-    rq.DateFrom = d(from);
-    rq.DateTo = d(to);
-    rq.Amount = amount;
-    return rq;
-}
-
 EngineResult run(const DefaultRequest& rq, const std::vector<DebtChange>& changes = {},
                  const std::vector<ZobrestRow>& zom = Zom, const std::vector<TomRow>& tomRows = Tom) {
     return CalculateDefaultInterestRevalued(rq, zom, tomRows, R, changes);

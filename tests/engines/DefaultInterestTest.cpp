@@ -17,15 +17,6 @@ const std::vector<ZobrestRow> Zom = {
     zob("1.1.2007", "31.12.2008", 11),
 };
 
-DefaultRequest request(const char* from, const char* to, int method, double amount = 1000) {
-    DefaultRequest rq;
-    rq.Method = method;
-    rq.DateFrom = d(from);
-    rq.DateTo = d(to);
-    rq.Amount = amount;
-    return rq;
-}
-
 EngineResult run(const DefaultRequest& rq, const std::vector<DebtChange>& changes = {},
                  const std::vector<ZobrestRow>& zom = Zom) {
     return CalculateDefaultInterest(rq, zom, changes);

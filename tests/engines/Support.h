@@ -17,6 +17,16 @@ inline Date d(const char* text) {
     return *v;
 }
 
+// A default-interest request over [from, to] by the method, 1000 unless told.
+inline DefaultRequest request(const char* from, const char* to, int method, double amount = 1000) {
+    DefaultRequest rq;
+    rq.Method = method;
+    rq.DateFrom = d(from);
+    rq.DateTo = d(to);
+    rq.Amount = amount;
+    return rq;
+}
+
 inline ZobrestRow zob(const char* from, const char* to, double rate) { return {d(from), d(to), rate, {}, {}, {}}; }
 
 inline TomRow tom(const char* from, const char* to, double monthly, std::optional<double> annual) {

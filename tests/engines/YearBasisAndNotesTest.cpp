@@ -12,15 +12,6 @@
 namespace orv::engines::test {
 namespace {
 
-DefaultRequest request(const char* from, const char* to, int method, double amount = 1000) {
-    DefaultRequest rq;
-    rq.Method = method;
-    rq.DateFrom = d(from);
-    rq.DateTo = d(to);
-    rq.Amount = amount;
-    return rq;
-}
-
 EngineResult runKind(int kind, const DefaultRequest& rq, const std::vector<ZobrestRow>& zom,
                      const std::vector<DebtChange>& changes = {}) {
     if (kind == 1) return CalculateDefaultInterest(rq, zom, changes);
