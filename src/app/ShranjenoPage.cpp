@@ -11,13 +11,54 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace orv::app {
+
+namespace {
+
+// A group row's caption runs across the whole row. The tree view's own first-column spanning
+// keeps a persistent index per spanned row and makes laying out 800 groups several times
+// slower, so the caption is left out of the first cell and drawn over the row instead.
+class GroupCaptionDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.parent().isValid()) option->text.clear();
+    }
+};
+
+class SavedListView final : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QTreeView::drawRow(painter, option, index);
+        if (index.parent().isValid()) return;
+        const QModelIndex first = index.siblingAtColumn(0);
+        QRect r = visualRect(first);
+        r.setRight(viewport()->width() - 1);
+        const bool selected = selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
+        painter->save();
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        painter->drawText(r.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(first.data().toString(), Qt::ElideRight, r.width() - 2 * margin));
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 using namespace parts;
 
@@ -31,7 +72,8 @@ ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     auto* caption = new QLabel(QStringLiteral("Spravljeni izračuni (izberi z dvojnim klikom)"), listPage);
     caption->setObjectName(QStringLiteral("IzracuniLevel"));
     list_ = new SavedListModel(this);
-    view_ = new QTreeView(listPage);
+    view_ = new SavedListView(listPage);
+    view_->setItemDelegateForColumn(0, new GroupCaptionDelegate(view_));
     view_->setObjectName(QStringLiteral("IzracuniView"));
     view_->setModel(list_);
     view_->setUniformRowHeights(true);  // 10 000 rows are laid out without measuring each
@@ -153,8 +195,6 @@ void ShranjenoPage::reload() {
         ctx_.messages.showError(QString::fromUtf8(e.what()));
         return;
     }
-    // A group row's caption runs across the row, as the grid's group rows do.
-    for (int g = 0; g < list_->groupCount(); ++g) view_->setFirstColumnSpanned(g, {}, true);
     view_->expandAll();
     QModelIndex current = focused ? list_->indexOfNumber(*focused) : QModelIndex();
     if (!current.isValid()) {
