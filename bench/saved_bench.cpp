@@ -20,82 +20,25 @@
 #include <QTableView>
 #include <QTreeView>
 
-#include "BenchDirs.h"
+#include "DefaultTabWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <random>
 
 using namespace orv;
 namespace fs = std::filesystem;
 
 namespace {
 
-class SilentMessages final : public app::MessageService {
-public:
-    app::Answer show(const app::Message&) override { return app::Answer::Yes; }
-};
+using bench::d;
+using bench::SilentMessages;
 
-Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }
-
-
-// 10 000 debt changes spread over 1990 - 2026, in date order.
-std::vector<std::vector<store::Value>> manyChanges() {
-    std::vector<std::vector<store::Value>> rows;
-    std::mt19937 rng(7);
-    const Date start = d(1990, 1, 2);
-    const long span = start.daysTo(d(2026, 12, 30));
-    for (int i = 0; i < 10000; ++i) {
-        const Date day = start.addDays(span * i / 10000);
-        const bool decrease = rng() % 2 == 0;
-        rows.push_back({day, decrease ? 10.0 : 0.0, decrease ? 0.0 : 15.0, day > d(2006, 12, 31) ? "EUR" : "SIT", " "});
-    }
-    return rows;
-}
-
-// An installation with the default-interest tab on it, offscreen; the shipped rates with invented
-// ZOM rows for the years they leave out.
-struct Window {
-    fs::path dir = bench::freshDir("saved");
-    std::unique_ptr<store::Database> shared, work;
-    FixedClock clock{DateTime{d(2026, 12, 31), 0}};
-    SilentMessages messages;
-    int activeTab = 0;
-    bool cleared = true, zamChanged = false, pogChanged = false;
-    calc::CalcResults results;
-    std::unique_ptr<calc::CalcFront> front;
-
+// Default interest without revaluation on the tab, calculated once.
+struct Window : bench::DefaultTabWindow {
     Window() {
-        records::provisionInstallation(dir / "Delovna", dir / "Skupna", OBRESTI_DATA);
-        shared = store::Database::open(dir / "Skupna", store::DatabaseKind::Shared);
-        work = store::Database::open(dir / "Delovna", store::DatabaseKind::Working);
-        std::vector<std::vector<store::Value>> zom;
-        for (int y = 1990; y <= 2006; ++y) {
-            zom.push_back({d(y, 1, 1), d(y, 6, 30), 30.0 - (y - 1990)});
-            zom.push_back({d(y, 7, 1), d(y, 12, 31), 29.5 - (y - 1990)});
-        }
-        shared->insertRows("ZOBREST", {"ODDAT", "DODAT", "STOPNJA"}, zom);
-        work->insertRows("PlaciloZam", {"Datum", "Znesek", "Dolg", "Valuta", "Opomba"}, manyChanges());
-        front = std::make_unique<calc::CalcFront>(
-            calc::CalcServices{*work, *shared, messages, clock, calc::CalcState{activeTab, cleared, zamChanged, pogChanged, results}});
         front->showCalcTab = [](int) {};
-        auto& z = *front->zamudne();
-        z.resize(1000, 720);
-        z.show();
-        z.zamCbValuta()->setCurrentText(QStringLiteral("SIT"));
-        z.zamCBPlac()->setChecked(true);
-        z.zamZnesek()->setText(QStringLiteral("1.000.000,00"));
-        z.zamZnesek()->accept();
-        z.zamDatumOd()->setValue(d(1990, 1, 1));
-        z.zamDatumDo()->setValue(d(2026, 12, 31));
-        z.btIzracZam()->click();
+        front->zamudne()->btIzracZam()->click();
         QApplication::processEvents();
-    }
-    ~Window() {
-        front.reset();
-        work.reset();
-        shared.reset();
-        fs::remove_all(dir);
     }
 };
 
