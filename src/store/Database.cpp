@@ -89,9 +89,9 @@ std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind
     if (createMissing) fs::create_directories(directory, ec);
     if (!fs::is_directory(directory, ec))
         throw StoreError(ErrorCode::AccessDenied, "Mapa baze ne obstaja: " + directory.string());
-    // A rate install that a crash cut short is finished (or dropped) before any table file is
-    // opened, so no one reads a set of rate tables half old and half new.
-    if (kind == DatabaseKind::Shared) finishPendingInstall(directory);
+    // A rate install or a restore that a crash cut short is finished (or dropped) before any
+    // table file is opened, so no one reads a set of tables half old and half new.
+    finishPendingInstall(directory);
     auto db = std::unique_ptr<Database>(new Database(fs::absolute(directory), kind));
     for (const TableDef* def : tablesOf(kind)) {
         const fs::path file = findTableFile(db->directory_, def->name);

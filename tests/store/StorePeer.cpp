@@ -7,6 +7,8 @@
 //   store_peer delete-loan DIR NUMBER     one transaction over two table files: the loan and its plan
 //   store_peer repair DIR TABLE            verifies and repairs one table
 //   store_peer hold DIR TABLE              holds the table open (its shared lock) without reading it
+//   store_peer save-loop DIR               saves calculations with three debt changes each, one
+//                                          transaction per calculation, until killed
 // Prints "ready" once it holds the lock (or "done" after a one-shot change), then waits to be killed.
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -21,8 +23,9 @@
 using namespace orv::store;
 
 int main(int argc, char** argv) {
-    if (argc < 4) return 2;
+    if (argc < 3) return 2;
     const std::string cmd = argv[1];
+    if (argc < 4 && cmd != "save-loop") return 2;
     try {
         if (cmd == "hold") {
             LockFile lock(argv[2]);
@@ -46,6 +49,19 @@ int main(int argc, char** argv) {
             });
             std::cout << "done" << std::endl;
             return 0;
+        }
+        if (cmd == "save-loop") {
+            for (long long i = 1;; ++i) {
+                db->transaction([&] {
+                    const auto id = db->insert("Izracuni", {{"Naziv", Value("Izračun " + std::to_string(i))}, {"Znesek", Value(static_cast<double>(i))}});
+                    for (int k = 0; k < 3; ++k)
+                        db->insert("Placila", {{"StIzracuna", Value(static_cast<long long>(id))},
+                                               {"Datum", Value(std::string("2024-01-0") + std::to_string(k + 1))},
+                                               {"Znesek", Value(static_cast<double>(i))}, {"Dolg", Value(0.0)}, {"Valuta", Value(std::string("EUR"))}});
+                });
+                if (i == 1) std::cout << "ready" << std::endl;
+                usleep(2000);  // a busy workstation, not one that never lets go of the tables
+            }
         }
         if (cmd == "repair") {
             const RepairResult r = db->repair(argv[3]);
