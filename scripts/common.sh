@@ -1,6 +1,6 @@
 # Shared by run.sh and test.sh: packages, configure, build. Safe to run again.
 
-RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgl-dev libsqlite3-dev sqlite3
+RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3
               libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libinih-dev xdg-utils fonts-dejavu-core fonts-liberation2
               ca-certificates)
 TEST_PACKAGES=(locales strace libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils openssl python3
