@@ -35,6 +35,16 @@ std::string changesOutsideWarning(const std::vector<Date>& dates, Date from, Dat
     return text + ".";
 }
 
+std::vector<std::string> rateTablesNeeded(const CalcRequest& request) {
+    if (auto d = std::get_if<DefaultCalc>(&request)) {
+        if (!d->revalued) return {"ZOBREST"};
+        if (d->request.ZOM_TOM_Cb) return {"ZOBREST", "TOM", "ROBREST"};
+        return {"ZOBREST", "ROBREST"};
+    }
+    if (std::holds_alternative<ContractualCalc>(request)) return {};
+    return {"TOM", "ROBREST"};  // TOM also tells how far the rates reach (RatesValidUntil)
+}
+
 const char* debtChangeTable(const CalcRequest& request) {
     return std::holds_alternative<DefaultCalc>(request) ? "PlaciloZam" : "PlaciloPog";
 }

@@ -51,6 +51,11 @@ CalcOutcome calculateAndStore(store::Database& shared, store::Database& work, co
 // Replaces the rows of OBRACUN with the engine's rows, in the order written.
 void replaceObracun(store::Database& work, const std::vector<engines::ObracunRow>& rows);
 
+// The rate tables the request's engine reads: none for contractual interest without
+// revaluation; ZOBREST for default interest, with ROBREST when revalued and TOM with ZOM-TOM;
+// TOM and ROBREST for contractual revaluation (TOM also bounds the period it can compute).
+std::vector<std::string> rateTablesNeeded(const CalcRequest& request);
+
 // The debt-change table of a request's tab.
 const char* debtChangeTable(const CalcRequest& request);
 bool withDebtChanges(const CalcRequest& request);

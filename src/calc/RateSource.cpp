@@ -38,9 +38,13 @@ void sortByStart(RateSet& s) {
 
 }  // namespace
 
-RateSet loadRates(store::Database& shared) {
-    RateSet set;
-    for (const std::string table : {"ZOBREST", "TOM", "ROBREST"}) {
+const std::vector<std::string>& allRateTables() {
+    static const std::vector<std::string> t{"ZOBREST", "TOM", "ROBREST"};
+    return t;
+}
+
+void loadRatesInto(RateSet& set, store::Database& shared, const std::vector<std::string>& tables) {
+    for (const std::string& table : tables) {
         const auto r = shared.query("SELECT * FROM \"" + table + "\" ORDER BY \"" + shared.def(table).browseOrder.front() + "\", rowid");
         for (size_t i = 0; i < r.rows.size(); ++i) {
             addRow(set, table, [&](const char* f) -> Value {
@@ -50,12 +54,19 @@ RateSet loadRates(store::Database& shared) {
         }
     }
     sortByStart(set);
+}
+
+RateSet loadRates(store::Database& shared, const std::vector<std::string>& tables) {
+    RateSet set;
+    loadRatesInto(set, shared, tables);
     return set;
 }
 
-RateSet loadRatesFromCsv(const std::filesystem::path& dir) {
-    RateSet set;
-    for (const auto& csv : rates::readRateDirectory(dir)) {
+void loadRatesFromCsvInto(RateSet& set, const std::filesystem::path& dir, const std::vector<std::string>& tables) {
+    for (const std::string& table : tables) {
+        const std::filesystem::path file = store::findFileNoCase(dir, table + ".csv");
+        if (file.empty()) throw std::runtime_error("V mapi " + dir.string() + " ni datoteke " + table + ".csv");
+        const auto csv = rates::readRateCsv(file, table);
         for (const auto& row : csv.rows) {
             addRow(set, csv.table, [&](const char* f) -> Value {
                 for (size_t c = 0; c < csv.fields.size(); ++c)
@@ -65,6 +76,11 @@ RateSet loadRatesFromCsv(const std::filesystem::path& dir) {
         }
     }
     sortByStart(set);
+}
+
+RateSet loadRatesFromCsv(const std::filesystem::path& dir, const std::vector<std::string>& tables) {
+    RateSet set;
+    loadRatesFromCsvInto(set, dir, tables);
     return set;
 }
 

@@ -1,130 +1,18 @@
 #include "calc/CalcService.h"
-#include "calc/DebtChanges.h"
 #include "cli/Args.h"
+#include "cli/CalcInput.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/RateTablesSource.h"
 #include "core/Amount.h"
-#include "core/Constants.h"
 #include "engines/Engines.h"
-#include "store/Database.h"
-#include "store/StoreError.h"
+#include "engines/Texts.h"
 
-#include <cmath>
+#include <algorithm>
 #include <iostream>
 
 namespace orv::cli {
 namespace {
-
-const std::vector<std::string> kDefaultCurrencies{"EUR", "SIT"};
-const std::vector<std::string> kContractualCurrencies{"EUR", "SIT", "AUD", "CAD", "CHF", "CZK", "DKK", "GBP",
-                                                       "HRK", "HUF", "JPY", "NOK", "PLN", "SEK", "SKK", "USD"};
-
-std::optional<Date> date(const Args& args, const std::string& name) {
-    const auto text = args.get(name);
-    if (!text || text->empty()) return std::nullopt;  // the checks refuse an empty date
-    const auto d = Date::parse(*text);
-    if (!d) throw Refused("Datum ni pravilen! (--" + name + " " + *text + ")");
-    return d;
-}
-
-double number(const Args& args, const std::string& name, double fallback) {
-    const auto text = args.get(name);
-    if (!text) return fallback;
-    const auto v = parseAmount(*text);
-    if (!v) throw Refused("Neveljavno število za --" + name + ": " + *text);
-    return *v;
-}
-
-// A tolar calculation cannot start after the changeover: the tab returns to euro.
-std::string currencyFor(const std::string& currency, Date from) { return currency == "SIT" && from > LastSitDay ? "EUR" : currency; }
-
-// Amounts the grids and reports can show: the typed inputs stop below MaxAmount, but a huge
-// rate over a long period still drives an interest to infinity, and no row may carry that.
-bool shown(double v) { return std::isfinite(v) && std::fabs(v) < MaxAmount; }
-
-bool allShown(const engines::EngineResult& r) {
-    for (const auto& row : r.rows)
-        for (double v : {row.O_DNI, row.O_VR.value_or(0.0), row.O_MR, row.O_GLAVNICA, row.O_REVAL, row.O_OSNOVA, row.O_REAL, row.O_Saldo,
-                         row.O_Placila})
-            if (!shown(v)) return false;
-    const auto& s = r.summary;
-    for (double v : {s.TotalBalance, s.TotalInterest, s.TotalRevalInterest, s.TotalDebtChanges, s.PaidInterest, s.Owed.principal,
-                     s.Owed.unpaidInterest, s.Owed.paidInterest, s.Owed.total})
-        if (!shown(v)) return false;
-    return true;
-}
-
-calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::optional<Date> from, std::optional<Date> to, double amount) {
-    const bool isDefault = kind == "default" || kind == "default-revalued";
-    const std::string method = args.get("method").value_or(isDefault ? "linear" : "conformal");
-    if (method != "linear" && method != "conformal") throw Refused("Neznan način obrestovanja: " + method + " (conformal ali linear).");
-    const int m = method == "linear" ? engines::Linear : engines::Conformal;
-    std::string currency = args.get("currency").value_or("EUR");
-    const auto& allowed = isDefault ? kDefaultCurrencies : kContractualCurrencies;
-    if (std::find(allowed.begin(), allowed.end(), currency) == allowed.end()) throw Refused("Neznana valuta: " + currency);
-    const bool withChanges = args.get("debt-changes").has_value();
-
-    if (isDefault) {
-        if (auto msg = engines::CheckDefaultInput(from, to, amount)) throw Refused(*msg);
-        calc::DefaultCalc c;
-        c.revalued = kind == "default-revalued";
-        auto& r = c.request;
-        r.WithDebtChanges = withChanges;
-        r.Method = m;
-        r.DateFrom = *from;
-        r.DateTo = *to;
-        r.Amount = amount;
-        r.Currency = currencyFor(currency, *from);
-        r.PrenehajCB = args.flag("stop-rule");
-        // the ZOM-TOM choices exist only with revaluation, and not for a period starting after 27.6.2003
-        r.ZOM_TOM_Cb = c.revalued && args.flag("zom-tom") && *from <= Date::fromYmd(2003, 6, 27);
-        r.ZOM_TOM_Cb1 = r.ZOM_TOM_Cb && args.flag("full-zom-from-2003");
-        return c;
-    }
-    const bool revalued = kind == "contractual-revalued";
-    const double rate = number(args, "rate", 0.0);
-    if (auto msg = engines::CheckContractualInput(from, to, amount, rate, revalued)) throw Refused(*msg);
-    const double diyChoice = number(args, "days-in-year", 0);
-    if (diyChoice != 0 && diyChoice != 360 && diyChoice != 365 && diyChoice != 366) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
-    const int diy = static_cast<int>(diyChoice);
-    if (!revalued) {
-        calc::ContractualCalc c;
-        auto& r = c.request;
-        r.WithDebtChanges = withChanges;
-        r.Method = m;
-        r.DateFrom = *from;
-        r.DateTo = *to;
-        r.Amount = amount;
-        r.Rate = rate;
-        r.DaysInYear = diy;
-        r.Currency = currencyFor(currency, *from);
-        return c;
-    }
-    const double reval = number(args, "reval-kind", 2);
-    if (reval != 0 && reval != 1 && reval != 2) throw Refused("Način revalorizacije: 0, 1 ali 2.");
-    const int revalKind = static_cast<int>(reval);
-    if (auto msg = engines::RevaluationRMessage(revalKind, *to)) {
-        std::string text = *msg;
-        for (auto& ch : text)
-            if (ch == '\r') ch = '\n';
-        throw Refused(text);
-    }
-    const double share = number(args, "share", 100);
-    if (share < 0 || share > 1000) throw Refused("Delež R/TOM mora biti med 0 in 1000.");
-    calc::ContractualRevaluedCalc c;
-    auto& r = c.request;
-    r.RevalKind = revalKind;
-    r.Method = m;
-    r.DateFrom = *from;
-    r.DateTo = *to;
-    r.Amount = amount;
-    r.Rate = rate;
-    r.WithDebtChanges = withChanges;
-    r.DaysInYear = diy;
-    r.ShareR = engines::ShareRFromInput(share);
-    r.Currency = "SIT";  // with revaluation the tab's currency is fixed
-    return c;
-}
 
 std::string amountCell(std::optional<double> v) { return v ? formatAmount(*v) : std::string(); }
 
@@ -239,55 +127,73 @@ void printForPeople(const calc::CalcOutcome& o, const std::vector<engines::Obrac
     std::cout << "Izpis: " << o.result.ReportName << "\n";
 }
 
+// What was asked, so that a printed result says what it is the result of.
+void printRequest(const CalcInput& in, const std::string& rateSource) {
+    const auto& request = in.request;
+    std::cout << "Izračun: " << kindTitle(request) << "\n";
+    std::visit(
+        [&](const auto& c) {
+            const auto& r = c.request;
+            std::cout << "Obdobje: od " << r.DateFrom.toString() << " do " << r.DateTo.toString() << "\n";
+            std::cout << "Znesek: " << formatAmount(r.Amount) << " " << r.Currency << "\n";
+            std::cout << "Način obrestovanja: " << (r.Method == engines::Linear ? "linearno" : "konformno") << "\n";
+        },
+        request);
+    if (auto d = std::get_if<calc::DefaultCalc>(&request)) {
+        std::cout << "Dni v letu: dejansko (365 ali 366 po letih)\n";
+        if (d->request.PrenehajCB) std::cout << "Obresti prenehajo teči, ko dosežejo glavnico (1.1.2002 – 22.5.2007)\n";
+        if (d->request.ZOM_TOM_Cb) std::cout << (d->request.ZOM_TOM_Cb1 ? "ZOM-TOM od 1.1.2002 do 27.6.2003\n" : "ZOM-TOM od 1.1.2002\n");
+    } else {
+        const int diy = std::visit([](const auto& c) {
+            if constexpr (requires { c.request.DaysInYear; }) return c.request.DaysInYear;
+            else return 0;
+        }, request);
+        const double rate = std::visit([](const auto& c) {
+            if constexpr (requires { c.request.Rate; }) return c.request.Rate;
+            else return 0.0;
+        }, request);
+        std::cout << "Obrestna mera: " << formatAmount(rate) << " %\n";
+        std::cout << "Dni v letu: " << (diy == 0 ? std::string("dejansko") : std::to_string(diy)) << "\n";
+        if (auto r = std::get_if<calc::ContractualRevaluedCalc>(&request)) {
+            const char* kinds[] = {engines::text::RevalKind0, engines::text::RevalKind1, engines::text::RevalKind2};
+            std::cout << "Revalorizacija: " << kinds[std::clamp(r->request.RevalKind, 0, 2)] << ", delež " << r->request.ShareR << " %\n";
+        }
+    }
+    if (in.debtChanges) std::cout << "Spremembe dolga: " << in.debtChanges->string() << "\n";
+    std::cout << "Obrestne mere: " << rateSource << "\n\n";
+}
+
 }  // namespace
 
 int runCalc(const Context& ctx) {
-    const Args args(ctx.args,
-                    {"kind", "from", "to", "amount", "currency", "method", "rate", "days-in-year", "reval-kind", "share", "debt-changes", "shared",
-                     "rates", "format"},
-                    {"stop-rule", "zom-tom", "full-zom-from-2003"});
+    std::set<std::string> valued = calcValuedOptions();
+    valued.insert({"shared", "rates", "work", "format"});
+    const Args args(ctx.args, valued, calcFlagOptions());
     const Format format = parseFormat(args.get("format"));
     if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
 
-    const std::string kind = args.require("kind");
-    if (kind != "default" && kind != "default-revalued" && kind != "contractual" && kind != "contractual-revalued")
-        throw Refused("Neznana vrsta izračuna: " + kind + " (default, default-revalued, contractual, contractual-revalued).");
-    const auto from = date(args, "from");
-    const auto to = date(args, "to");
-    const double amount = number(args, "amount", 0.0);
-    const calc::CalcRequest request = buildRequest(args, kind, from, to, amount);
-    std::vector<engines::DebtChange> changes;
-    if (const auto file = args.get("debt-changes")) {
-        try {
-            changes = calc::readDebtChangeCsv(*file, std::visit([](const auto& c) { return c.request.Currency; }, request));
-        } catch (const calc::DebtChangeFileError& e) {
-            throw Refused(e.what());
-        }
-    }
-
-    if (const auto dir = args.get("rates")) checkRateFiles(*dir);
-    const calc::RateSet rates = args.get("rates") ? calc::loadRatesFromCsv(*args.get("rates")) : [&] {
-        const auto dir = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
-        auto shared = store::Database::open(dir, store::DatabaseKind::Shared);
-        for (const char* t : {"ZOBREST", "TOM", "ROBREST"})
-            if (!shared->tableExists(t)) throw store::StoreError(store::ErrorCode::NoSuchTable, std::string("V skupni bazi ") + dir + " ni tabele " + t + ".");
-        return calc::loadRates(*shared);
-    }();
-    const calc::CalcOutcome outcome = calc::runCalculation(request, rates, changes);
-    // The engine stopped without a result ("Za podano časovno obdobje ni podatkov za TOM!").
-    if (outcome.result.message) throw Refused(*outcome.result.message);
-    if (!allShown(outcome.result))
-        throw Refused("Izračun ni mogoč: zneski bi dosegli " + formatAmount(MaxAmount, 0) +
-                      " ali več (prevelik znesek ali obrestna mera za tako dolgo obdobje).");
+    const CalcInput input = calcInputFromArgs(args);
+    const std::vector<engines::DebtChange> changes = readDebtChanges(input);
+    RateTablesSource source(ctx, args);
+    calc::RateSet rates;
+    source.load(rates, calc::rateTablesNeeded(input.request));
+    const calc::CalcOutcome outcome = runChecked(input, rates, changes);
     const auto rows = engines::inBrowseOrder(outcome.result.rows);
 
-    for (const auto& gap : outcome.gaps) std::cerr << calc::coverageWarning(gap) << "\n";
+    std::vector<std::string> warnings;
+    for (const auto& gap : outcome.gaps) warnings.push_back(calc::coverageWarning(gap));
     if (!outcome.changesOutside.empty())
-        std::cerr << calc::changesOutsideWarning(outcome.changesOutside, calc::periodFrom(request), calc::periodTo(request)) << "\n";
+        warnings.push_back(calc::changesOutsideWarning(outcome.changesOutside, calc::periodFrom(input.request), calc::periodTo(input.request)));
+    for (const auto& w : warnings) std::cerr << w << "\n";
     switch (format) {
         case Format::Json: printJson(outcome, rows); break;
         case Format::Csv: printCsv(rows); break;
-        case Format::Table: printForPeople(outcome, rows); break;
+        case Format::Table:
+            printRequest(input, source.describe(calc::rateTablesNeeded(input.request)));
+            printForPeople(outcome, rows);
+            if (!warnings.empty()) std::cout << "\n";
+            for (const auto& w : warnings) std::cout << w << "\n";
+            break;
     }
     return 0;
 }

@@ -29,6 +29,10 @@ int runVerify(const Context& ctx);
 int runRepair(const Context& ctx);
 // partners export|import FILE [--shared DIR]: the partner file (records/PartnerFile.h).
 int runPartners(const Context& ctx);
+// refresh-rates [--shared DIR] [--work DIR] [--source server|ecb] [--accept]: 0 refreshed, 1 nothing new, 2 refused.
+int runRefreshRates(const Context& ctx);
+// batch FILE.csv [--format csv|json] [--shared DIR | --rates DIR]: one result per claim.
+int runBatch(const Context& ctx);
 
 // The files other layers read whole, measured before they are read (core/InputFile.h): the
 // rate tables of --rates, and what init takes from the installation data.

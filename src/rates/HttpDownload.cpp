@@ -198,7 +198,7 @@ DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* o
         const int index = static_cast<int>(i);
         const std::string& name = request.files[i];
         const std::string url = request.baseUrl + name;
-        const fs::path local = fs::absolute(request.directory / name);
+        const fs::path local = fs::absolute(request.directory / (i < request.localNames.size() ? request.localNames[i] : name));
         std::FILE* f = std::fopen(local.c_str(), "wb");
         if (!f) return fail(DownloadFailure::LocalFile, index, localFileError(local, errno));
         if (observer) observer->fileStarted(index, name);

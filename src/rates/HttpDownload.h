@@ -15,6 +15,9 @@ inline constexpr const char* UserAgent = "Orvena-Rudivud/4.7.1";
 inline constexpr const char* AcceptHeader = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 inline constexpr int DefaultReadTimeoutMs = 30000;
 inline constexpr int DefaultProxyPort = 80;
+// The European Central Bank's public data API: main refinancing operations, fixed rate, the
+// level at each change, as SDMX CSV (the source ZOM is derived from).
+inline constexpr const char* DefaultEcbUrl = "https://data-api.ecb.europa.eu/service/data/FM/B.U2.EUR.4F.KR.MRR_FR.LEV?format=csvdata";
 // No file of the refresh comes near this; a server that sends more is not sending rate tables,
 // and a disk filled by it would stop every workstation.
 inline constexpr std::int64_t MaxDownloadBytes = std::int64_t{20} * 1024 * 1024;
@@ -47,6 +50,8 @@ struct DownloadRequest {
     std::string baseUrl;                  // ends with '/'; a file's URL is baseUrl + name
     std::filesystem::path directory;      // where the files go (created by the caller)
     std::vector<std::string> files;
+    // Names of the local files when they differ from the names fetched (a URL with a query).
+    std::vector<std::string> localNames;
     ProxySettings proxy;
     std::filesystem::path caFile;         // extra trusted CA certificates (PEM); empty: system roots only
     int readTimeoutMs = DefaultReadTimeoutMs;
@@ -72,6 +77,7 @@ struct DownloadSettings {
     std::string baseUrl;             // DownloadBaseUrl: https://host/Downloads/UpdateObresti/Data/
     std::filesystem::path caFile;    // an office's own CA (PEM), trusted besides the system's roots
     int readTimeoutMs = DefaultReadTimeoutMs;
+    std::string ecbUrl = DefaultEcbUrl;  // EcbUrl: the series ZOM is derived from
 };
 
 enum class DownloadFailure { None, LocalFile, Transfer };

@@ -40,10 +40,12 @@ DownloadSettings loadDownloadSettings(const fs::path& programDir) {
         if (eq == std::string::npos || !equalsNoCase(section, "Osvezevanje")) continue;
         const std::string key = trimmed(line.substr(0, eq)), value = trimmed(line.substr(eq + 1));
         if (equalsNoCase(key, "DownloadBaseUrl")) s.baseUrl = value;
+        else if (equalsNoCase(key, "EcbUrl") && !value.empty()) s.ecbUrl = value;
         else if (equalsNoCase(key, "CaFile") && !value.empty()) s.caFile = fs::path(value).is_absolute() ? fs::path(value) : programDir / value;
     }
     if (const char* v = std::getenv("OBRESTI_DOWNLOAD_BASE_URL"); v && *v) s.baseUrl = v;
     if (const char* v = std::getenv("OBRESTI_DOWNLOAD_CA_FILE"); v && *v) s.caFile = v;
+    if (const char* v = std::getenv("OBRESTI_ECB_URL"); v && *v) s.ecbUrl = v;
     if (!s.baseUrl.empty() && s.baseUrl.back() != '/') s.baseUrl += '/';
     return s;
 }
@@ -70,7 +72,7 @@ struct DownloadCleanup {
 
 }  // namespace
 
-TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path& sharedDir, DownloadObserver* observer) {
+TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path& sharedDir, DownloadObserver* observer, const InstallDecision& decide) {
     using K = TransferOutcome::Kind;
     const DownloadCleanup cleanup{request};
     const DownloadResult got = DownloadFiles(request, observer);
@@ -90,6 +92,7 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
         }
         return refuse(K::Refused, why + ". Obrestne mere niso bile zamenjane.");
     }
+    if (decide && !decide(request.directory)) return {K::Declined, {}};
     std::string error;
     if (!store::installFiles(request.directory, sharedDir, error, request.files)) return refuse(K::InstallFailed, error);
     return {K::Installed, {}};

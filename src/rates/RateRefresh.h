@@ -25,22 +25,29 @@ const std::vector<std::string>& RateFiles();
 // The rate tables closed and reopened around a refresh, in this order.
 const std::vector<std::string>& RateTables();
 
-// Reads <programDir>/obresti.ini, section [Osvezevanje], keys DownloadBaseUrl and CaFile (a
-// relative CaFile is taken from programDir); the environment variables
-// OBRESTI_DOWNLOAD_BASE_URL and OBRESTI_DOWNLOAD_CA_FILE override them. A base URL is given a
+// Reads <programDir>/obresti.ini, section [Osvezevanje], keys DownloadBaseUrl, CaFile (a
+// relative CaFile is taken from programDir) and EcbUrl (DefaultEcbUrl when absent); the
+// environment variables OBRESTI_DOWNLOAD_BASE_URL, OBRESTI_DOWNLOAD_CA_FILE and OBRESTI_ECB_URL
+// override them. A base URL is given a
 // trailing '/' when it has none.
 DownloadSettings loadDownloadSettings(const std::filesystem::path& programDir);
 
 struct TransferOutcome {
-    enum class Kind { Installed, LocalFileFailed, DownloadFailed, Refused, InstallFailed };
+    // Declined: verified, but the decision passed to transferRateFiles kept the tables as they are.
+    enum class Kind { Installed, LocalFileFailed, DownloadFailed, Refused, InstallFailed, Declined };
     Kind kind = Kind::Installed;
     std::string message;  // the complete text for the user; empty when installed
     bool installed() const { return kind == Kind::Installed; }
 };
 
+// Shown the verified download (its directory) before anything is put in place; false keeps
+// the shared tables as they are.
+using InstallDecision = std::function<bool(const std::filesystem::path& downloadDir)>;
+
 // Download, verification and replacement; files only (safe on a worker thread). What the
 // transfer left in the download directory is deleted before it returns, whatever the outcome.
-TransferOutcome transferRateFiles(const DownloadRequest& request, const std::filesystem::path& sharedDir, DownloadObserver* observer);
+TransferOutcome transferRateFiles(const DownloadRequest& request, const std::filesystem::path& sharedDir, DownloadObserver* observer,
+                                  const InstallDecision& decide = {});
 
 class RateRefresh {
 public:

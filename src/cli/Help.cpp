@@ -1,0 +1,160 @@
+#include "cli/Help.h"
+
+namespace orv::cli {
+
+const std::vector<CommandHelp>& commandHelp() {
+    static const std::vector<CommandHelp> table{
+        {"init", "init [--work DIR] [--shared DIR] [--data DIR]", "pripravi namestitev (baze, obrestne mere, dopise)",
+         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
+         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --data DIR     namestitveni podatki (obrestne mere, pripisi, dopisi)\n"
+         "Ustvari manjkajoče tabele in indekse ter jih napolni; prekinjeno namestitev dokonča.\n"
+         "Primer:\n"
+         "  obresti-cli init --work Database/Delovna --shared /srv/obresti/Skupna --data data\n"},
+        {"info", "info [--work DIR] [--shared DIR]", "pokaže mapi, tabele in obdobja obrestnih mer",
+         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
+         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "Primer:\n"
+         "  obresti-cli info --shared /srv/obresti/Skupna\n"},
+        {"export-rates", "export-rates --out DIR [--shared DIR | --rates CSVDIR]", "zapiše datoteke tabel obrestnih mer za strežnik",
+         "  --out DIR      mapa, v katero se zapišejo Robrest.dat, TOM.dat, Zobrest.dat (in novice, verzija)\n"
+         "  --shared DIR   tabele iz skupne baze (privzeto Database/Skupna v mapi programa)\n"
+         "  --rates DIR    tabele iz datotek ZOBREST.csv, TOM.csv, ROBREST.csv\n"
+         "Primer:\n"
+         "  obresti-cli export-rates --out /var/www/Downloads/UpdateObresti/Data --shared /srv/obresti/Skupna\n"},
+        {"refresh-rates", "refresh-rates [--shared DIR] [--work DIR] [--source server|ecb] [--accept]",
+         "osveži obrestne mere s strežnika pisarne ali izpelje ZOM iz podatkov ECB",
+         "  --shared DIR   skupna baza, katere tabele se osvežijo (privzeto Database/Skupna v mapi programa)\n"
+         "  --work DIR     delovna baza z nastavitvami proxyja in časom zadnje osvežitve (če obstaja;\n"
+         "                 privzeto Database/Delovna pod trenutno mapo)\n"
+         "  --source server  (privzeto) prenese tabele z DownloadBaseUrl, jih preveri in zamenja naenkrat\n"
+         "  --source ecb     prebere obrestno mero ECB za glavne operacije refinanciranja (EcbUrl) in izpelje\n"
+         "                 manjkajoča polletja ZOM (mera zadnje operacije pred prvim dnem polletja + 8 o.t.)\n"
+         "  --accept       izpeljane vrstice ZOM zapiše brez vprašanja (za časovno razporejena opravila);\n"
+         "                 brez nje jih program pokaže in na terminalu vpraša, sicer jih ne zapiše\n"
+         "Izpiše, kaj se je spremenilo. Status: 0 tabele so osvežene, 1 nič novega (ali izpeljane vrstice\n"
+         "niso potrjene), 2 zavrnjeno (sporočilo na standardnem izhodu za napake, tabele nespremenjene).\n"
+         "Primer:\n"
+         "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source ecb --accept\n"},
+        {"plan", "plan --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM [--format table|csv|json]",
+         "amortizacijski načrt posojila",
+         "  --amount N     znesek posojila\n"
+         "  --rate R       letna obrestna mera v %\n"
+         "  --months M     doba v mesecih\n"
+         "  --period P     obrokov na leto: 12, 4, 2 ali 1\n"
+         "  --kind K       annuity (enaki obroki) ali equal-principal (enaki deli glavnice)\n"
+         "  --start DATUM  datum prvega obroka (dd.mm.llll ali LLLL-MM-DD)\n"
+         "  --format F     table (privzeto), csv ali json\n"
+         "Primer:\n"
+         "  obresti-cli plan --amount 10.000 --rate 5 --months 24 --period 12 --kind annuity --start 1.1.2026\n"},
+        {"calc",
+         "calc --kind default|default-revalued|contractual|contractual-revalued --from DATUM --to DATUM --amount N\n"
+         "       [--currency EUR] [--method conformal|linear] [--rate R] [--days-in-year 0|360|365|366]\n"
+         "       [--reval-kind 0|1|2] [--share N] [--stop-rule] [--zom-tom] [--full-zom-from-2003]\n"
+         "       [--debt-changes DATOTEKA.csv] [--shared DIR | --rates DIR] [--work DIR] [--format table|csv|json]",
+         "izračun obresti brez okna",
+         "  --kind K          default (zamudne), default-revalued (zamudne z revalorizacijo), contractual\n"
+         "                    (pogodbene), contractual-revalued (pogodbene z revalorizacijo)\n"
+         "  --from, --to      obdobje izračuna (dd.mm.llll ali LLLL-MM-DD)\n"
+         "  --amount N        glavnica v slovenski obliki (1.000,50)\n"
+         "  --currency C      valuta (privzeto EUR; SIT do 31.12.2006; pogodbene tudi druge)\n"
+         "  --method M        conformal (konformno) ali linear (linearno); privzeto zamudne linear, pogodbene conformal\n"
+         "  --rate R          pogodbena letna obrestna mera v %\n"
+         "  --days-in-year D  0 dejansko (privzeto), 360, 365 ali 366 (pogodbene obresti)\n"
+         "  --reval-kind K    0 R prejšnjega meseca, 1 R tekočega meseca, 2 R do 4.8.1995, nato TOM (privzeto)\n"
+         "  --share N         delež R/TOM v % (privzeto 100)\n"
+         "  --stop-rule       obresti ne tečejo več, ko dosežejo glavnico (1.1.2002 – 22.5.2007)\n"
+         "  --zom-tom         ZOM, zmanjšana za TOM od 1.1.2002 (le z revalorizacijo)\n"
+         "  --full-zom-from-2003  ZOM-TOM le do 27.6.2003\n"
+         "  --debt-changes F  spremembe dolga iz datoteke z glavo Datum;Znesek;Dolg;Valuta;Opomba\n"
+         "  --shared DIR      obrestne mere iz skupne baze (privzeto Database/Skupna v mapi programa)\n"
+         "  --rates DIR       obrestne mere iz datotek CSV; potrebne so le tabele, ki jih vrsta izračuna bere\n"
+         "  --work DIR        delovna baza, ki hrani čas zadnje osvežitve obrestnih mer (le za izpis)\n"
+         "  --format F        table (privzeto), csv ali json\n"
+         "Pogodbene obresti brez revalorizacije tabel obrestnih mer ne potrebujejo. Izpis v tabeli se začne z\n"
+         "zahtevkom in konča z opozorili o obdobjih, ki jih tabele ne pokrivajo (ta so tudi na izhodu za napake).\n"
+         "Status: 0 izračunano, 2 zavrnjen vnos ali izračun ni mogoč, 1 druga napaka.\n"
+         "Primer:\n"
+         "  obresti-cli calc --kind default --from 1.1.2024 --to 31.12.2025 --amount 1.000,00\n"},
+        {"batch", "batch DATOTEKA.csv [--format csv|json] [--shared DIR | --rates DIR]", "izračun mnogih zahtevkov iz ene datoteke",
+         "  DATOTEKA.csv   glava id;kind;from;to;amount;currency;method;rate;days-in-year;share;reval-kind;stop-rule;debt-changes,\n"
+         "                 nato en zahtevek v vrstici; vrednosti kot pri calc, prazno polje vzame privzeto vrednost\n"
+         "                 calc, stop-rule 1 ali 0, debt-changes ime datoteke sprememb dolga glede na mapo datoteke\n"
+         "  --format F     json (privzeto; seznam z id, summary, owed, warnings in pri zavrnjenem message) ali\n"
+         "                 csv (ena vrstica na zahtevek)\n"
+         "  --shared DIR   obrestne mere iz skupne baze (privzeto Database/Skupna v mapi programa)\n"
+         "  --rates DIR    obrestne mere iz datotek CSV\n"
+         "Zavrnjen zahtevek ne ustavi drugih. Status: 0 datoteka je obdelana (zavrnjeni zahtevki imajo sporočilo),\n"
+         "2 datoteke ni mogoče brati.\n"
+         "Primer:\n"
+         "  obresti-cli batch terjatve.csv --format csv --rates data/rates > rezultati.csv\n"},
+        {"verify", "verify [--work DIR] [--shared DIR]", "preveri vse tabele obeh baz",
+         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
+         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "Status: 0 vse v redu, 3 najdena poškodba.\n"
+         "Primer:\n"
+         "  obresti-cli verify --shared /srv/obresti/Skupna\n"},
+        {"repair", "repair [--work DIR] [--shared DIR]", "popravi poškodovane tabele, ki jih nihče drug nima odprtih",
+         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
+         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "Status: 0 vse v redu, 3 poškodba ostaja.\n"
+         "Primer:\n"
+         "  obresti-cli repair --shared /srv/obresti/Skupna\n"},
+        {"partners", "partners export|import DATOTEKA [--shared DIR]", "partnerji v datoteko CSV ali iz nje",
+         "  export DATOTEKA  zapiše partnerje v datoteko CSV (kodna stran 1250)\n"
+         "  import DATOTEKA  nadomesti partnerje s tistimi iz datoteke CSV\n"
+         "  --shared DIR     skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "Status: 0 narejeno, 2 datoteka z napako ali register odprt drugje.\n"
+         "Primer:\n"
+         "  obresti-cli partners export partnerji.csv --shared /srv/obresti/Skupna\n"},
+        {"backup", "backup [--work DIR] [--shared DIR] --out DIR", "varnostni kopiji delovne in skupne baze",
+         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
+         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --out DIR      mapa za kopiji\n"
+         "Primer:\n"
+         "  obresti-cli backup --out /media/kopije\n"},
+        {"restore", "restore DATOTEKA [--work DIR | --shared DIR]", "obnovi bazo iz varnostne kopije",
+         "  DATOTEKA       kopija; ime pove bazo (VKopijaDelovna ali VKopijaSkupna)\n"
+         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
+         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "Obstoječa baza se prej shrani v \"Varnostne Kopije\".\n"
+         "Primer:\n"
+         "  obresti-cli restore /media/kopije/VKopijaSkupna.zip\n"},
+    };
+    return table;
+}
+
+std::optional<CommandHelp> findCommandHelp(std::string_view name) {
+    for (const auto& h : commandHelp())
+        if (name == h.name) return h;
+    return std::nullopt;
+}
+
+std::string programHelp() {
+    std::string text =
+        "Uporaba: obresti-cli UKAZ [možnosti]\n"
+        "         obresti-cli UKAZ --help   pomoč za ukaz (vse možnosti in primer)\n"
+        "Izračuni obresti, amortizacijski načrti in upravljanje baz brez okna.\n\n"
+        "Ukazi:\n";
+    for (const auto& h : commandHelp()) {
+        std::string name = h.name;
+        name.resize(15, ' ');
+        text += "  " + name + h.summary + "\n";
+    }
+    return text +
+           "\nStatus: 0 narejeno, 2 zavrnjen vnos (sporočilo na standardnem izhodu za napake), 1 druga napaka.\n"
+           "Primer:\n"
+           "  obresti-cli calc --help\n";
+}
+
+std::string commandHelpText(const CommandHelp& h) {
+    return std::string("Uporaba: obresti-cli ") + h.usage + "\n" + h.summary + ".\n\nMožnosti:\n" + h.details;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,183 @@
+// obresti-cli refresh-rates: the window's refresh for a scheduled job. From the office's
+// server: the same download, verification and replacement of all files at once, told first
+// what would change, so that nothing is replaced when nothing is new. From the ECB: the
+// missing ZOM half-years derived and, once accepted, added in one transaction.
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "core/Clock.h"
+#include "rates/ConfigRecord.h"
+#include "rates/EcbZom.h"
+#include "rates/PasswordVault.h"
+#include "rates/RateChanges.h"
+#include "rates/RateRefresh.h"
+#include "rates/RateTexts.h"
+#include "store/FileCopy.h"
+#include "store/StoreError.h"
+
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orv::cli {
+namespace {
+
+constexpr int Refreshed = 0, NothingNew = 1, RefusedStatus = 2;
+
+// The working database's settings, when there is one: the proxy, and the stamp of the refresh.
+struct WorkSettings {
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<rates::PasswordVault> vault;
+    std::unique_ptr<rates::ConfigRecord> config;
+
+    explicit WorkSettings(const fs::path& dir) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) return;
+        try {
+            db = store::Database::open(dir, store::DatabaseKind::Working);
+            if (!db->tableExists("Config")) return;
+            vault = std::make_unique<rates::PasswordVault>(rates::PasswordVault::defaultKeyFile());
+            config = std::make_unique<rates::ConfigRecord>(*db, *vault);
+        } catch (const std::exception&) {
+            config.reset();  // no settings: a direct connection, no stamp
+        }
+    }
+    rates::ProxySettings proxy() const {
+        if (!config) return {};
+        if (rates::resolveProxy(config->proxy()).user && !config->password())
+            throw Refused(std::string(rates::text::RefreshErrorPrefix) + rates::text::PasswordUnreadable);
+        return config->proxy();
+    }
+    void stamp() {
+        if (!config) return;
+        const DateTime now = SystemClock().now();
+        try {
+            config->markRefreshed(now);
+            std::cout << rates::lastRefreshedText(now) << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "Opozorilo: časa osvežitve ni mogoče zapisati: " << e.what() << "\n";
+        }
+    }
+};
+
+void printChanges(const std::vector<rates::TableChanges>& changes) {
+    for (const auto& c : changes) {
+        std::cout << c.table << ":\n";
+        for (const auto& r : c.added) std::cout << "  nova vrstica      " << r << "\n";
+        for (const auto& r : c.changed) std::cout << "  spremenjena       " << r << "\n";
+        for (const auto& r : c.removed) std::cout << "  odstranjena       " << r << "\n";
+    }
+}
+
+bool askOnTerminal() {
+    if (!::isatty(STDIN_FILENO)) return false;
+    std::cout << "Dodam te vrstice v tabelo ZOM? [d/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) return false;
+    return answer == "d" || answer == "D" || answer == "da" || answer == "Da" || answer == "DA";
+}
+
+int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir) {
+    if (settings.baseUrl.empty()) throw Refused(std::string(rates::text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen");
+    rates::DownloadRequest r;
+    r.baseUrl = settings.baseUrl;
+    r.files = rates::RateFiles();
+    r.proxy = work.proxy();
+    r.directory = downloadDir;
+    r.caFile = settings.caFile;
+    r.readTimeoutMs = settings.readTimeoutMs;
+    r.caption = rates::text::RefreshCaption;
+    std::vector<rates::TableChanges> changes;
+    bool onlyRemovals = false;
+    const rates::TransferOutcome outcome = rates::transferRateFiles(r, sharedDir, nullptr, [&](const fs::path& dir) {
+        auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+        changes = rates::compareRateTables(*shared, dir, r.files);
+        onlyRemovals = !changes.empty();
+        for (const auto& c : changes) onlyRemovals = onlyRemovals && c.added.empty() && c.changed.empty();
+        // A server that only lacks rows the office has is behind, not newer: its tables would
+        // take rates away from every workstation.
+        return !changes.empty() && !onlyRemovals;
+    });
+    switch (outcome.kind) {
+        case rates::TransferOutcome::Kind::Installed:
+            std::cout << "Obrestne mere so osvežene s " << settings.baseUrl << ":\n";
+            printChanges(changes);
+            work.stamp();
+            return Refreshed;
+        case rates::TransferOutcome::Kind::Declined:
+            if (onlyRemovals) {
+                std::cout << "Strežnik nima novih obrestnih mer; njegovim tabelam manjkajo vrstice, ki jih skupna baza ima, zato niso "
+                             "zamenjane:\n";
+                printChanges(changes);
+            } else {
+                std::cout << "Ni novih obrestnih mer: tabele na strežniku so enake tabelam skupne baze.\n";
+            }
+            return NothingNew;
+        default:
+            std::cerr << outcome.message << "\n";
+            return RefusedStatus;
+    }
+}
+
+int fromEcb(const fs::path& sharedDir, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir, bool accept) {
+    const rates::EcbFetch fetched = rates::fetchEcbSeries(settings, downloadDir, work.proxy());
+    ::rmdir(downloadDir.c_str());  // only when nothing else is in it
+    if (fetched.failure) {
+        std::cerr << *fetched.failure << "\n";
+        return RefusedStatus;
+    }
+    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+    if (!shared->tableExists("ZOBREST"))
+        throw store::StoreError(store::ErrorCode::NoSuchTable, "V skupni bazi " + sharedDir.string() + " ni tabele ZOBREST.");
+    const rates::ZomDerivation d = rates::deriveZom(fetched.series, rates::readExistingZom(*shared), SystemClock().today());
+    for (const auto& [have, derived] : d.differing) std::cout << "Opozorilo: " << rates::differingZomText(have, derived) << "\n";
+    if (d.missing.empty()) {
+        std::cout << "Ni novih polletij ZOM: tabela ima vsa polletja, ki jih podatki ECB določajo.\n";
+        return NothingNew;
+    }
+    std::cout << "Izpeljane vrstice ZOM (niso objavljene; obrestna mera ECB za glavne operacije refinanciranja + 8 odstotnih točk):\n";
+    for (const auto& row : d.missing) std::cout << "  " << rates::derivedZomText(row) << "\n";
+    if (!accept && !askOnTerminal()) {
+        std::cout << "Vrstice niso zapisane; zapišete jih z možnostjo --accept.\n";
+        return NothingNew;
+    }
+    try {
+        rates::insertDerivedZom(*shared, d.missing);
+    } catch (const store::StoreError& e) {
+        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
+    } catch (const std::runtime_error& e) {
+        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
+    }
+    std::cout << "V tabelo ZOM " << (d.missing.size() == 1 ? "je dodana 1 izpeljana vrstica" : "so dodane izpeljane vrstice: " + std::to_string(d.missing.size()))
+              << ".\n";
+    work.stamp();
+    return Refreshed;
+}
+
+}  // namespace
+
+int runRefreshRates(const Context& ctx) {
+    const Args args(ctx.args, {"shared", "work", "source"}, {"accept"});
+    const std::string source = args.get("source").value_or("server");
+    if (source != "server" && source != "ecb") throw UsageError("Neznan vir: " + source + " (server ali ecb).");
+    const fs::path sharedDir = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+    std::error_code ec;
+    if (!fs::is_directory(sharedDir, ec)) throw Refused("Skupne baze ni: " + sharedDir.string());
+    WorkSettings work(args.get("work").value_or(defaultWorkDir().string()));
+    const rates::DownloadSettings settings = rates::loadDownloadSettings(ctx.programDir);
+
+    // A refresh killed part-way (here or on another workstation) is finished before this one
+    // compares anything with the files in place.
+    try {
+        store::finishPendingInstall(sharedDir);
+    } catch (const store::StoreError& e) {
+        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
+    }
+    const fs::path downloadDir = sharedDir / "temp";
+    fs::create_directories(downloadDir, ec);
+    if (!fs::is_directory(downloadDir, ec)) throw Refused(std::string(rates::text::CannotCreate) + downloadDir.string() + "/");
+    return source == "ecb" ? fromEcb(sharedDir, settings, work, downloadDir, args.flag("accept")) : fromServer(sharedDir, settings, work, downloadDir);
+}
+
+}  // namespace orv::cli
