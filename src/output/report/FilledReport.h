@@ -1,0 +1,53 @@
+// A report of the project filled with its parameters and the rows of its row source: every
+// text final, every cell formatted as it will be printed. Layout, PDF and RTF start from it.
+#pragma once
+
+#include "output/report/ReportProject.h"
+#include "store/Value.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orv::output {
+
+// Parameters by name (any letter case when looked up).
+class ReportParams {
+public:
+    void set(const std::string& name, std::string value);
+    std::string get(const std::string& name) const;  // empty when never set
+    void clear() { values_.clear(); }
+
+private:
+    std::map<std::string, std::string> values_;  // by upper-case name
+};
+
+// The rows a report prints: field names and values in their order; `marked` holds the rows
+// that the grid colours (debt changes, changeover, transitions, stop), printed shaded.
+struct RowSource {
+    std::vector<std::string> fields;
+    std::vector<std::vector<store::Value>> rows;
+    std::vector<bool> marked;
+};
+
+struct FilledReport {
+    ReportDef def;
+    // Texts with "\n" line breaks; the footer and running header keep {Stran} and {Strani}.
+    std::string company, addressee, title, subtitle, date, upper, owed, lower, footer, runningHeader;
+    std::vector<std::vector<std::string>> cells;  // rows × columns of def.columns
+    std::vector<bool> marked;
+    std::vector<std::string> totals;  // per column; empty where the totals line has nothing
+    bool hasTotals() const;
+};
+
+// "\r\n", "\r" and "\n" all become "\n"; trailing line breaks are kept.
+std::string normalizedLines(const std::string& text);
+// {Name} replaced by the parameter; {Stran} and {Strani} left for the page.
+std::string substituteParams(const std::string& text, const ReportParams& params);
+// One cell as printed: "01.02.2007", "182", "1.234,56"; empty for no value.
+std::string formatCell(const store::Value& v, CellFormat f);
+
+// Throws ReportError when a column names a field the row source does not have.
+FilledReport fillReport(const ReportDef& def, const ReportParams& params, const RowSource& rows, const std::string& projectFile);
+
+}  // namespace orv::output

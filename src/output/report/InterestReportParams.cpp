@@ -1,0 +1,187 @@
+#include "output/report/InterestReportParams.h"
+
+#include "core/Amount.h"
+#include "core/Constants.h"
+#include "core/Text.h"
+#include "engines/Texts.h"
+
+#include <cmath>
+
+namespace orv::output {
+
+namespace {
+
+constexpr char CR = '\r';
+const Date LastTolarDay = Date::fromYmd(2006, 12, 31);
+
+std::string text(const store::QueryResult& q, const char* field) {
+    const int i = q.column(field);
+    return i < 0 || q.rows.empty() ? std::string() : q.rows[0][static_cast<size_t>(i)].asText();
+}
+bool flag(const store::QueryResult& q, const char* field) {
+    const int i = q.column(field);
+    return i >= 0 && !q.rows.empty() && q.rows[0][static_cast<size_t>(i)].asBool();
+}
+
+std::string trimmedZeros(std::string t, size_t keepDecimals) {
+    const size_t comma = t.find(',');
+    if (comma == std::string::npos) return t;
+    while (t.size() - comma - 1 > keepDecimals && t.back() == '0') t.pop_back();
+    if (t.back() == ',') t.pop_back();
+    return t;
+}
+
+std::string sitAndEur(double v) { return percentN(v) + " SIT (" + percentN(v / SitPerEuro) + " EUR)"; }
+
+}  // namespace
+
+std::string percentN(double v) { return formatAmount(v, 2); }
+
+HeaderTexts readHeaderTexts(store::Database& work) {
+    const auto q = work.query(
+        "SELECT PisiFirmo, Firma, PisiPartner, SifStranke, Naziv, Ulica, Kraj, Davcna, Racun, Email, PisiZgOpombo, ZgOpomba, "
+        "PisiSpOpombo, SpOpomba, NazivIzracuna FROM Izracun");
+    HeaderTexts h;
+    if (q.rows.empty()) return h;
+    h.pisiFirmo = flag(q, "PisiFirmo");
+    h.firma = text(q, "Firma");
+    h.pisiPartner = flag(q, "PisiPartner");
+    h.sifStranke = q.rows[0][static_cast<size_t>(q.column("SifStranke"))].asInt();
+    h.naziv = text(q, "Naziv");
+    h.ulica = text(q, "Ulica");
+    h.kraj = text(q, "Kraj");
+    h.davcna = text(q, "Davcna");
+    h.racun = text(q, "Racun");
+    h.email = text(q, "Email");
+    h.pisiZgOpombo = flag(q, "PisiZgOpombo");
+    h.zgOpomba = text(q, "ZgOpomba");
+    h.pisiSpOpombo = flag(q, "PisiSpOpombo");
+    h.spOpomba = text(q, "SpOpomba");
+    h.nazivIzracuna = text(q, "NazivIzracuna");
+    return h;
+}
+
+PrintInputs printInputsFrom(const records::TabInputs& in, const std::string& zamCurrency, const std::string& pogCurrency) {
+    PrintInputs p;
+    p.tab = in.tab == records::CalcTab::Zam ? PrintInputs::Tab::Zam : PrintInputs::Tab::Pog;
+    p.inputs = in;
+    p.dateFromText = in.dateFrom ? in.dateFrom->toString() : std::string();
+    p.dateToText = in.dateTo ? in.dateTo->toString() : std::string();
+    p.rateText = trimmedZeros(formatAmount(in.rate, 6), 2);
+    p.shareText = in.shareR == std::trunc(in.shareR) ? formatAmount(in.shareR, 0) : trimmedZeros(formatAmount(in.shareR, 6), 0);
+    p.daysInYearText = in.daysInYear;
+    static const char* const kinds[] = {engines::text::RevalKind0, engines::text::RevalKind1, engines::text::RevalKind2};
+    p.revalKindCaption = in.revalKind >= 0 && in.revalKind <= 2 ? kinds[in.revalKind] : "";
+    p.zamCurrency = zamCurrency;
+    p.pogCurrency = pogCurrency;
+    return p;
+}
+
+InterestReportTexts interestReportParams(const HeaderTexts& h, const PrintInputs& p, const engines::CalculationSummary& s,
+                                         const std::string& globStDni) {
+    InterestReportTexts out;
+    auto& par = out.params;
+    out.amountsInEur = s.AmountsInEur;
+    const auto& in = p.inputs;
+
+    par.set("Firma", h.pisiFirmo ? h.firma : std::string());
+
+    std::string addressee;
+    if (h.pisiPartner) {
+        if (h.sifStranke < 1) {
+            addressee = h.naziv;
+        } else {
+            addressee = std::to_string(h.sifStranke) + " - " + h.naziv + CR + h.ulica + CR + h.kraj;
+            if (!h.davcna.empty()) addressee += std::string(1, CR) + CR + "Davčna št. " + h.davcna;
+            if (!h.racun.empty()) addressee += std::string("\r\n") + "Tr.račun " + h.racun;
+        }
+    }
+    par.set("Naslovnik", addressee);
+
+    std::string u = h.pisiZgOpombo ? h.zgOpomba + CR : std::string();
+    const bool linear = in.method == 1;
+    if (p.tab == PrintInputs::Tab::Zam) {
+        par.set("NazivReporta", "Zamudne obresti");
+        u += CR;
+        u += linear ? "Linearni " : "Konformni ";
+        u += "izračun obresti za obdobje od " + p.dateFromText + " do " + p.dateToText + CR;
+        if (in.withDebtChanges) u += "s spremembo dolga ";
+        if (in.revalued) u += "in upoštevanjem revalorizacije do dne 04.08.1995";
+        if (in.dateTo && *in.dateTo >= Date::fromYmd(2002, 1, 1) && in.zomTom) {
+            u += CR;
+            u += in.zomTomLastDay ? "Zamudna obrestna mera, zmanjšana za TOM (od 1.1.2002 do 27.06.2003)"
+                                  : "Zamudna obrestna mera, zmanjšana za TOM (od 1.1.2002)";
+        }
+        const double a = in.amount;
+        if (in.dateFrom && *in.dateFrom > LastTolarDay) {
+            u += std::string(1, CR) + "Glavnica: " + percentN(a) + " EUR";
+            out.principalText = percentN(a) + " EUR";
+            out.amountsInEur = true;
+        } else if (p.zamCurrency != "SIT") {
+            u += std::string(1, CR) + "Glavnica: " + percentN(a) + " " + p.zamCurrency;
+            out.principalText = percentN(a) + " " + p.zamCurrency;
+            out.amountsInEur = true;
+        } else {
+            u += std::string(1, CR) + "Glavnica: " + sitAndEur(a);
+            out.principalText = sitAndEur(a);
+        }
+        if (in.withDebtChanges && linear) {
+            if (out.amountsInEur) {
+                u += std::string(1, CR) + "Zamudne obresti: " + percentN(s.TotalInterest) + " EUR";
+                u += std::string(1, CR) + "Že plačane zamudne obresti: " + percentN(s.PaidInterest) + " EUR";
+            } else {
+                u += std::string(1, CR) + "Zamudne obresti: " + sitAndEur(s.TotalInterest);
+                u += std::string(1, CR) + "Že plačane zamudne obresti: " + sitAndEur(s.PaidInterest);
+            }
+        }
+    } else if (p.tab == PrintInputs::Tab::Pog) {
+        par.set("NazivReporta", "Pogodbene obresti");
+        u += CR;
+        u += linear ? "Linearni " : "Konformni ";
+        u += "izračun obresti za obdobje od " + p.dateFromText + " do " + p.dateToText + CR;
+        if (in.withDebtChanges) u += "s spremembo dolga ";
+        if (in.revalued) u += "in upoštevanjem revalorizacije - " + p.revalKindCaption;
+        u += std::string(1, CR) + "Število dni v letu: " + p.daysInYearText;
+        if (in.revalued) u += std::string(1, CR) + "Delež R/TOM v %: " + p.shareText;
+        const double a = in.amount;
+        const bool afterTolar = in.dateFrom && *in.dateFrom > LastTolarDay;
+        if ((afterTolar || p.pogCurrency != "SIT") && in.revalued) {
+            u += std::string(1, CR) + "Glavnica: " + percentN(a) + " EUR";
+            out.principalText = percentN(a) + " EUR";
+        } else if (afterTolar || p.pogCurrency != "SIT") {
+            u += std::string(1, CR) + "Glavnica: " + percentN(a) + " " + p.pogCurrency;
+            out.principalText = percentN(a) + " " + p.pogCurrency;
+        } else {
+            u += std::string(1, CR) + "Glavnica: " + sitAndEur(a);
+            out.principalText = sitAndEur(a);
+        }
+        u += std::string(1, CR) + "Obrestna mera: " + p.rateText + " %";
+    }
+    par.set("ZgOpomba", u);
+
+    par.set("GlobStDni", globStDni);
+    par.set("GlobGlavnica", s.GlobGlavnica.value_or(""));
+    par.set("GlobObresti", s.GlobObresti.value_or(""));
+    par.set("GlobRObresti", s.GlobRObresti.value_or(""));
+    par.set("GlobPlacila", s.GlobPlacila.value_or(""));
+    if (!out.amountsInEur) {
+        const std::pair<const char*, double> totals[] = {{"GlobGlavnica", s.TotalBalance},
+                                                         {"GlobObresti", s.TotalInterest},
+                                                         {"GlobRObresti", s.TotalRevalInterest},
+                                                         {"GlobPlacila", s.TotalDebtChanges}};
+        if (p.tab == PrintInputs::Tab::Pog && p.pogCurrency != "SIT") {
+            for (const auto& [name, v] : totals) par.set(name, percentN(v) + " " + p.pogCurrency);
+        } else if (p.pogCurrency == "SIT" || p.zamCurrency == "SIT") {
+            for (const auto& [name, v] : totals) par.set(name, percentN(v) + " SIT" + CR + "(" + percentN(v / SitPerEuro) + " EUR)");
+        }
+    }
+    par.set("SpOpomba", h.pisiSpOpombo ? h.spOpomba : std::string());
+
+    // What is still owed, one position a line, in the totals' currency.
+    std::string owed = s.GlobDolg.value_or("");
+    for (size_t at = owed.find(" · "); at != std::string::npos; at = owed.find(" · ", at)) owed.replace(at, std::string(" · ").size(), "\r");
+    par.set("Dolg", owed);
+    return out;
+}
+
+}  // namespace orv::output

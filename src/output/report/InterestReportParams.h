@@ -1,0 +1,56 @@
+// The text parameters of the printed specification of interest: the company block, the
+// addressee, the upper text with the description of the calculation, the totals (in tolars
+// also in euro) and the lower note, from the working header, the inputs of the tab the
+// calculation was made on and the summary of the last calculation.
+#pragma once
+
+#include "engines/Types.h"
+#include "output/report/FilledReport.h"
+#include "records/SavedCalculations.h"
+#include "store/Database.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orv::output {
+
+// The fields of the working header Izracun that printing reads.
+struct HeaderTexts {
+    bool pisiFirmo = false, pisiPartner = false, pisiZgOpombo = false, pisiSpOpombo = false;
+    std::string firma, zgOpomba, spOpomba;
+    std::int64_t sifStranke = 0;
+    std::string naziv, ulica, kraj, davcna, racun, email, nazivIzracuna;
+};
+// Reads the one header record; all empty when the table has none.
+HeaderTexts readHeaderTexts(store::Database& work);
+
+// The inputs of the active interest tab as its controls show them.
+struct PrintInputs {
+    enum class Tab { Zam, Pog, Other } tab = Tab::Zam;
+    records::TabInputs inputs;
+    // texts of the controls: dates dd.mm.yyyy, PogObrMera, PogDelezR, CbDniVLetu, the chosen
+    // item of PogRBReval
+    std::string dateFromText, dateToText, rateText, shareText, daysInYearText, revalKindCaption;
+    // the currency boxes of both tabs (ZamCbValuta, PogCbValuta)
+    std::string zamCurrency = "SIT", pogCurrency = "SIT";
+};
+
+// The control texts as the tabs show them, for callers without a window (the command line).
+PrintInputs printInputsFrom(const records::TabInputs& in, const std::string& zamCurrency, const std::string& pogCurrency);
+
+struct InterestReportTexts {
+    ReportParams params;
+    std::string principalText;  // PrincipalText, for the letters
+    bool amountsInEur = false;  // the summary's AmountsInEur after the description
+};
+
+// "%n": two decimals, thousands grouped, Slovenian separators whatever the machine's locale.
+std::string percentN(double v);
+
+// Steps 5 to 13 of printing: every parameter of the interest reports. `globStDni` is the days
+// footer as the grid drew it.
+InterestReportTexts interestReportParams(const HeaderTexts& header, const PrintInputs& in, const engines::CalculationSummary& summary,
+                                         const std::string& globStDni);
+
+}  // namespace orv::output

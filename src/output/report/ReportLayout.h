@@ -1,0 +1,55 @@
+// A filled report laid out on pages: every text, line and shade with its place, in units of
+// 1/1200 inch, so that the same pages go to the preview, a printer and a PDF file alike.
+#pragma once
+
+#include "output/report/FilledReport.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace orv::output {
+
+inline constexpr double LayoutDpi = 1200.0;
+inline constexpr double UnitsPerMm = LayoutDpi / 25.4;
+
+struct PageItem {
+    enum class Kind { Text, WrappedText, Line, Shade } kind = Kind::Text;
+    QRectF rect;     // WrappedText: the box; Line: from topLeft to bottomRight; Shade: the area
+    QPointF origin;  // Text: the baseline start
+    int font = 0;    // index into LaidOutReport::fonts
+    int flags = 0;   // WrappedText: Qt alignment and wrapping flags
+    QString text;
+};
+
+struct LaidOutPage {
+    std::vector<PageItem> items;
+};
+
+struct LaidOutReport {
+    QSizeF pageSize;  // in layout units
+    bool landscape = false;
+    std::vector<QFont> fonts;
+    std::vector<LaidOutPage> pages;
+    double tablePt = 0;  // the table's font size after fitting the columns
+};
+
+// Lays the report out. `progress` (may be empty) is called with the number of each page as
+// it is started; a set `cancel` flag stops the work early (the result is then incomplete).
+LaidOutReport layOutReport(const FilledReport& report, const std::function<void(int page)>& progress = {},
+                           const std::atomic<bool>* cancel = nullptr);
+
+// Draws one page on a painter whose device has `deviceDpi` dots per inch; the page's top left
+// corner is the painter's origin.
+void paintPage(QPainter& painter, const LaidOutReport& report, int page, double deviceDpi);
+
+}  // namespace orv::output

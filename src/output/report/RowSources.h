@@ -1,0 +1,19 @@
+// The row sources the reports print: RvObracun (every row of the last calculation, in the
+// grid's order) and RvAmnac (the plan rows of one loan).
+#pragma once
+
+#include "output/report/FilledReport.h"
+#include "store/Database.h"
+
+#include <cstdint>
+
+namespace orv::output {
+
+// OBRACUN by O_OD, rows of one day in the order written; a row is marked where the result
+// grid colours it (a debt change, the changeover, a transition, the stop rule).
+RowSource obracunRowSource(store::Database& work);
+
+// "Select * From Amnac Where Amnac.StKredita = :PStevilka" by instalment number.
+RowSource amnacRowSource(store::Database& shared, std::int64_t loanNumber);
+
+}  // namespace orv::output

@@ -1,0 +1,17 @@
+// Text as RTF writes it: code page 1250 (the Slovenian letters and most of Central Europe) as
+// \'xx, every other character as \uN with '?' for readers that do not know Unicode, the three
+// characters RTF reserves escaped and a line break as \line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv::output {
+
+// The document's opening: {\rtf1\ansi\ansicpg1250\deff0\uc1 and the font table with `font`
+// as \f0 (Central European character set). The caller closes the group.
+std::string rtfDocumentStart(std::string_view font);
+
+std::string rtfEscape(std::string_view utf8);
+
+}  // namespace orv::output
