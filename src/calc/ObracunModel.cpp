@@ -3,6 +3,8 @@
 #include "core/Amount.h"
 #include "core/Text.h"
 
+#include <QDate>
+
 #include <climits>
 #include <cstring>
 
@@ -15,6 +17,11 @@ constexpr const char* Fields[ResultColumnCount] = {"IND",     "O_OD",     "O_DO"
 
 QString dayText(long serial) { return serial == LONG_MIN ? QString() : QString::fromStdString(Date::fromSerial(serial).toString()); }
 QString money(double v) { return QString::fromStdString(formatAmount(v, 2)); }
+QVariant dayValue(long serial) {
+    if (serial == LONG_MIN) return {};
+    const Date d = Date::fromSerial(serial);
+    return QDate(d.year(), d.month(), d.day());
+}
 
 }  // namespace
 
@@ -137,8 +144,10 @@ QVariant ObracunModel::data(const QModelIndex& index, int role) const {
         const RowStyle s = resultRowStyle(QString::fromLatin1(r.ind), r.placila, defaultTab_);
         return s.text ? QVariant(*s.text) : QVariant();
     }
-    case Qt::EditRole:
+    case Qt::EditRole:  // the values behind the texts: dates, numbers (an export stores them as such)
         switch (c) {
+        case C_OD: return dayValue(r.od);
+        case C_DO: return dayValue(r.doo);
         case C_DNI: return r.dni;
         case C_GLAVNICA: return r.glavnica;
         case C_PLACILA: return r.placila;
