@@ -33,6 +33,9 @@ int runPartners(const Context& ctx);
 int runRefreshRates(const Context& ctx);
 // batch FILE.csv [--format csv|json] [--shared DIR | --rates DIR]: one result per claim.
 int runBatch(const Context& ctx);
+// backup --out DIR and restore FILE: the backups of the window (store/Backup.h); a refusal exits with 2.
+int runBackup(const Context& ctx);
+int runRestore(const Context& ctx);
 
 // The files other layers read whole, measured before they are read (core/InputFile.h): the
 // rate tables of --rates, and what init takes from the installation data.

@@ -110,16 +110,22 @@ const std::vector<CommandHelp>& commandHelp() {
         {"backup", "backup [--work DIR] [--shared DIR] --out DIR", "varnostni kopiji delovne in skupne baze",
          "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
          "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
-         "  --out DIR      mapa za kopiji\n"
+         "  --out DIR      mapa za kopiji (ustvari se, če je ni)\n"
+         "Zapiše \"VKopijaDelovna <datum> ob <čas>.bkp\" in \"VKopijaSkupna <datum> ob <čas>.bkp\" (arhiva zip z vsemi\n"
+         "tabelami baze in opisom manifest.txt); tabele se preberejo v enem trenutku, tudi ko druge postaje pišejo.\n"
+         "Status: 0 narejeno, 2 zavrnjeno (sporočilo \"Podatki niso uspešno shranjeni\" in razlog).\n"
          "Primer:\n"
          "  obresti-cli backup --out /media/kopije\n"},
         {"restore", "restore DATOTEKA [--work DIR | --shared DIR]", "obnovi bazo iz varnostne kopije",
          "  DATOTEKA       kopija; ime pove bazo (VKopijaDelovna ali VKopijaSkupna)\n"
          "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
          "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
-         "Obstoječa baza se prej shrani v \"Varnostne Kopije\".\n"
+         "Vrsto kopije pove ime datoteke, ne mapa; opis v kopiji se mora z njim ujemati. Kopija se razpakira in\n"
+         "preveri ob bazi, šele nato zamenja tabele; skupne baze ne obnovi, dokler jo ima odprto druga postaja.\n"
+         "Obstoječa baza se prej shrani v \"Varnostne Kopije\" ob mapi baze (\"VKopija… pred obnovo … .bkp\").\n"
+         "Status: 0 obnovljeno, 2 zavrnjeno (baza ostane nespremenjena).\n"
          "Primer:\n"
-         "  obresti-cli restore /media/kopije/VKopijaSkupna.zip\n"},
+         "  obresti-cli restore \"/media/kopije/VKopijaSkupna 5.3.2026 ob 14-05-33.bkp\"\n"},
     };
     return table;
 }

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
         {"partners", runPartners},
         {"refresh-rates", runRefreshRates},
         {"batch", runBatch},
+        {"backup", runBackup},
+        {"restore", runRestore},
     };
     if (argc >= 2 && asksForHelp({argv[1]})) {
         std::cout << programHelp();

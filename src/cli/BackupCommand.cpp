@@ -1,0 +1,84 @@
+// backup and restore: the backups of the window, for scheduled runs.
+//   backup [--work DIR] [--shared DIR] --out DIR
+//       writes "VKopijaDelovna <date> ob <time>.bkp" and "VKopijaSkupna <date> ob <time>.bkp" into DIR
+//   restore FILE [--work DIR | --shared DIR]
+//       puts back the database the file's own name tells; the database it replaces is first
+//       saved into "Varnostne Kopije" beside the database folder
+// A refusal prints the window's message and the reason and exits with 2.
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "core/Clock.h"
+#include "store/Backup.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace orv::cli {
+namespace {
+
+const char* const BackupUsage = "Uporaba: obresti-cli backup [--work DIR] [--shared DIR] --out DIR";
+const char* const RestoreUsage = "Uporaba: obresti-cli restore DATOTEKA [--work DIR | --shared DIR]";
+
+const char* restoredText(store::DatabaseKind kind, bool ok) {
+    if (kind == store::DatabaseKind::Shared) return ok ? "Skupni podatki so uspešno obnovljeni" : "Skupni podatki niso uspešno obnovljeni";
+    return ok ? "Delovni podatki so uspešno obnovljeni" : "Delovni podatki niso uspešno obnovljeni";
+}
+
+}  // namespace
+
+int runBackup(const Context& ctx) {
+    const Args args(ctx.args, {"work", "shared", "out"}, {});
+    if (!args.get("out")) throw UsageError(BackupUsage);
+    const fs::path out = *args.get("out");
+    const fs::path work = args.get("work").value_or(defaultWorkDir().string());
+    const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out, ec)) throw Refused("Ne morem ustvariti " + out.string());
+    const SystemClock clock;
+    for (const auto& [dir, kind] : {std::pair{work, store::DatabaseKind::Working}, std::pair{shared, store::DatabaseKind::Shared}}) {
+        try {
+            if (!fs::is_directory(dir, ec)) throw store::BackupError("Mapa baze ne obstaja: " + dir.string());
+            auto db = store::Database::open(dir, kind);
+            const DateTime now = clock.now();  // read again for each file
+            const std::string name = store::backupFileName(kind, now);
+            const auto m = store::backupDatabase(*db, out / name, name, now);
+            std::cout << (out / name).string() << " (" << m.tables.size() << " tabel)\n";
+        } catch (const std::exception& e) {
+            throw Refused(std::string("Podatki niso uspešno shranjeni\n") + e.what());
+        }
+    }
+    return 0;
+}
+
+int runRestore(const Context& ctx) {
+    if (ctx.args.empty() || ctx.args[0].rfind("--", 0) == 0) throw UsageError(RestoreUsage);
+    const fs::path file = ctx.args[0];
+    const Args args(std::vector<std::string>(ctx.args.begin() + 1, ctx.args.end()), {"work", "shared"}, {});
+    const std::optional<store::DatabaseKind> kind = store::backupKindFromName(file);
+    if (!kind)
+        throw Refused("Ime datoteke " + file.filename().string() + " ne pove, katere podatke hrani (\"VKopijaDelovna\" ali \"VKopijaSkupna\"); " +
+                      "obnova ni izvedena.");
+    const bool shared = *kind == store::DatabaseKind::Shared;
+    if (args.get(shared ? "work" : "shared"))
+        throw Refused(std::string(restoredText(*kind, false)) + "\nDatoteka " + file.filename().string() + " je varnostna kopija " +
+                      (shared ? "skupnih" : "delovnih") + " podatkov; --" + (shared ? "work" : "shared") + " zanjo ne velja.");
+    const fs::path dir = shared ? args.get("shared").value_or(defaultSharedDir(ctx.programDir).string())
+                                : args.get("work").value_or(defaultWorkDir().string());
+    fs::path base = fs::absolute(dir).lexically_normal();
+    if (base.filename().empty()) base = base.parent_path();  // "…/Skupna/"
+    const fs::path safetyFolder = base.parent_path() / store::BackupFolderName;
+    try {
+        auto prepared = store::PreparedRestore::prepare(file, dir, *kind);
+        const fs::path safety = prepared->commit(safetyFolder, SystemClock().now());
+        std::cout << restoredText(*kind, true) << "\nObstoječi podatki so shranjeni v " << safety.string() << "\n";
+    } catch (const store::BackupError& e) {
+        throw Refused(std::string(restoredText(*kind, false)) + "\n" + e.what());
+    }
+    return 0;
+}
+
+}  // namespace orv::cli
