@@ -220,12 +220,14 @@ void ResultChartsWidget::draw(const ChartDrawing& d, const QString& currency) {
         const long first = d.balance.front().day, last = d.balance.back().day;
         dateAxis_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msOf(first))),
                             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msOf(last == first ? last + 1 : last))));
-        const auto [b0, b1] = padded(std::min(bLo, 0.0), bHi);
-        balanceAxis_->setRange(b0, b1);
+        // Both value axes start at zero unless a value lies below it, and end on a round value.
+        const auto [b0, b1] = padded(bLo, bHi);
+        balanceAxis_->setRange(std::min(b0, 0.0), b1);
         balanceAxis_->applyNiceNumbers();
-        const auto [r0, r1] = padded(std::min(rLo, 0.0), rHi);
-        rateAxis_->setRange(r0, r1);
-        percentAxis_->setRange(r0 / d.rateScale, r1 / d.rateScale);
+        const auto [r0, r1] = padded(rLo / d.rateScale, rHi / d.rateScale);
+        percentAxis_->setRange(std::min(r0, 0.0), r1);
+        percentAxis_->applyNiceNumbers();
+        rateAxis_->setRange(percentAxis_->min() * d.rateScale, percentAxis_->max() * d.rateScale);
     }
     balanceAxis_->setTitleText(currency.isEmpty() ? QStringLiteral("Saldo") : QStringLiteral("Saldo (%1)").arg(currency));
     line_->setTitle(d.title);

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ enum FontRole { FText, FTextBold, FTitle, FSubtitle, FTable, FTableBold, FSmall,
 
 constexpr double A4W = 210, A4H = 297;
 constexpr double MinTablePt = 5.5;
+// a text measured to fit its column exactly must not wrap for a rounding of the arithmetic
+constexpr double Tolerance = 0.5;
 const QColor ShadeColour(228, 228, 228);
 const QColor HeaderShade(210, 210, 210);
 
@@ -125,8 +128,9 @@ private:
     double contentWidth() const { return right_ - left_; }
 
     // Column widths from the project, spread over the width of the page, then widened where a
-    // number, a date or a caption word would not fit (text columns give the room, and when
+    // number, a date or a word would not fit (the columns with room to spare give it, and when
     // there is none the table's font gets smaller): a clipped figure is worse than a small one.
+    // Room the numbers do not need then goes to the text columns, so notes wrap less.
     void fitColumns() {
         const auto& cols = r_.def.columns;
         const size_t n = cols.size();
@@ -139,32 +143,59 @@ private:
             for (const auto& c : cols) sum += c.widthMm;
             widths_.assign(n, 0);
             for (size_t c = 0; c < n; ++c) widths_[c] = contentWidth() * cols[c].widthMm / sum;
-            std::vector<double> need(n, 0);
+            std::vector<double> need(n, 0), natural(n, 0);
+            auto words = [](const std::string& s) {
+                return QString::fromStdString(s).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            };
             for (size_t c = 0; c < n; ++c) {
                 double w = 0;
-                for (const auto& word : QString::fromStdString(cols[c].caption).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    w = std::max(w, m(FTableBold).width(word));
+                for (const auto& word : words(cols[c].caption)) w = std::max(w, m(FTableBold).width(word));
                 if (cols[c].format != CellFormat::Text) {
                     for (const auto& row : r_.cells) w = std::max(w, m(FTable).width(QString::fromStdString(row[c])));
                     for (const auto& line : QString::fromStdString(r_.totals[c]).split(QLatin1Char('\n')))
                         w = std::max(w, m(FTableBold).width(line));
+                    natural[c] = w;
+                } else {
+                    double longest = 0;
+                    for (const auto& row : r_.cells) {
+                        if (row[c].empty()) continue;
+                        for (const auto& word : words(row[c])) w = std::max(w, m(FTable).width(word));
+                        for (const auto& line : QString::fromStdString(row[c]).split(QLatin1Char('\n')))
+                            longest = std::max(longest, m(FTable).width(line));
+                    }
+                    w = std::min(w, contentWidth() * 0.3);  // a longer word breaks
+                    natural[c] = std::max(w, std::min(longest, contentWidth() * 0.4));
                 }
                 need[c] = w + 2 * padX_;
+                natural[c] += 2 * padX_;
             }
             double deficit = 0, slack = 0;
             for (size_t c = 0; c < n; ++c) {
                 if (need[c] > widths_[c]) deficit += need[c] - widths_[c];
                 else slack += widths_[c] - need[c];
             }
-            if (deficit <= 0.5) return;
-            if (slack >= deficit || pt <= MinTablePt) {
+            if (deficit > 0.5 && slack < deficit && pt > MinTablePt) continue;
+            if (deficit > 0.5) {
                 const double take = slack > 0 ? std::min(1.0, deficit / slack) : 0;
                 for (size_t c = 0; c < n; ++c) {
                     if (need[c] > widths_[c]) widths_[c] = need[c];
                     else widths_[c] -= (widths_[c] - need[c]) * take;
                 }
-                return;
             }
+            // spare room of the number columns (beyond a little air) to the text columns
+            double spare = 0, want = 0;
+            for (size_t c = 0; c < n; ++c) {
+                if (cols[c].format == CellFormat::Text) want += std::max(0.0, natural[c] - widths_[c]);
+                else spare += std::max(0.0, widths_[c] - need[c] * 1.15);
+            }
+            const double move = std::min(spare, want);
+            if (move > 0.5) {
+                for (size_t c = 0; c < n; ++c) {
+                    if (cols[c].format == CellFormat::Text) widths_[c] += move * std::max(0.0, natural[c] - widths_[c]) / want;
+                    else widths_[c] -= move * std::max(0.0, widths_[c] - need[c] * 1.15) / spare;
+                }
+            }
+            return;
         }
     }
 
@@ -185,7 +216,7 @@ private:
         const double lh = ms.lineHeight();
         if (s.isEmpty()) return lh;
         const double adv = ms.width(s);
-        if (adv <= w) {
+        if (adv <= w + Tolerance) {
             double x0 = x;
             if (align & Qt::AlignRight) x0 = x + w - adv;
             else if (align & Qt::AlignHCenter) x0 = x + (w - adv) / 2;
@@ -211,7 +242,7 @@ private:
 
     double textHeight(const QString& s, double w, int font) {
         Measure& ms = m(font);
-        if (s.isEmpty() || ms.width(s) <= w) return ms.lineHeight();
+        if (s.isEmpty() || ms.width(s) <= w + Tolerance) return ms.lineHeight();
         return ms.wrappedHeight(s, w, Qt::AlignLeft | Qt::AlignTop);
     }
 
@@ -276,7 +307,7 @@ private:
             if (cells[c].empty()) continue;
             const QString s = QString::fromStdString(cells[c]);
             const double w = widths_[c] - 2 * padX_;
-            if (s.contains(QLatin1Char('\n')) || m(font).width(s) > w) h = std::max(h, m(font).wrappedHeight(s, w, Qt::AlignLeft));
+            if (s.contains(QLatin1Char('\n')) || m(font).width(s) > w + Tolerance) h = std::max(h, m(font).wrappedHeight(s, w, Qt::AlignLeft));
         }
         return h + 2 * padY_;
     }

@@ -59,13 +59,14 @@ std::string rtfEscape(std::string_view utf8) {
             auto it = cache.find(cp);
             if (it == cache.end()) {
                 const auto conv = utf8ToCp1250(valid.substr(start, i - start));
-                std::string enc;
+                // \uN for readers that know Unicode, followed (\uc1) by the code page 1250 byte
+                // for those that do not, or '?' where code page 1250 has no such character
+                std::string enc = unicodeEscape(cp);
                 if (!conv.lossy && conv.text.size() == 1) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\'%02x", static_cast<unsigned char>(conv.text[0]));
-                    enc = buf;
-                } else {
-                    enc = unicodeEscape(cp);
+                    enc.pop_back();  // the '?' fallback
+                    enc += buf;
                 }
                 it = cache.emplace(cp, std::move(enc)).first;
             }

@@ -1,6 +1,7 @@
-// Text as RTF writes it: code page 1250 (the Slovenian letters and most of Central Europe) as
-// \'xx, every other character as \uN with '?' for readers that do not know Unicode, the three
-// characters RTF reserves escaped and a line break as \line.
+// Text as RTF writes it: every character past ASCII as \uN followed by its fallback for readers
+// that do not know Unicode, the code page 1250 byte \'xx (the Slovenian letters and most of
+// Central Europe) or '?' where that code page has none; the three characters RTF reserves
+// escaped and a line break as \line.
 #pragma once
 
 #include <string>

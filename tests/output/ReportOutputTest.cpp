@@ -1,0 +1,200 @@
+#include "ReportTestSupport.h"
+#include "core/Amount.h"
+#include "output/report/InterestReportParams.h"
+#include "output/report/ReportEngine.h"
+#include "output/report/ReportFiles.h"
+#include "output/report/RowSources.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace orv;
+using namespace orv::output;
+
+namespace {
+
+// A default-interest claim in euro with a payment every month from 2008 to 2012: enough rows
+// for several pages.
+class ReportOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int y = 2008; y <= 2012; ++y)
+            for (int m = 1; m <= 12; ++m)
+                inst.work->insert("PlaciloZam", {{"Datum", test::ymd(y, m, 15)}, {"Znesek", 55.0 + m}, {"Dolg", 0.0}, {"Valuta", "EUR"},
+                                                 {"Opomba", m == 6 ? store::Value(std::string("Plačilo po opominu – č š ž")) : store::Value()}});
+        calc::DefaultCalc c;
+        c.request.DateFrom = test::ymd(2008, 1, 1);
+        c.request.DateTo = test::ymd(2012, 12, 31);
+        c.request.Amount = 10000.0;
+        c.request.Method = engines::Linear;
+        c.request.WithDebtChanges = true;
+        outcome = calc::calculateAndStore(*inst.shared, *inst.work, c);
+        ASSERT_FALSE(outcome.result.message);
+        ASSERT_EQ(outcome.result.ReportName, "IzpisZomPlac");
+
+        records::TabInputs in;
+        in.dateFrom = c.request.DateFrom;
+        in.dateTo = c.request.DateTo;
+        in.amount = c.request.Amount;
+        in.method = 1;
+        in.withDebtChanges = true;
+        in.currency = "EUR";
+        HeaderTexts h;
+        h.pisiFirmo = true;
+        h.firma = "Podjetje Čebelica d.o.o.\rCesta 1\r1000 Ljubljana";
+        h.pisiPartner = true;
+        h.sifStranke = 12;
+        h.naziv = "Dolžnik d.o.o.";
+        h.ulica = "Ulica 5";
+        h.kraj = "2000 Maribor";
+        h.pisiSpOpombo = true;
+        h.spOpomba = "Prosimo za plačilo v 8 dneh.";
+        texts = interestReportParams(h, printInputsFrom(in, "EUR", "SIT"), outcome.result.summary, "1826");
+
+        engine.setProjectFile(test::shippedProject());
+        engine.open();
+        engine.selectReport(outcome.result.ReportName);
+        for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
+                              "GlobPlacila", "SpOpomba", "Dolg"})
+            engine.setParam(p, texts.params.get(p));
+        rows = obracunRowSource(*inst.work);
+        engine.setRowSource("RvObracun", rows);
+    }
+
+    std::string field(size_t row, const char* name) const {
+        for (size_t i = 0; i < rows.fields.size(); ++i)
+            if (rows.fields[i] == name) return formatCell(rows.rows[row][i], name[2] == 'O' || name[2] == 'D' ? CellFormat::Date : CellFormat::Amount);
+        return {};
+    }
+
+    test::Installed inst;
+    calc::CalcOutcome outcome;
+    InterestReportTexts texts;
+    FixedClock clock{DateTime{test::ymd(2026, 12, 16), 9 * 3600}};
+    ReportEngine engine{clock};
+    RowSource rows;
+};
+
+size_t count(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(ReportOutput, ThePdfHoldsEveryRowTheTotalsAndTheTextsOnNumberedPagesWithTheHeaderRepeated) {
+    const std::string pdf = (inst.dir / "izpis.pdf").string();
+    engine.options().fileType = ReportFileType::Pdf;
+    engine.options().fileName = QString::fromStdString((inst.dir / "izpis").string());  // the extension is added
+    engine.writeFile();
+    EXPECT_EQ(engine.outputFileName.toStdString(), pdf);
+
+    const std::string text = test::commandOutput("pdftotext -layout " + test::quoted(pdf) + " -");
+    const int pages = std::stoi(test::commandOutput("pdfinfo " + test::quoted(pdf) + " | sed -n 's/^Pages: *//p'"));
+    ASSERT_GE(pages, 3) << text;
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_EQ(count(text, "Stran " + std::to_string(p) + " od " + std::to_string(pages)), 1u) << p;
+    // the table header on every page
+    const std::regex header("Od\\s+Do\\s+Št\\.dni\\s+Glavnica\\s+Spremembe\\s+ZOM\\s+Zamudne\\s+Saldo\\s+Opomba");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), header), std::sregex_iterator()), pages) << text;
+
+    // every row in order: its dates, principal and balance on one line, as the grid shows them
+    size_t at = 0;
+    for (size_t r = 0; r < rows.rows.size(); ++r) {
+        const std::regex line(field(r, "O_OD") + "\\s+" + field(r, "O_DO") + "\\s+\\d+\\s+" + std::regex_replace(field(r, "O_GLAVNICA"), std::regex("\\."), "\\.") +
+                              ".*" + std::regex_replace(field(r, "O_Saldo"), std::regex("\\."), "\\."));
+        std::smatch m;
+        const std::string rest = text.substr(at);
+        ASSERT_TRUE(std::regex_search(rest, m, line)) << "row " << r << ": " << field(r, "O_OD") << " " << field(r, "O_Saldo");
+        at += static_cast<size_t>(m.position(0) + m.length(0));
+    }
+    const auto& s = outcome.result.summary;
+    EXPECT_NE(text.find("Skupaj"), std::string::npos);
+    for (const auto& total : {*s.GlobGlavnica, *s.GlobObresti, *s.GlobPlacila})
+        EXPECT_NE(text.find(total, at), std::string::npos) << total;
+    EXPECT_NE(text.find("1826", at), std::string::npos);
+
+    for (const char* t : {"Podjetje Čebelica d.o.o.", "12 - Dolžnik d.o.o.", "2000 Maribor", "SPECIFIKACIJA OBRAČUNA OBRESTI", "Datum: 16.12.2026",
+                          "Linearni izračun obresti za obdobje od 01.01.2008 do 31.12.2012", "Glavnica: 10.000,00 EUR",
+                          "Zamudne obresti: ", "Že plačane zamudne obresti: ", "Prosimo za plačilo v 8 dneh.", "Plačilo", "opominu",
+                          "Odprta glavnica ", "Skupaj za plačilo "})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+
+    // every font is embedded, so the page looks the same on any computer
+    const std::string fonts = test::commandOutput("pdffonts " + test::quoted(pdf));
+    std::istringstream in(fonts);
+    std::string l;
+    int listed = 0;
+    for (int n = 0; std::getline(in, l); ++n) {
+        if (n < 2 || l.empty()) continue;
+        ++listed;
+        EXPECT_NE(l.find(" yes "), std::string::npos) << l;
+        EXPECT_NE(l.find("DejaVu"), std::string::npos) << l;
+    }
+    EXPECT_GE(listed, 1) << fonts;
+}
+
+TEST_F(ReportOutput, TheRtfReadBackByAnIndependentReaderHoldsTheRowsAndTheSlovenianLetters) {
+    engine.options().fileType = ReportFileType::Rtf;
+    engine.options().fileName = QString::fromStdString((inst.dir / "izpis.rtf").string());
+    engine.writeFile();
+    // unrtf's plain-text output knows only ASCII, so its HTML output is read, entities decoded
+    const std::string text = test::commandOutput(
+        "unrtf --html " + test::quoted(engine.outputFileName.toStdString()) +
+        " 2>/dev/null | python3 -c 'import html,re,sys; print(html.unescape(re.sub(r\"<[^>]*>\", \" \", sys.stdin.read())))'");
+    for (size_t r = 0; r < rows.rows.size(); ++r) EXPECT_NE(text.find(field(r, "O_Saldo")), std::string::npos) << r;
+    for (const char* t : {"SPECIFIKACIJA OBRAČUNA OBRESTI", "Dolžnik d.o.o.", "Podjetje Čebelica", "Plačilo po opominu – č š ž", "Že plačane zamudne obresti"})
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text.substr(0, 2000);
+    EXPECT_NE(text.find(*outcome.result.summary.GlobGlavnica), std::string::npos);
+}
+
+TEST_F(ReportOutput, TheTotalsNeverStandAloneAtTheTopOfAPage) {
+    // Whatever the number of rows, the page with the totals also holds table rows.
+    const FilledReport full = engine.fill();
+    for (size_t n = 30; n < 110; ++n) {
+        FilledReport r = full;
+        r.cells.resize(std::min(n, full.cells.size()));
+        r.marked.resize(r.cells.size());
+        const LaidOutReport laid = layOutReport(r);
+        // the page with the totals line (the owed block and the note may follow on a later page)
+        int dateCells = 0;
+        bool totals = false;
+        for (const auto& page : laid.pages) {
+            int dates = 0;
+            bool here = false;
+            for (const auto& it : page.items) {
+                if (it.text == "Skupaj") here = true;
+                if (std::regex_match(it.text.toStdString(), std::regex("\\d\\d\\.\\d\\d\\.\\d{4}"))) ++dates;
+            }
+            if (here) {
+                totals = true;
+                dateCells = dates;
+            }
+        }
+        EXPECT_TRUE(totals) << n;
+        EXPECT_GE(dateCells, 2) << n << " rows: the last page has no row above the totals";
+    }
+}
+
+TEST_F(ReportOutput, AFileThatCannotBeWrittenLeavesNothingUnderItsNameAndSaysWhy) {
+    engine.options().fileName = QString::fromStdString((inst.dir / "ni-mape" / "izpis.pdf").string());
+    try {
+        engine.writeFile();
+        FAIL();
+    } catch (const ReportError& e) {
+        EXPECT_NE(std::string(e.what()).find("ni mogoče zapisati"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(engine.outputFileName.isEmpty());
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

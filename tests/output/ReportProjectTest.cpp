@@ -1,0 +1,84 @@
+#include "ReportTestSupport.h"
+#include "output/report/ReportProject.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::output;
+
+TEST(ReportProject, TheShippedProjectDeclaresTheNineReportsWithTheirSources) {
+    const auto p = loadReportProject(test::shippedProject());
+    for (const char* name : {"IzpisZom", "IzpisZomPlac", "IzpisZomRev", "IzpisZomRevPlac", "IzpisPog", "IzpisPogPlac", "IzpisPogRev",
+                             "IzpisPogRevPlac"}) {
+        const ReportDef* r = p.find(name);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(r->source, "RvObracun") << name;
+        EXPECT_EQ(r->footer, "Stran {Stran} od {Strani}") << name;
+        const bool withChanges = std::string(name).ends_with("Plac");
+        bool hasChanges = false;
+        for (const auto& c : r->columns) hasChanges |= c.field == "O_Placila";
+        EXPECT_EQ(hasChanges, withChanges) << name;
+        // the revaluation tables need the width of a landscape page
+        EXPECT_EQ(r->landscape, std::string(name).find("Rev") != std::string::npos) << name;
+    }
+    ASSERT_NE(p.find("izpisamnac"), nullptr);
+    EXPECT_EQ(p.find("IzpisAmnac")->source, "RvAmnac");
+    EXPECT_EQ(p.find("IzpisNeobstaja"), nullptr);
+}
+
+TEST(ReportProject, InheritsTheProjectDefaultsAndRepeatedKeysAddLinesAndColumns) {
+    const auto p = parseReportProject("[Projekt]\nVir = RvObracun\nNoga = Stran {Stran}\nRobovi = 15\n"
+                                      "[A]\nStolpec = O_OD | Od | 20 | datum\nStolpec = O_Saldo | Saldo | 30 | znesek | levo\n"
+                                      "SpodnjiBesedilo = prva\nSpodnjiBesedilo = druga\nRobovi = 12,5\n"
+                                      "[B]\nStolpec = O_OD | Od | 20 | datum\n",
+                                      "p.rav");
+    const ReportDef& a = *p.find("A");
+    EXPECT_EQ(a.source, "RvObracun");
+    EXPECT_EQ(a.footer, "Stran {Stran}");
+    EXPECT_EQ(a.lower, "prva\ndruga");
+    EXPECT_DOUBLE_EQ(a.marginMm, 12.5);
+    ASSERT_EQ(a.columns.size(), 2u);
+    EXPECT_EQ(a.columns[0].align, CellAlign::Center);  // dates centred by default, as the grid
+    EXPECT_EQ(a.columns[1].align, CellAlign::Left);
+    EXPECT_DOUBLE_EQ(p.find("B")->marginMm, 15);
+}
+
+TEST(ReportProject, AProjectThatCannotBeReadNamesTheFileAndTheLine) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const std::string longLine = "[A]\nVir = RvObracun\nNaslov = " + std::string(200, 'x') + "\n";
+    const Case cases[] = {
+        {"[A]\nVir = RvObracun\nStolpec = O_OD | Od | 20 | datum\nBarva = rdeča\n", "p.rav, vrstica 4: neznan ključ \"Barva\""},
+        {"[A]\nVir = RvObracun\nStolpec = O_OD | Od | dvajset | datum\n", "p.rav, vrstica 3: Širina stolpca mora biti pozitivno število"},
+        {"[A]\nVir = RvObracun\nStolpec = O_OD | Od | 20 | barvno\n", "p.rav, vrstica 3: neznana oblika stolpca \"barvno\""},
+        {"[A]\nVir = RvObracun\nStolpec = O_OD | Od\n", "p.rav, vrstica 3: stolpec ima obliko"},
+        {"[A]\nVir = RvObracun\nto ni ključ\n", "p.rav, vrstica 3: vrstica ni ne razdelek"},
+        {"Vir = RvObracun\n", "p.rav, vrstica 1: ključ \"Vir\" stoji pred prvim razdelkom"},
+        {"[A]\nVir = RvObracun\nUsmeritev = poševno\n", "p.rav, vrstica 3: usmeritev je"},
+        {longLine.c_str(), "p.rav, vrstica 3: vrstica je daljša od 199 bajtov"},
+        {"[A]\nVir = RvObracun\nNaslov = \xC8\n", "p.rav, vrstica 3: besedilo ni zapisano v UTF-8"},
+        {"[A]\nVir = RvDrugo\nStolpec = O_OD | Od | 20 | datum\n", "poročilo A nima vira RvObracun ali RvAmnac"},
+        {"[A]\nVir = RvObracun\n", "poročilo A nima nobenega stolpca"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseReportProject(c.text, "p.rav");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const ReportError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ReportProject, AMissingProjectFileIsNamed) {
+    const test::TempDir dir;
+    const std::string path = (dir / "Izpisi" / "ObrestiRep.rav").string();
+    try {
+        loadReportProject(path);
+        FAIL();
+    } catch (const ReportError& e) {
+        EXPECT_EQ(std::string(e.what()), "Datoteka poročil " + path + " ne obstaja ali je ni mogoče odpreti.");
+    }
+}
