@@ -39,6 +39,11 @@ struct AppContext {
     DebugFeed debugFeed;
     // The links of the header bar.
     std::function<void()> showNews, showHelp;
+    // "Natisni" of the interest tabs and of the page "Izpisi": the printed specification of the
+    // last calculation. The page "Izpisi" tells through `reportTextsChanged` that the header's
+    // printed texts were posted, so other views of the header can read them again.
+    std::function<void()> printInterest;
+    std::function<void()> reportTextsChanged;
 };
 
 }  // namespace orv::app
