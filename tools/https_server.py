@@ -6,7 +6,7 @@
 
 Prints "port N" once it listens, then one line per request:
   "GET <path> <status> ua=<User-Agent> accept=<Accept> length=<Content-Length or ->"
-Files are served from DIR under the prefix; everything else is 404. A file named by --stall
+Files are served from DIR under the prefix (a query after the name is ignored); everything else is 404. A file named by --stall
 is answered with its headers and a few bytes, then nothing (for the read timeout). With
 --no-length a file is sent without Content-Length, its end marked by closing the connection
 (as some servers and proxies do). The server stops by itself after N requests or after the
@@ -51,7 +51,7 @@ def main():
             body = b"Not found\n"
             stall = False
             if self.path.startswith(a.prefix):
-                name = self.path[len(a.prefix):]
+                name = self.path[len(a.prefix):].split("?", 1)[0]  # a query selects nothing here
                 path = os.path.join(a.root, name)
                 if "/" not in name and name and os.path.isfile(path):
                     with open(path, "rb") as f:

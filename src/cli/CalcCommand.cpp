@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 #include "cli/RateTablesSource.h"
 #include "core/Amount.h"
+#include "core/Constants.h"
 #include "engines/Engines.h"
 #include "engines/Texts.h"
 
@@ -135,7 +136,8 @@ void printRequest(const CalcInput& in, const std::string& rateSource) {
         [&](const auto& c) {
             const auto& r = c.request;
             std::cout << "Obdobje: od " << r.DateFrom.toString() << " do " << r.DateTo.toString() << "\n";
-            std::cout << "Znesek: " << formatAmount(r.Amount) << " " << r.Currency << "\n";
+            // a tolar amount of a period that starts after the changeover is in euro, as the tab shows it
+            std::cout << "Znesek: " << formatAmount(r.Amount) << " " << (r.Currency == "SIT" && r.DateFrom > LastSitDay ? "EUR" : r.Currency) << "\n";
             std::cout << "Način obrestovanja: " << (r.Method == engines::Linear ? "linearno" : "konformno") << "\n";
         },
         request);

@@ -55,7 +55,8 @@ const std::vector<CommandHelp>& commandHelp() {
          "izračun obresti brez okna",
          "  --kind K          default (zamudne), default-revalued (zamudne z revalorizacijo), contractual\n"
          "                    (pogodbene), contractual-revalued (pogodbene z revalorizacijo)\n"
-         "  --from, --to      obdobje izračuna (dd.mm.llll ali LLLL-MM-DD)\n"
+         "  --from DATUM      začetek obdobja izračuna (dd.mm.llll ali LLLL-MM-DD)\n"
+         "  --to DATUM        konec obdobja izračuna\n"
          "  --amount N        glavnica v slovenski obliki (1.000,50)\n"
          "  --currency C      valuta (privzeto EUR; SIT do 31.12.2006; pogodbene tudi druge)\n"
          "  --method M        conformal (konformno) ali linear (linearno); privzeto zamudne linear, pogodbene conformal\n"

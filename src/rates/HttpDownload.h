@@ -50,13 +50,13 @@ struct DownloadRequest {
     std::string baseUrl;                  // ends with '/'; a file's URL is baseUrl + name
     std::filesystem::path directory;      // where the files go (created by the caller)
     std::vector<std::string> files;
-    // Names of the local files when they differ from the names fetched (a URL with a query).
-    std::vector<std::string> localNames;
     ProxySettings proxy;
     std::filesystem::path caFile;         // extra trusted CA certificates (PEM); empty: system roots only
     int readTimeoutMs = DefaultReadTimeoutMs;
     std::string caption;                  // status text on entry (the dialog's caption)
     std::int64_t maxFileBytes = MaxDownloadBytes;  // a larger file is refused, announced or not
+    // Names of the local files where they differ from the names fetched (a URL with a query).
+    std::vector<std::string> localNames;
 };
 
 // Told about the transfer as it goes; called on the thread that runs DownloadFiles.

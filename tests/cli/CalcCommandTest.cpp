@@ -119,7 +119,7 @@ TEST(CalcCommand, ReadsRatesFromTheSharedDatabaseAndPrintsForPeople) {
     const auto table = runCli({"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--shared",
                                (dir / "s").string()});
     // the columns and captions of the window's grid for kind 1
-    EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "Od          Do          Št.dni  Glavnica   ZOM  Zamudne obresti     Saldo  Opomba");
+    EXPECT_NE(table.out.find("\n\nOd          Do          Št.dni  Glavnica   ZOM  Zamudne obresti     Saldo  Opomba\n"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("01.01.2010  30.06.2010     181  1.000,00  9,00            44,63  1.044,63"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("Obresti: 89,75 EUR"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("Saldo: 1.089,75 EUR"), std::string::npos) << table.out;
@@ -191,7 +191,8 @@ TEST(Commands, RefuseInputFilesBeyondTheLimitBeforeReadingThem) {
     };
     const std::vector<Case> cases = {
         {calcArgs({"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--debt-changes", changes.string()}), changes},
-        {{"calc", "--rates", rates.string(), "--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10"}, rates / "TOM.csv"},
+        {{"calc", "--rates", rates.string(), "--kind", "contractual-revalued", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--rate", "5"},
+         rates / "TOM.csv"},
         {{"export-rates", "--rates", rates.string(), "--out", (dir / "out").string()}, rates / "TOM.csv"},
         {{"init", "--work", (dir / "w").string(), "--shared", (dir / "s").string(), "--data", data.string()}, data / "letters" / "IzpisZom.rtf"},
     };

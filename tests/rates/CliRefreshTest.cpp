@@ -1,0 +1,194 @@
+// obresti-cli refresh-rates as a scheduled job runs it: against the tests' HTTPS server with
+// good, stale and malformed answers, from the office's server and from the ECB's data API,
+// while another process has the rate tables open.
+#include "../cli/CliRun.h"
+#include "Peers.h"
+#include "rates/RateExport.h"
+#include "records/Installation.h"
+#include "store/Database.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace orv;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CliRefresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The installation without ZOM 2024-2025, which the ECB source must derive.
+        fs::copy(fs::path(OBRESTI_SOURCE_DATA), data(), fs::copy_options::recursive);
+        std::string zom, line;
+        std::istringstream in(test::readBytes(data() / "rates" / "ZOBREST.csv"));
+        while (std::getline(in, line))
+            if (line.rfind("2024-", 0) != 0 && line.rfind("2025-", 0) != 0) zom += line + "\n";
+        test::writeBytes(data() / "rates" / "ZOBREST.csv", zom);
+        records::provisionInstallation(root / "Delovna", shared(), data());
+        fs::create_directories(server());
+        before_ = snapshot();
+    }
+
+    fs::path data() const { return root / "podatki"; }
+    fs::path shared() const { return root / "Skupna"; }
+    fs::path server() const { return root / "streznik"; }
+
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> m;
+        for (const auto& e : fs::directory_iterator(shared()))
+            if (e.is_regular_file() && e.path().filename() != "obresti.lck") m[e.path().filename().string()] = test::readBytes(e.path());
+        return m;
+    }
+    std::map<std::string, double> zom() const {
+        auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+        std::map<std::string, double> m;
+        for (const auto& r : db->query("SELECT \"ODDAT\", \"DODAT\", \"STOPNJA\" FROM \"ZOBREST\"").rows)
+            m[r[0].asDate()->toIso() + "/" + r[1].asDate()->toIso()] = r[2].asFloat();
+        return m;
+    }
+
+    // What the office's server offers: the tables of `csvDir` as exported for it.
+    void serveTablesOf(const fs::path& csvDir) {
+        rates::exportRateTablesFromCsv(csvDir, server());
+        test::writeBytes(server() / "OrvenaNovice.txt", "[Novice]\n");
+        test::writeBytes(server() / "Verzija.txt", "[Verzija]\n");
+    }
+
+    test::CliResult refresh(const test::HttpsServer& srv, const std::string& source, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"OBRESTI_DOWNLOAD_BASE_URL=" + srv.baseUrl(), "OBRESTI_DOWNLOAD_CA_FILE=" + (test::testCa() / "ca.pem").string(),
+                                      "OBRESTI_ECB_URL=" + srv.baseUrl() + "ecb.csv?format=csvdata", OBRESTI_CLI, "refresh-rates", "--shared",
+                                      shared().string(), "--work", (root / "Delovna").string(), "--source", source};
+        args.insert(args.end(), extra.begin(), extra.end());
+        // stdin is not a terminal here: nothing is asked, only --accept writes derived rows
+        return test::runProgram("/usr/bin/env", args);
+    }
+
+    void expectNoDownloadsLeft() const { EXPECT_FALSE(fs::exists(shared() / "temp")); }
+
+    test::TempDir root;
+    std::map<std::string, std::string> before_;
+};
+
+TEST_F(CliRefresh, NewTablesFromTheServerReplaceTheOldWhileAnotherProcessHasThemOpen) {
+    fs::copy(data() / "rates", root / "neu");
+    std::string zobrest = test::readBytes(root / "neu" / "ZOBREST.csv");
+    test::writeBytes(root / "neu" / "ZOBREST.csv", zobrest + "2027-01-01;2027-06-30;10.15\n");
+    serveTablesOf(root / "neu");
+    const size_t oldRows = zom().size();
+    test::Process peer({RATES_PEER, "hold", shared().string(), (root / "sprozilec").string()});
+    ASSERT_THAT(peer.readLine(), ::testing::StartsWith("ready " + std::to_string(oldRows) + " "));
+
+    test::HttpsServer srv(server());
+    const auto r = refresh(srv, "server");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("ZOBREST:\n  nova vrstica      2027-01-01; 2027-06-30; 10.15"));
+    EXPECT_THAT(r.out, HasSubstr("Zadnjič osveženo: "));
+    EXPECT_EQ(zom().size(), oldRows + 1);
+    expectNoDownloadsLeft();
+
+    test::writeBytes(root / "sprozilec", "");
+    EXPECT_THAT(peer.readLine(), ::testing::StartsWith("still " + std::to_string(oldRows) + " "));
+    EXPECT_EQ(peer.readLine(), "wrote");
+    EXPECT_THAT(peer.readLine(), ::testing::StartsWith("after " + std::to_string(oldRows + 1) + " "));
+    EXPECT_EQ(peer.wait(), 0);
+}
+
+TEST_F(CliRefresh, ServerTablesNoNewerThanOursReplaceNothing) {
+    // The same tables, and tables that lack rows the office has: both are nothing new.
+    serveTablesOf(data() / "rates");
+    {
+        test::HttpsServer srv(server());
+        const auto r = refresh(srv, "server");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_THAT(r.out, HasSubstr("Ni novih obrestnih mer"));
+    }
+    fs::copy(data() / "rates", root / "staro");
+    std::string zobrest = test::readBytes(root / "staro" / "ZOBREST.csv");
+    zobrest.resize(zobrest.rfind("2026-07-01"));
+    test::writeBytes(root / "staro" / "ZOBREST.csv", zobrest);
+    serveTablesOf(root / "staro");
+    {
+        test::HttpsServer srv(server());
+        const auto r = refresh(srv, "server");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_THAT(r.out, HasSubstr("odstranjena       2026-07-01; 2026-12-31; 10.4"));
+    }
+    EXPECT_EQ(snapshot(), before_);
+    expectNoDownloadsLeft();
+}
+
+TEST_F(CliRefresh, AMalformedServerTableIsRefusedAndTheTablesStayUntouched) {
+    serveTablesOf(data() / "rates");
+    test::writeBytes(server() / "Zobrest.dat", std::string(5000, 'x'));
+    test::HttpsServer srv(server());
+    const auto r = refresh(srv, "server");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, ::testing::StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "Zobrest.dat : "));
+    EXPECT_THAT(r.err, HasSubstr("niso bile zamenjane"));
+    EXPECT_EQ(snapshot(), before_);
+    expectNoDownloadsLeft();
+}
+
+TEST_F(CliRefresh, TheEcbRateGivesTheMissingHalfYearsOnlyOnceAccepted) {
+    fs::copy_file(fs::path(RATES_TEST_DATA) / "ecb-glavne-operacije.csv", server() / "ecb.csv");
+    test::Process peer({RATES_PEER, "hold", shared().string(), (root / "sprozilec").string()});
+    ASSERT_THAT(peer.readLine(), ::testing::StartsWith("ready "));
+    test::HttpsServer srv(server());
+
+    // Shown, marked as derived, and not written without the user's yes.
+    const auto shown = refresh(srv, "ecb");
+    EXPECT_EQ(shown.status, 1) << shown.err;
+    EXPECT_THAT(shown.out, HasSubstr("Izpeljane vrstice ZOM"));
+    EXPECT_THAT(shown.out, HasSubstr("01.01.2024 – 30.06.2024: 12,50 % (izpeljano: ECB 4,50 % od 20.09.2023 + 8 odstotnih točk)"));
+    EXPECT_THAT(shown.out, HasSubstr("niso zapisane"));
+    EXPECT_EQ(snapshot(), before_);
+
+    const auto accepted = refresh(srv, "ecb", {"--accept"});
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    const auto rows = zom();
+    // The published values of these half-years; the cut of 12.06.2024 decides the second half only.
+    const std::map<std::string, double> expected{{"2024-01-01/2024-06-30", 12.5}, {"2024-07-01/2024-12-31", 12.25},
+                                                 {"2025-01-01/2025-06-30", 11.15}, {"2025-07-01/2025-12-31", 10.15}};
+    for (const auto& [period, rate] : expected) {
+        ASSERT_TRUE(rows.count(period)) << period;
+        EXPECT_DOUBLE_EQ(rows.at(period), rate) << period;
+    }
+    // Every other row is as it was (2026 stays at the table's own values).
+    auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+    EXPECT_DOUBLE_EQ(rows.at("2026-07-01/2026-12-31"), 10.4);
+    for (const auto& [period, rate] : rows)
+        if (!expected.count(period)) EXPECT_TRUE(period < "2024" || period > "2026") << period << " was added";
+
+    // Asked again, nothing is missing.
+    const auto again = refresh(srv, "ecb", {"--accept"});
+    EXPECT_EQ(again.status, 1) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("Ni novih polletij ZOM"));
+
+    // The other workstation sees the rows in the table it has open.
+    test::writeBytes(root / "sprozilec", "");
+    EXPECT_THAT(peer.readLine(), ::testing::StartsWith("still " + std::to_string(rows.size()) + " "));
+    EXPECT_EQ(peer.readLine(), "wrote");
+    peer.readLine();
+    EXPECT_EQ(peer.wait(), 0);
+    expectNoDownloadsLeft();
+}
+
+TEST_F(CliRefresh, AMalformedEcbResponseIsRefusedAndTheTablesStayUntouched) {
+    std::string bad = test::readBytes(fs::path(RATES_TEST_DATA) / "ecb-glavne-operacije.csv");
+    bad.replace(bad.find(",2.15,"), 6, ",2,15,");  // a decimal comma splits the value: one field too many
+    test::writeBytes(server() / "ecb.csv", bad);
+    test::HttpsServer srv(server());
+    const auto r = refresh(srv, "ecb", {"--accept"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, ::testing::StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "ecb.csv?format=csvdata : "));
+    EXPECT_THAT(r.err, HasSubstr("SDMX CSV"));
+    EXPECT_THAT(r.err, HasSubstr("polj namesto"));
+    EXPECT_EQ(snapshot(), before_);
+    expectNoDownloadsLeft();
+}
+
+}  // namespace
