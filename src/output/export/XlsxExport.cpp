@@ -33,7 +33,8 @@ void writeXlsx(QIODevice& out, const GridTable& table, const QString& sheetName)
     const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("izvoz.xlsx")));
     const QByteArray tmp = QFile::encodeName(dir.path());
     lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
+    // Rows go straight to the file in order, which keeps a big grid fast and small in memory.
+    options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(tmp.constData());
     lxw_workbook* book = workbook_new_opt(file.constData(), &options);
     if (!book) throw ExportError("Preglednice ni mogoče ustvariti.");
