@@ -28,9 +28,16 @@ const std::vector<std::string>& batchColumns() {
     return c;
 }
 
+// What the output takes from one claim; the rows of the result go as soon as it is computed.
+struct Result {
+    engines::CalculationSummary summary;
+    std::vector<calc::CoverageGap> gaps;
+    std::vector<Date> changesOutside;
+};
+
 struct Claim {
     std::string id;
-    std::optional<calc::CalcOutcome> outcome;
+    std::optional<Result> outcome;
     std::string currency;  // of the amounts in the result
     std::string message;   // why the claim was refused
 };
@@ -45,7 +52,9 @@ class Batch {
 public:
     Batch(const Context& ctx, const Args& args, fs::path file) : source_(ctx, args), file_(std::move(file)) {}
 
-    std::vector<Claim> run() {
+    // Each claim to `write` as soon as it is computed, in file order. Returns the number of claims.
+    template <typename Write>
+    size_t run(Write write) {
         checkInputFileSize(file_);
         std::string text;
         {
@@ -55,7 +64,7 @@ public:
             s << in.rdbuf();
             text = s.str();
         }
-        std::vector<Claim> claims;
+        size_t claims = 0;
         try {
             text = userTextToUtf8(std::move(text));
             DelimitedReader reader(text);
@@ -64,7 +73,8 @@ public:
             readHeader(rec);
             while (reader.next(rec)) {
                 if (rec.blank()) continue;
-                claims.push_back(claim(rec));
+                write(claim(rec));
+                ++claims;
             }
         } catch (const DelimitedError& e) {
             throw Refused(file_.string() + ", vrstica " + std::to_string(e.line) + ": " + e.reason);
@@ -114,8 +124,9 @@ private:
             const CalcInput input = calcInputFromArgs(Args(argv, calcValuedOptions(), calcFlagOptions()));
             const std::vector<engines::DebtChange>& changes = debtChanges(input);
             source_.load(rates_, calc::rateTablesNeeded(input.request));
-            c.outcome = runChecked(input, rates_, changes);
-            c.currency = c.outcome->result.summary.AmountsInEur ? "EUR" : std::visit([](const auto& r) { return r.request.Currency; }, input.request);
+            calc::CalcOutcome outcome = runChecked(input, rates_, changes);
+            c.outcome = Result{std::move(outcome.result.summary), std::move(outcome.gaps), std::move(outcome.changesOutside)};
+            c.currency = c.outcome->summary.AmountsInEur ? "EUR" : std::visit([](const auto& r) { return r.request.Currency; }, input.request);
         } catch (const std::exception& e) {
             // UsageError, Refused, a file at fault, a rate table that cannot be read: this claim only
             c.outcome.reset();
@@ -149,16 +160,14 @@ std::vector<std::string> warningTexts(const Claim& c) {
     return w;
 }
 
-void writeJson(std::ostream& out, const std::vector<Claim>& claims) {
-    out << "[";
-    for (size_t i = 0; i < claims.size(); ++i) {
-        const Claim& c = claims[i];
-        out << (i ? ",\n" : "\n") << "{\"id\":" << jsonString(c.id);
+void writeJson(std::ostream& out, const Claim& c, bool first) {
+    {
+        out << (first ? "\n" : ",\n") << "{\"id\":" << jsonString(c.id);
         if (!c.outcome) {
             out << ",\"summary\":null,\"owed\":null,\"warnings\":[],\"message\":" << jsonString(c.message) << "}";
-            continue;
+            return;
         }
-        const auto& s = c.outcome->result.summary;
+        const auto& s = c.outcome->summary;
         out << ",\"currency\":" << jsonString(c.currency) << ",\"summary\":{\"TotalBalance\":" << jsonNumber(s.TotalBalance)
             << ",\"TotalInterest\":" << jsonNumber(s.TotalInterest) << ",\"TotalRevalInterest\":" << jsonNumber(s.TotalRevalInterest)
             << ",\"TotalDebtChanges\":" << jsonNumber(s.TotalDebtChanges) << ",\"PaidInterest\":" << jsonNumber(s.PaidInterest)
@@ -176,19 +185,16 @@ void writeJson(std::ostream& out, const std::vector<Claim>& claims) {
         }
         out << "]}";
     }
-    out << "\n]\n";
 }
 
-void writeCsv(std::ostream& out, const std::vector<Claim>& claims) {
-    out << "id,currency,TotalBalance,TotalInterest,TotalRevalInterest,TotalDebtChanges,PaidInterest,principal,unpaidInterest,paidInterest,total,"
-           "warnings,message\n";
-    for (const Claim& c : claims) {
+void writeCsv(std::ostream& out, const Claim& c) {
+    {
         out << csvCell(c.id) << ",";
         if (!c.outcome) {
             out << ",,,,,,,,,,," << csvCell(c.message) << "\n";
-            continue;
+            return;
         }
-        const auto& s = c.outcome->result.summary;
+        const auto& s = c.outcome->summary;
         std::string warnings;
         for (const auto& w : warningTexts(c)) warnings += (warnings.empty() ? "" : " ") + w;
         out << csvCell(c.currency) << "," << csvNumber(s.TotalBalance) << "," << csvNumber(s.TotalInterest) << "," << csvNumber(s.TotalRevalInterest)
@@ -207,14 +213,23 @@ int runBatch(const Context& ctx) {
     if (format != "json" && format != "csv") throw UsageError("Neznana oblika izpisa: " + format + " (csv ali json).");
     if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
     Batch batch(ctx, args, ctx.args[0]);
-    const std::vector<Claim> claims = batch.run();
+    // Written in one piece at the end: a file refused part-way leaves no half an answer behind.
     std::ostringstream out;
-    if (format == "json") writeJson(out, claims);
-    else writeCsv(out, claims);
+    const bool json = format == "json";
+    if (json) out << "[";
+    else
+        out << "id,currency,TotalBalance,TotalInterest,TotalRevalInterest,TotalDebtChanges,PaidInterest,principal,unpaidInterest,paidInterest,"
+               "total,warnings,message\n";
+    size_t refused = 0, written = 0;
+    const size_t claims = batch.run([&](const Claim& c) {
+        if (json) writeJson(out, c, written == 0);
+        else writeCsv(out, c);
+        ++written;
+        refused += c.outcome ? 0 : 1;
+    });
+    if (json) out << "\n]\n";
     std::cout << out.str() << std::flush;
-    size_t refused = 0;
-    for (const auto& c : claims) refused += c.outcome ? 0 : 1;
-    if (refused) std::cerr << "Zavrnjenih zahtevkov: " << refused << " od " << claims.size() << ".\n";
+    if (refused) std::cerr << "Zavrnjenih zahtevkov: " << refused << " od " << claims << ".\n";
     return 0;
 }
 

@@ -107,9 +107,10 @@ std::string differingZomText(const ExistingZom& have, const DerivedZom& derived)
            percent(derived.zom) + "; ostane nespremenjena.";
 }
 
-std::string acceptDerivedQuestion(const std::vector<DerivedZom>& rows) {
+std::string acceptDerivedQuestion(const std::vector<DerivedZom>& rows, const std::vector<std::string>& notes) {
     std::string text = "Iz obrestne mere ECB za glavne operacije refinanciranja so izpeljane te vrstice ZOM, ki jih tabela nima:\n";
     for (const auto& d : rows) text += "  " + derivedZomText(d) + "\n";
+    for (const auto& n : notes) text += n + "\n";
     return text + "Ali jih želite dodati v tabelo ZOM?";
 }
 

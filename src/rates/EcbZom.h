@@ -66,8 +66,9 @@ ZomDerivation deriveZom(const std::vector<EcbObservation>& series, const std::ve
 std::string derivedZomText(const DerivedZom& d);
 // "Obstoječa vrstica 01.01.2025 – 30.06.2025: 11,15 %, izpeljana bi bila 11,00 %; ostane nespremenjena."
 std::string differingZomText(const ExistingZom& have, const DerivedZom& derived);
-// The question before anything is written: the rows, each marked derived.
-std::string acceptDerivedQuestion(const std::vector<DerivedZom>& rows);
+// The question before anything is written: the rows, each marked derived, then the notes
+// (rows of the table that differ from their derivation), then the question itself.
+std::string acceptDerivedQuestion(const std::vector<DerivedZom>& rows, const std::vector<std::string>& notes = {});
 
 // The rows of ZOBREST with both days.
 std::vector<ExistingZom> readExistingZom(store::Database& shared);

@@ -3,6 +3,7 @@
 #include "app/MessageService.h"
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
+#include "rates/EcbZom.h"
 #include "rates/RateRefresh.h"
 #include "store/DataSet.h"
 #include "rates/RateEditRules.h"
@@ -13,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -81,6 +83,8 @@ RateGridWidget* RateTablesWidget::grid(int page) const { return page >= 0 && pag
 
 RefreshSettingsWidget* RateTablesWidget::createSettingsWidget(QWidget* parent) {
     settings_ = new RefreshSettingsWidget(*config_, messages_, parent);
+    settings_->ecbUrl()->setText(QString::fromStdString(options_.download.ecbUrl));
+    connect(settings_, &RefreshSettingsWidget::zomFromEcbRequested, this, &RateTablesWidget::ZomFromEcb);
     return settings_;
 }
 
@@ -114,6 +118,81 @@ void RateTablesWidget::finishRefresh(const TransferOutcome& outcome) {
     if (settings_) settings_->load();
     button1_->setEnabled(true);
     emit refreshFinished(outcome.installed());
+}
+
+void RateTablesWidget::ZomFromEcb(const QString& url) {
+    if (worker_.joinable()) return;  // one refresh at a time
+    DownloadSettings settings = options_.download;
+    settings.ecbUrl = url.trimmed().toStdString();
+    const ProxySettings proxy = config_->proxy();
+    if (resolveProxy(proxy).user && !config_->password()) {
+        messages_.ShowInfo(app::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
+        return;
+    }
+    const std::filesystem::path dir = shared_.directory() / "temp";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+        messages_.showError(app::utf8Text(text::CannotCreate + (dir.string() + "/")));
+        return;
+    }
+    button1_->setEnabled(false);
+    if (settings_) settings_->zomFromEcbButton()->setEnabled(false);
+    DownloadObserver* observer = &dialog_->observer();
+    worker_ = std::thread([this, settings, proxy, dir, observer] {
+        EcbFetch fetched;
+        try {
+            fetched = fetchEcbSeries(settings, dir, proxy, observer);
+        } catch (const std::exception& e) {
+            fetched.failure = text::RefreshErrorPrefix + std::string(e.what());
+        }
+        std::error_code ignored;
+        std::filesystem::remove(dir, ignored);  // only when nothing else is in it
+        QMetaObject::invokeMethod(this, [this, fetched] { finishZomFromEcb(fetched); }, Qt::QueuedConnection);
+    });
+}
+
+void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
+    if (worker_.joinable()) worker_.join();
+    button1_->setEnabled(true);
+    if (settings_) settings_->zomFromEcbButton()->setEnabled(true);
+    bool added = false;
+    QStringList lines;
+    QString label = QStringLiteral("Izpeljane vrstice ZOM niso dodane.");
+    if (fetched.failure) {
+        dialog_->showOutcome(label, {});
+        messages_.ShowInfo(app::utf8Text(*fetched.failure));
+    } else {
+        try {
+            const ZomDerivation d = deriveZom(fetched.series, readExistingZom(shared_), clock_.today());
+            std::string differing;
+            std::vector<std::string> notes;
+            for (const auto& [have, derived] : d.differing) {
+                notes.push_back(differingZomText(have, derived));
+                differing += "\n" + notes.back();
+            }
+            if (d.missing.empty()) {
+                label = QString::fromUtf8(text::NoNewZom);
+                messages_.ShowInfo(app::utf8Text(text::NoNewZom + differing));
+            } else {
+                for (const auto& row : d.missing) lines << app::utf8Text(derivedZomText(row));
+                if (messages_.askYesNo(app::utf8Text(acceptDerivedQuestion(d.missing, notes)))) {
+                    insertDerivedZom(shared_, d.missing);
+                    added = true;
+                    label = QStringLiteral("Izpeljane vrstice ZOM so dodane v tabelo.");
+                    grids_[0]->reread();
+                    const DateTime now = clock_.now();
+                    config_->markRefreshed(now);
+                    lbOsvezeno_->setText(QString::fromStdString(lastRefreshedText(now)));
+                }
+            }
+        } catch (const std::exception& e) {
+            messages_.showError(app::utf8Text(std::string(text::RefreshErrorPrefix) + e.what()));
+        }
+        dialog_->showOutcome(label, lines);
+    }
+    if (settings_) settings_->load();
+    emit zomFromEcbFinished(added);
 }
 
 void RateTablesWidget::runStartupCheck(const std::optional<Date>& ratesValidUntil) {

@@ -36,6 +36,7 @@ class ConfigRecord;
 class RateGridWidget;
 class RateRefresh;
 class RefreshSettingsWidget;
+struct EcbFetch;
 struct TransferOutcome;
 class WebUpdateDialog;
 
@@ -58,6 +59,10 @@ public:
     // Button1 / the action AWebUpdate: starts the refresh; returns at once, refreshFinished follows.
     void AWebUpdateExecute();
     bool refreshRunning() const { return worker_.joinable(); }
+    // BtZomEcb: fetches the ECB's series at `url` (off the UI thread, progress in the dialog),
+    // derives the half-years ZOBREST lacks and asks, listing them marked as derived, before
+    // adding them; rows already there are never changed. Returns at once, zomFromEcbFinished follows.
+    void ZomFromEcb(const QString& url);
     // FormShow: with stale rates and AutoRefresh the refresh, otherwise "Obrestne mere osvežite ročno!".
     void runStartupCheck(const std::optional<Date>& ratesValidUntil);
 
@@ -75,10 +80,12 @@ signals:
     // The rate tables are closed from here until refreshFinished: nothing may read them.
     void refreshStarted();
     void refreshFinished(bool replaced);
+    void zomFromEcbFinished(bool added);
 
 private:
     void build();
     void finishRefresh(const TransferOutcome& outcome);
+    void finishZomFromEcb(const EcbFetch& fetched);
 
     store::Database& shared_;
     app::MessageService& messages_;

@@ -1,6 +1,7 @@
 #include "rates/RefreshSettingsWidget.h"
 
 #include "rates/ConfigRecord.h"
+#include "rates/HttpDownload.h"
 #include "rates/RateTexts.h"
 #include "store/StoreError.h"
 
@@ -9,6 +10,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace orv::rates {
 
@@ -48,7 +50,16 @@ RefreshSettingsWidget::RefreshSettingsWidget(ConfigRecord& config, app::MessageS
     g->addWidget(new QLabel(QStringLiteral("Geslo"), this), 1, 2);
     g->addWidget(pass_, 1, 3);
     g->addWidget(autoRefresh_, 1, 4);
-    g->addWidget(nav_, 2, 0, 1, 5);
+    // Not part of Config: the address is the installation's setting, changed here for this session.
+    ecbUrl_ = line("EcbNaslov");
+    ecbUrl_->setText(QString::fromLatin1(DefaultEcbUrl));
+    btZomEcb_ = new QPushButton(QString::fromUtf8(text::ZomFromEcbButton), this);
+    btZomEcb_->setObjectName(QStringLiteral("BtZomEcb"));
+    connect(btZomEcb_, &QPushButton::clicked, this, [this] { emit zomFromEcbRequested(ecbUrl_->text().trimmed()); });
+    g->addWidget(new QLabel(QStringLiteral("Podatki ECB"), this), 2, 0);
+    g->addWidget(ecbUrl_, 2, 1, 1, 3);
+    g->addWidget(btZomEcb_, 2, 4);
+    g->addWidget(nav_, 3, 0, 1, 5);
 
     connect(proxy_, &QLineEdit::textEdited, this, [this](const QString& t) { changed("Proxy", t.toStdString()); });
     connect(port_, &QLineEdit::textEdited, this, [this](const QString& t) {

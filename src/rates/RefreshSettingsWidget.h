@@ -1,6 +1,8 @@
 // The group " Nastavitve za samodejno posodabljanje ": the proxy fields, BasicAuth and
 // AutoRefresh, bound to Config and saved with the navigator's Post "Shrani spremembe" (or
 // dropped with Cancel "Prekliči spremembe"). The password is shown masked and stored protected.
+// Below them the second source of the refresh: the address of the ECB's data (EcbNaslov, the
+// installation's EcbUrl) and the button BtZomEcb that derives the missing ZOM half-years from it.
 #pragma once
 
 #include "app/MessageService.h"
@@ -10,6 +12,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
 namespace orv::store {
 class Value;
@@ -30,11 +33,17 @@ public:
     QLineEdit* password() const { return pass_; }
     QCheckBox* basicAuth() const { return basicAuth_; }
     QCheckBox* autoRefresh() const { return autoRefresh_; }
+    QLineEdit* ecbUrl() const { return ecbUrl_; }
+    QPushButton* zomFromEcbButton() const { return btZomEcb_; }
     NavigatorWidget* navigator() const { return nav_; }
 
     bool post();    // "Shrani spremembe"
     void cancel();  // "Prekliči spremembe"
     void load();    // shows the record's values
+
+signals:
+    // BtZomEcb pressed: derive ZOM from the series at this address.
+    void zomFromEcbRequested(const QString& url);
 
 private:
     void changed(const char* field, const store::Value& v);
@@ -43,6 +52,8 @@ private:
     app::MessageService& messages_;
     QLineEdit *proxy_, *port_, *user_, *pass_;
     QCheckBox *basicAuth_, *autoRefresh_;
+    QLineEdit* ecbUrl_;
+    QPushButton* btZomEcb_;
     NavigatorWidget* nav_;
     bool loading_ = false;
 };

@@ -105,4 +105,10 @@ void WebUpdateDialog::notInstalled(const QString& why) {
     btVredu_->setEnabled(true);
 }
 
+void WebUpdateDialog::showOutcome(const QString& label, const QStringList& lines) {
+    label1_->setText(label);
+    listBox1_->addItems(lines);
+    btVredu_->setEnabled(true);
+}
+
 }  // namespace orv::rates

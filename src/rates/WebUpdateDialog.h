@@ -35,6 +35,9 @@ public:
     void fileDone();
     void finished(bool ok);
     void notInstalled(const QString& why);
+    // After a transfer whose rows the user decides on (ZOM derived from the ECB): what became
+    // of them, and the rows.
+    void showOutcome(const QString& label, const QStringList& lines);
 
 private:
     class Forwarder;

@@ -478,4 +478,53 @@ TEST_F(PagesWithStallingServer, TheTransferRunsOffTheUiThreadWhichStaysResponsiv
     EXPECT_TRUE(widget->refreshButton()->isEnabled());
 }
 
+// ZOM from the ECB's data: the server of the tests answers with a recorded series in the
+// documented SDMX CSV format; the installation lacks 2025.
+TEST_F(PagesWithServer, TheEcbSourceAddsTheMissingZomOnlyWhenTheUserAcceptsTheDerivedRows) {
+    sharedDb->exec("DELETE FROM \"ZOBREST\" WHERE \"ODDAT\" >= :a AND \"ODDAT\" <= :b",
+                   {{"a", Date::fromYmd(2025, 1, 1)}, {"b", Date::fromYmd(2025, 7, 1)}});
+    grid(0).reread();
+    const long long before = stored("ZOBREST");
+    const int rows = grid(0).model()->rowCount();
+    fs::copy_file(fs::path(RATES_TEST_DATA) / "ecb-glavne-operacije.csv", serverRoot() / "ecb.csv");
+    ASSERT_NE(settings->ecbUrl(), nullptr);
+    EXPECT_EQ(settings->ecbUrl()->objectName(), "EcbNaslov");
+    EXPECT_EQ(settings->ecbUrl()->text().toStdString(), DefaultEcbUrl) << "the installation's default";
+    settings->ecbUrl()->setText(QString::fromStdString(server->baseUrl() + "ecb.csv?format=csvdata"));
+    QSignalSpy done(widget.get(), &RateTablesWidget::zomFromEcbFinished);
+
+    // shown for the user to accept, each marked as derived; No writes nothing
+    messages.answers = {false};
+    settings->zomFromEcbButton()->click();
+    ASSERT_TRUE(done.count() == 1 || done.wait(30000));
+    EXPECT_FALSE(done.at(0).at(0).toBool());
+    ASSERT_EQ(messages.lastKind(), "question");
+    EXPECT_THAT(messages.last(), HasSubstr("01.01.2025 – 30.06.2025: 11,15 % (izpeljano: ECB 3,15 % od 18.12.2024 + 8 odstotnih točk)\n"));
+    EXPECT_THAT(messages.last(), HasSubstr("01.07.2025 – 31.12.2025: 10,15 % (izpeljano: ECB 2,15 % od 11.06.2025 + 8 odstotnih točk)\n"));
+    // a row of the table the series would give otherwise is named, and stays as it is
+    EXPECT_THAT(messages.last(), HasSubstr("\nObstoječa vrstica 01.07.2026 – 31.12.2026: 10,40 %, izpeljana bi bila 10,15 %; ostane nespremenjena.\n"));
+    EXPECT_THAT(messages.last(), ::testing::EndsWith("Ali jih želite dodati v tabelo ZOM?"));
+    EXPECT_EQ(stored("ZOBREST"), before);
+
+    // Yes adds them, the grid shows them, and the stamp of the refresh follows
+    messages.answers = {true};
+    settings->zomFromEcbButton()->click();
+    ASSERT_TRUE(done.count() == 2 || done.wait(30000));
+    EXPECT_TRUE(done.at(1).at(0).toBool()) << messages.last();
+    EXPECT_EQ(stored("ZOBREST"), before + 2);
+    EXPECT_EQ(grid(0).model()->rowCount(), rows + 2);
+    EXPECT_EQ(widget->lastRefreshedLabel()->text(), "Zadnjič osveženo: 17.12.2026 10:00:00");
+    EXPECT_EQ(widget->progressDialog()->label()->text(), "Izpeljane vrstice ZOM so dodane v tabelo.");
+    EXPECT_FALSE(fs::exists(shared() / "temp"));
+
+    // a malformed answer is refused and changes nothing
+    test::writeBytes(serverRoot() / "ecb.csv", "<html><body>Service unavailable</body></html>\n");
+    settings->zomFromEcbButton()->click();
+    ASSERT_TRUE(done.count() == 3 || done.wait(30000));
+    EXPECT_FALSE(done.at(2).at(0).toBool());
+    EXPECT_THAT(messages.last(), ::testing::StartsWith("Napaka pri osveževanju obrestnih mer: " + server->baseUrl() + "ecb.csv?format=csvdata : "));
+    EXPECT_THAT(messages.last(), HasSubstr("SDMX CSV (manjka stolpec KEY)"));
+    EXPECT_EQ(stored("ZOBREST"), before + 2);
+}
+
 }  // namespace
