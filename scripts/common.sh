@@ -49,6 +49,8 @@ lay_out_program_dir() {
     if [ -x "build/bin/$exe" ]; then ln -sfn "$PWD/build/bin/$exe" "$dir/$exe"; fi
   done
   ln -sfn "$PWD/data" "$dir/data"
+  # The user manual ("Pomoč", F1): copied afresh so an installation shows this version's manual.
+  cp -r "$PWD/data/Help/." "$dir/Help/"
   # init changes nothing in a complete installation and completes one that was interrupted.
   "$PWD/build/bin/obresti-cli" init --work "$dir/Database/Delovna" --shared "$dir/Database/Skupna" --data "$PWD/data"
 }
