@@ -1,11 +1,16 @@
 #include "output/charts/ChartPrint.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
 #include <QGraphicsView>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace orv::output {
 
@@ -32,8 +37,20 @@ QString printChart(QPrinter& printer, QWidget* chart) {
     const QRect page = painter.viewport();
     const int w = page.width(), h = page.height();
     const QRect target(QPoint(w / 10, h / 10), QPoint(w - w / 10, h - h / 10));
-    if (auto* view = qobject_cast<QGraphicsView*>(chart)) {
-        view->render(&painter, QRectF(target), view->viewport()->rect(), Qt::KeepAspectRatio);
+    if (auto* view = qobject_cast<QChartView*>(chart)) {
+        // The chart is laid out afresh for the page's rectangle, at the size it would have on a
+        // screen of 96 dpi, so it fills the rectangle with its texts in readable proportion.
+        QChart* c = view->chart();
+        const QSizeF shown = c->size();
+        const qreal scale = std::max<qreal>(1.0, painter.device()->logicalDpiX() / 96.0);
+        const QSizeF logical(target.width() / scale, target.height() / scale);
+        c->resize(logical);
+        if (c->layout()) c->layout()->activate();
+        view->scene()->render(&painter, QRectF(target), QRectF(c->pos(), logical), Qt::IgnoreAspectRatio);
+        c->resize(shown);
+        if (c->layout()) c->layout()->activate();
+    } else if (auto* graphics = qobject_cast<QGraphicsView*>(chart)) {
+        graphics->render(&painter, QRectF(target), graphics->viewport()->rect(), Qt::KeepAspectRatio);
     } else {
         chart->render(&painter, target.topLeft());
     }

@@ -128,7 +128,7 @@ ResultChartsWidget::ResultChartsWidget(ChartKind kind, calc::ResultGridWidget* g
     pie_->legend()->setAlignment(Qt::AlignRight);
     slices_ = new QPieSeries;
     slices_->setObjectName(zam ? QStringLiteral("Series2") : QStringLiteral("PieSeries1"));
-    slices_->setPieSize(0.7);
+    slices_->setPieSize(0.6);
     pie_->addSeries(slices_);
     // A child of the line chart's view: it covers it and hides with it.
     pieView_ = new QChartView(pie_, lineView_);

@@ -234,6 +234,7 @@ TEST_F(ChartsTest, Screenshots) {
     calculateTolars();
     showChartLevel();
     zam().grab().save(QString::fromUtf8(dir) + QStringLiteral("/chart-line.png"));
+    output::printChartToPdf(QString::fromUtf8(dir) + QStringLiteral("/chart-line.pdf"), charts.zam->chartToPrint());
     charts.zam->zoomInClick();
     charts.zam->zoomInClick();
     zam().grab().save(QString::fromUtf8(dir) + QStringLiteral("/chart-zoomed.png"));
