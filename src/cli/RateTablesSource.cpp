@@ -28,6 +28,8 @@ void RateTablesSource::load(calc::RateSet& set, const std::vector<std::string>& 
     for (const auto& t : tables)
         if (!loaded_.count(t)) missing.push_back(t);
     if (missing.empty()) return;
+    // Read into a set of their own, so that a table that cannot be read leaves the others as they were.
+    calc::RateSet fresh;
     if (csvDir_) {
         for (const auto& t : missing) {
             const fs::path file = store::findFileNoCase(*csvDir_, t + ".csv");
@@ -35,7 +37,7 @@ void RateTablesSource::load(calc::RateSet& set, const std::vector<std::string>& 
             checkInputFileSize(file);
         }
         try {
-            calc::loadRatesFromCsvInto(set, *csvDir_, missing);
+            calc::loadRatesFromCsvInto(fresh, *csvDir_, missing);
         } catch (const InputFileError&) {
             throw;
         } catch (const std::runtime_error& e) {
@@ -46,7 +48,12 @@ void RateTablesSource::load(calc::RateSet& set, const std::vector<std::string>& 
         for (const auto& t : missing)
             if (!shared_->tableExists(t))
                 throw store::StoreError(store::ErrorCode::NoSuchTable, "V skupni bazi " + sharedDir_.string() + " ni tabele " + t + ".");
-        calc::loadRatesInto(set, *shared_, missing);
+        calc::loadRatesInto(fresh, *shared_, missing);
+    }
+    for (const auto& t : missing) {
+        if (t == "ZOBREST") set.zobrest = std::move(fresh.zobrest);
+        else if (t == "TOM") set.tom = std::move(fresh.tom);
+        else set.robrest = std::move(fresh.robrest);
     }
     loaded_.insert(missing.begin(), missing.end());
 }

@@ -196,4 +196,25 @@ TEST(Tool, ABatchFileWithAnotherHeaderIsRefused) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST(Tool, ABatchClaimWhoseTableIsMissingIsRefusedAndTheOthersUseWhatIsThere) {
+    orv::test::TempDir dir;
+    fs::create_directories(dir / "le-zom");
+    fs::copy_file(kRates + "/ZOBREST.csv", dir / "le-zom" / "ZOBREST.csv");
+    std::ofstream(dir / "b.csv") << "id;kind;from;to;amount;currency;method;rate;days-in-year;share;reval-kind;stop-rule;debt-changes\n"
+                                    "A;default;1.1.2020;31.12.2020;100;;;;;;;;\n"
+                                    "B;contractual-revalued;1.1.2022;31.3.2022;100;;;5;;;;;\n"
+                                    "C;contractual;1.1.2020;31.12.2020;100;;;5;;;;;\n"
+                                    "D;default;1.1.2020;31.12.2020;100;;;;;;;;\n";
+    const auto r = runCli({"batch", (dir / "b.csv").string(), "--format", "csv", "--rates", (dir / "le-zom").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    // the message holds a comma, so its cell is quoted
+    EXPECT_EQ(lines[2], "B,,,,,,,,,,,,\"vrstica 3: V mapi " + (dir / "le-zom").string() + " ni datoteke TOM.csv, ki jo ta izračun potrebuje.\"");
+    EXPECT_THAT(lines[3], StartsWith("C,EUR,10"));
+    EXPECT_EQ(lines[1].substr(1), lines[4].substr(1)) << "the same claim gives the same figures after a refused one";
+}
+
 }  // namespace
