@@ -112,6 +112,7 @@ int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& setting
                 printChanges(changes);
             } else {
                 std::cout << "Ni novih obrestnih mer: tabele na strežniku so enake tabelam skupne baze.\n";
+                work.stamp();  // the rates are known to be current
             }
             return NothingNew;
         default:
@@ -133,7 +134,8 @@ int fromEcb(const fs::path& sharedDir, const rates::DownloadSettings& settings, 
     const rates::ZomDerivation d = rates::deriveZom(fetched.series, rates::readExistingZom(*shared), SystemClock().today());
     for (const auto& [have, derived] : d.differing) std::cout << "Opozorilo: " << rates::differingZomText(have, derived) << "\n";
     if (d.missing.empty()) {
-        std::cout << "Ni novih polletij ZOM: tabela ima vsa polletja, ki jih podatki ECB določajo.\n";
+        std::cout << rates::text::NoNewZom << "\n";
+        work.stamp();  // the rates are known to be current
         return NothingNew;
     }
     std::cout << "Izpeljane vrstice ZOM (niso objavljene; obrestna mera ECB za glavne operacije refinanciranja + 8 odstotnih točk):\n";

@@ -105,6 +105,7 @@ TEST_F(CliRefresh, ServerTablesNoNewerThanOursReplaceNothing) {
         const auto r = refresh(srv, "server");
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_THAT(r.out, HasSubstr("Ni novih obrestnih mer"));
+        EXPECT_THAT(r.out, HasSubstr("Zadnjič osveženo: ")) << "the rates are known to be current";
     }
     fs::copy(data() / "rates", root / "staro");
     std::string zobrest = test::readBytes(root / "staro" / "ZOBREST.csv");
@@ -116,6 +117,7 @@ TEST_F(CliRefresh, ServerTablesNoNewerThanOursReplaceNothing) {
         const auto r = refresh(srv, "server");
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_THAT(r.out, HasSubstr("odstranjena       2026-07-01; 2026-12-31; 10.4"));
+        EXPECT_THAT(r.out, ::testing::Not(HasSubstr("Zadnjič osveženo")));
     }
     EXPECT_EQ(snapshot(), before_);
     expectNoDownloadsLeft();
