@@ -103,6 +103,9 @@ void ObrestneMerePage::plugInRateTables() {
         for (const char* table : {"ROBREST", "ZOBREST", "TOM"})
             if (auto* ds = ctx_.db.find(table)) ds->refresh();
     });
+    connect(rateTables_, &rates::RateTablesWidget::zomFromEcbFinished, this, [this](bool added) {
+        if (auto* ds = added ? ctx_.db.find("ZOBREST") : nullptr) ds->refresh();
+    });
 }
 
 }  // namespace orv::app
