@@ -14,6 +14,7 @@
 #include "app/HeaderWidget.h"
 #include "app/IzpisiPage.h"
 #include "app/ObrestneMerePage.h"
+#include "app/OnlineActions.h"
 #include "app/PartnerjiPage.h"
 #include "app/RollUp.h"
 #include "app/ShranjenoPage.h"
@@ -118,6 +119,7 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect area = s->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
+    online_ = new OnlineActions(*this);
     }
 }
 

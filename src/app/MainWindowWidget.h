@@ -26,6 +26,7 @@ class AmortizacijaPage;
 class HeaderWidget;
 class IzpisiPage;
 class ObrestneMerePage;
+class OnlineActions;
 class PartnerjiPage;
 class ShranjenoPage;
 class TDebugForma;
@@ -76,6 +77,8 @@ public:
     PartnerjiPage* partnerjiPage() const { return partnerji_; }
     IzpisiPage* izpisiPage() const { return izpisi_; }
     // The two interest tabs' content, once start-up has opened the tables.
+    // News, the manual (the header links and F1) and the update check.
+    OnlineActions* onlineActions() const { return online_; }
     calc::CalcFront* calcFront() const { return calcFront_; }
     // "ZamDebug" of the default-interest tab; null until the front is in.
     QCheckBox* debugBox() const;
@@ -115,6 +118,7 @@ private:
     QTimer timer1_;
     QString captionSuffix_;
     bool hintShown_ = false;
+    OnlineActions* online_ = nullptr;
     bool rolledUp_ = false;
     bool shownOnce_ = false;
     bool destroyed_ = false;

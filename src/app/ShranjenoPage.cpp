@@ -1,5 +1,6 @@
 #include "app/ShranjenoPage.h"
 
+#include "app/BackupActions.h"
 #include "app/PagePartsWidget.h"
 #include "calc/GridPartsWidget.h"
 #include "core/Amount.h"
@@ -7,6 +8,8 @@
 #include "store/StoreError.h"
 
 #include <QEvent>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -152,8 +155,35 @@ ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     connect(view_, &QTreeView::doubleClicked, this, &ShranjenoPage::IzracuniViewDblClick);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) { showChangesOf(current); });
     connect(navigator_, &calc::NavigatorWidget::clicked, this, &ShranjenoPage::navigate);
+    connect(backup_, &QPushButton::clicked, this, &ShranjenoPage::BtBackupClick);
+    connect(restore_, &QPushButton::clicked, this, &ShranjenoPage::BtRestoreClick);
+    chooseBackupFile = [this](const QString& proposed) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Shrani varnostno kopijo podatkov"), proposed,
+                                            QStringLiteral("Varnostne kopije (*.bkp)"));
+    };
+    chooseRestoreFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Obnovi podatke iz varnostne kopije"), QString::fromStdString(backupFolder(ctx_.state).string()),
+                                            QStringLiteral("Varnostna kopija (*.bkp)"));
+    };
+    endProgram = [this] { window()->close(); };
     fitColumns();
     showChangesOf({});
+}
+
+void ShranjenoPage::BtBackupClick() {
+    const std::optional<BackupFiles> files = makeBackups(ctx_);
+    if (!files || !chooseBackupFile) return;
+    QString chosen = chooseBackupFile(QString::fromStdString(files->working.string()));
+    if (chosen.isEmpty()) return;
+    if (!chosen.endsWith(QStringLiteral(".bkp"), Qt::CaseInsensitive)) chosen += QStringLiteral(".bkp");
+    copyBackupsTo(*files, chosen.toStdString());
+}
+
+void ShranjenoPage::BtRestoreClick() {
+    const QString chosen = chooseRestoreFile ? chooseRestoreFile() : QString();
+    if (chosen.isEmpty()) return;
+    if (!ctx_.messages.askYesNo(QString::fromUtf8(texts::RestoreQuestion))) return;
+    if (restoreFromBackup(ctx_, chosen.toStdString()) && endProgram) endProgram();
 }
 
 void ShranjenoPage::fitColumns() {

@@ -46,6 +46,15 @@ public:
     calc::GridFooterWidget* changesFooter() const { return footer_; }
     calc::NavigatorWidget* navigator() const { return navigator_; }
     QTabWidget* detailLevels() const { return detail_; }
+    // The two buttons at the bottom: both databases into backup files, and a database back
+    // from one (app/BackupActions.h). The file dialogs and the end of the program are hooks,
+    // so tests answer them.
+    void BtBackupClick();
+    void BtRestoreClick();
+    std::function<QString(const QString& proposed)> chooseBackupFile;
+    std::function<QString()> chooseRestoreFile;
+    std::function<void()> endProgram;
+
     QPushButton* backupButton() const { return backup_; }
     QPushButton* restoreButton() const { return restore_; }
 

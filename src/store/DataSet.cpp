@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace orv::store {
@@ -39,13 +40,35 @@ int compareValues(const Value& a, const Value& b, bool noCase) {
 
 }  // namespace
 
-DataSet::DataSet(Database& db, std::string table) : db_(db), def_(&db.def(table)) {}
+namespace {
+std::mutex registryMutex;
+std::vector<DataSet*>& registry() {
+    static std::vector<DataSet*> all;
+    return all;
+}
+}  // namespace
+
+DataSet::DataSet(Database& db, std::string table) : db_(db), def_(&db.def(table)) {
+    const std::lock_guard<std::mutex> guard(registryMutex);
+    registry().push_back(this);
+}
 
 DataSet::~DataSet() {
     try {
         close();
     } catch (...) {
     }
+    const std::lock_guard<std::mutex> guard(registryMutex);
+    auto& all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+std::vector<DataSet*> DataSet::openOn(const Database& db) {
+    const std::lock_guard<std::mutex> guard(registryMutex);
+    std::vector<DataSet*> r;
+    for (DataSet* ds : registry())
+        if (&ds->db_ == &db && ds->active()) r.push_back(ds);
+    return r;
 }
 
 int DataSet::fieldIdx(std::string_view name) const {

@@ -29,6 +29,11 @@ public:
     DataSet(const DataSet&) = delete;
     DataSet& operator=(const DataSet&) = delete;
 
+    // The open data sets of this process on a database, in the order they were made. Each holds
+    // its table open like another workstation would; an operation that needs every table to
+    // itself (a restore) closes them first and opens them again when it does not go through.
+    static std::vector<DataSet*> openOn(const Database& db);
+
     const TableDef& def() const { return *def_; }
     Database& database() const { return db_; }
     const std::string& tableName() const { return def_->name; }

@@ -1,0 +1,190 @@
+// Backup and restore from the buttons of "Shranjeno", the news window, the manual and F1 in the
+// running window over a real installation; another workstation is a real second process.
+#include "AppFixture.h"
+#include "Process.h"
+
+#include "app/OnlineActions.h"
+#include "app/ShranjenoPage.h"
+#include "online/NewsDialog.h"
+#include "store/Backup.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace orv;
+using namespace orv::apptest;
+
+namespace {
+
+std::map<std::string, std::string> tableBytes(const fs::path& dir) {
+    std::map<std::string, std::string> m;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".dat") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        m[e.path().filename().string()] = s.str();
+    }
+    return m;
+}
+
+fs::path only(const fs::path& dir, const std::string& prefix) {
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) return e.path();
+    return {};
+}
+
+class BackupNewsHelp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = &s.start(inst.environment());
+        s.showAndSettle();
+        page = form->shranjenoPage();
+        page->endProgram = [this] { ++ended; };
+        online = form->onlineActions();
+        online->openUrl = [this](const QUrl& u) {
+            opened.push_back(u.toString());
+            return true;
+        };
+    }
+    fs::path folder() const { return inst.programDir() / "Database" / "Varnostne Kopije"; }
+    // Both backups through the button; the save dialog answers with chosen (or cancels).
+    void backup(const fs::path& chosen = {}) {
+        page->chooseBackupFile = [this, chosen](const QString& proposed) {
+            proposedName = proposed;
+            return QString::fromStdString(chosen.string());
+        };
+        page->backupButton()->click();
+    }
+    void restore(const fs::path& file, bool yes = true) {
+        page->chooseRestoreFile = [file] { return QString::fromStdString(file.string()); };
+        s.messages.answers.push_back(yes ? app::Answer::Yes : app::Answer::No);
+        page->restoreButton()->click();
+    }
+    QString lastText() const { return s.messages.messages.empty() ? QString() : s.messages.messages.back().text; }
+
+    Installation inst;
+    Started s;
+    app::TForm1* form = nullptr;
+    app::ShranjenoPage* page = nullptr;
+    app::OnlineActions* online = nullptr;
+    int ended = 0;
+    QString proposedName;
+    std::vector<QString> opened;
+};
+
+TEST_F(BackupNewsHelp, BackupWritesBothFilesAndCopiesThemBesideTheChosenFileWithoutAMessage) {
+    backup(inst.root() / "usb" / "moja kopija.bkp");
+    const fs::path working = only(folder(), "VKopijaDelovna ");
+    const fs::path shared = only(folder(), "VKopijaSkupna ");
+    ASSERT_FALSE(working.empty());
+    ASSERT_FALSE(shared.empty());
+    EXPECT_EQ(proposedName.toStdString(), working.string());
+    EXPECT_EQ(store::readBackupManifest(working).kind, store::DatabaseKind::Working);
+    EXPECT_EQ(store::readBackupManifest(shared).tables.size(), store::tablesOf(store::DatabaseKind::Shared).size());
+    // the folder of the chosen file does not exist: the copies fail silently, the backups stay
+    EXPECT_TRUE(s.messages.messages.empty());
+    fs::create_directories(inst.root() / "usb");
+    backup(inst.root() / "usb" / "moja kopija.bkp");
+    EXPECT_TRUE(fs::exists(inst.root() / "usb" / "moja kopija.bkp"));
+    EXPECT_TRUE(fs::exists(inst.root() / "usb" / only(folder(), "VKopijaSkupna ").filename()));
+    EXPECT_TRUE(s.messages.messages.empty());
+}
+
+TEST_F(BackupNewsHelp, SharedRestoreIsRefusedWhileAnotherWorkstationHasTheTablesThenGoesThrough) {
+    backup();
+    const fs::path archive = only(folder(), "VKopijaSkupna ");
+    form->context().db.shared->insert("Partnerji", {{"KNaziv", "Po kopiji"}});
+    const auto before = tableBytes(inst.sharedDir());
+    {
+        test::Process other({STORE_PEER, "open", inst.sharedDir().string(), "Izracuni"});
+        ASSERT_EQ(other.readLine(), "ready");
+        restore(archive);
+        EXPECT_EQ(s.messages.messages.at(0).text,
+                  QStringLiteral("P O Z O R !  Obstoječi podatki bodo izgubljeni! Ali res želite obnoviti podatke iz varnostne kopije?"));
+        EXPECT_TRUE(lastText().startsWith(QStringLiteral("Skupni podatki niso uspešno obnovljeni"))) << lastText().toStdString();
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(tableBytes(inst.sharedDir()), before);
+        // the window goes on with its tables open
+        EXPECT_TRUE(form->context().db.table("Partnerji").active());
+        EXPECT_TRUE(only(folder(), "VKopijaSkupna pred obnovo").empty());
+        other.kill();
+    }
+    restore(archive);
+    EXPECT_EQ(lastText(), QStringLiteral("Skupni podatki so uspešno obnovljeni")) << lastText().toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(only(folder(), "VKopijaSkupna pred obnovo").empty());
+    auto db = store::Database::open(inst.sharedDir(), store::DatabaseKind::Shared);
+    EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji WHERE KNaziv = 'Po kopiji'"), 0);
+}
+
+TEST_F(BackupNewsHelp, AWorkingBackupIsRestoredIntoTheWorkingDatabaseWhateverItsFolderIsCalled) {
+    backup();
+    fs::create_directories(inst.root() / "VKopijaSkupna");
+    const fs::path moved = inst.root() / "VKopijaSkupna" / only(folder(), "VKopijaDelovna ").filename();
+    fs::copy_file(only(folder(), "VKopijaDelovna "), moved);
+    const auto sharedBefore = tableBytes(inst.sharedDir());
+    restore(moved, false);  // No: nothing happens
+    EXPECT_EQ(ended, 0);
+    restore(moved);
+    EXPECT_EQ(lastText(), QStringLiteral("Delovni podatki so uspešno obnovljeni")) << lastText().toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(tableBytes(inst.sharedDir()), sharedBefore);
+    // a renamed file is refused with its reason
+    fs::copy_file(moved, inst.root() / "kopija.bkp");
+    restore(inst.root() / "kopija.bkp");
+    EXPECT_TRUE(lastText().contains(QStringLiteral("VKopijaDelovna"))) << lastText().toStdString();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(BackupNewsHelp, NewsFromTheSharedDirectoryOrTheMessageWhenThereIsNone) {
+    online->AOrvenaNoviceExecute();
+    EXPECT_EQ(lastText(), QStringLiteral("OrvenaNovice.txt ne obstaja!"));
+    std::ofstream(inst.sharedDir() / "OrvenaNovice.txt") << "[Novice]\nNova verzija=https://www.orvena.si/\n[Stik]\nPišite=mailto:a@b.si\n";
+    int groups = -1;
+    QTimer::singleShot(0, [&] {
+        groups = online->newsWindow()->tree()->topLevelItemCount();
+        online->newsWindow()->reject();
+    });
+    online->AOrvenaNoviceExecute();
+    EXPECT_EQ(groups, 2);
+}
+
+TEST_F(BackupNewsHelp, HelpOpensTheManualAndF1ItsSectionOfThePageInFront) {
+    online->PomocClick();
+    EXPECT_EQ(lastText().toStdString(), (inst.programDir() / "Help" / "index.html").string() + " ne obstaja !!");
+    EXPECT_TRUE(opened.empty());
+    fs::create_directories(inst.programDir() / "Help");
+    std::ofstream(inst.programDir() / "Help" / "index.html") << "<html></html>";
+    online->PomocClick();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("file://"))) << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/Help/index.html")));
+    form->pageCont()->setCurrentIndex(1);
+    QTest::keyClick(form, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/Help/shranjeno.html"))) << opened[1].toStdString();
+    form->pageCont()->setCurrentIndex(2);
+    form->pageNastavitve()->setCurrentIndex(1);
+    online->helpForCurrentPage();
+    EXPECT_TRUE(opened.back().endsWith(QStringLiteral("/Help/partnerji.html"))) << opened.back().toStdString();
+}
+
+TEST_F(BackupNewsHelp, TheUpdateControlsExistButStayHidden) {
+    for (const char* name : {"BtPosodobiZdaj", "AutoUpdate", "UpdInterval", "DatumVerzije", "Preverjeno"}) {
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isVisibleTo(form)) << name;
+    }
+}
+
+}  // namespace
