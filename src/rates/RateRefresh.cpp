@@ -1,6 +1,7 @@
 #include "rates/RateRefresh.h"
 
 #include "core/Text.h"
+#include "online/IniFile.h"
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
 #include "rates/RateTexts.h"
@@ -8,7 +9,6 @@
 #include "store/StoreError.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -27,21 +27,11 @@ const std::vector<std::string>& RateTables() {
 
 DownloadSettings loadDownloadSettings(const fs::path& programDir) {
     DownloadSettings s;
-    std::ifstream in(programDir / "obresti.ini");
-    std::string line, section;
-    while (std::getline(in, line)) {
-        line = trimmed(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            section = trimmed(line.substr(1, line.size() - 2));
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (eq == std::string::npos || !equalsNoCase(section, "Osvezevanje")) continue;
-        const std::string key = trimmed(line.substr(0, eq)), value = trimmed(line.substr(eq + 1));
-        if (equalsNoCase(key, "DownloadBaseUrl")) s.baseUrl = value;
-        else if (equalsNoCase(key, "EcbUrl") && !value.empty()) s.ecbUrl = value;
-        else if (equalsNoCase(key, "CaFile") && !value.empty()) s.caFile = fs::path(value).is_absolute() ? fs::path(value) : programDir / value;
+    // Read with inih, as every file of this form: a comment after a value (" ; ...") is no part of it.
+    if (const auto ini = online::IniFile::read(programDir / "obresti.ini")) {
+        s.baseUrl = ini->value("Osvezevanje", "DownloadBaseUrl").value_or(std::string());
+        if (const auto v = ini->value("Osvezevanje", "EcbUrl"); v && !v->empty()) s.ecbUrl = *v;
+        if (const auto v = ini->value("Osvezevanje", "CaFile"); v && !v->empty()) s.caFile = fs::path(*v).is_absolute() ? fs::path(*v) : programDir / *v;
     }
     if (const char* v = std::getenv("OBRESTI_DOWNLOAD_BASE_URL"); v && *v) s.baseUrl = v;
     if (const char* v = std::getenv("OBRESTI_DOWNLOAD_CA_FILE"); v && *v) s.caFile = v;

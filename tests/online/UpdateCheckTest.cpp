@@ -7,6 +7,7 @@
 #include "online/UpdaterSignature.h"
 #include "online/VersionFile.h"
 #include "rates/ConfigRecord.h"
+#include "rates/RateRefresh.h"
 #include "records/Installation.h"
 #include "store/Database.h"
 
@@ -229,6 +230,26 @@ TEST(VersionFile, StampsLinksAndTheDebugLink) {
     const DateTime at{Date::fromYmd(2010, 3, 5), 14 * 3600 + 5 * 60 + 32};
     EXPECT_EQ(packedStampToDateTime(dateTimeToPackedStamp(at)), at);
     EXPECT_EQ(packedStampToDateTime(0), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallationSettings, ObrestiIniIsReadWithInihCommentsAfterValuesAreNoPartOfThem) {
+    TempDir dir;
+    test::writeBytes(dir / "obresti.ini",
+                     "; nastavitve namestitve\r\n"
+                     "[Osvezevanje]\r\n"
+                     "DownloadBaseUrl=https://obresti.pisarna.local/Downloads/UpdateObresti/Data   ; strežnik pisarne\r\n"
+                     "CaFile=pisarna-ca.pem    ; le za strežnik z lastnim overiteljem\r\n"
+                     "[posodabljanje]\r\n"
+                     "updaterpublickey = MCowBQYDK2VwAyEA ; ključ\r\n");
+    const rates::DownloadSettings s = rates::loadDownloadSettings(dir.path());
+    EXPECT_EQ(s.baseUrl, "https://obresti.pisarna.local/Downloads/UpdateObresti/Data/");
+    EXPECT_EQ(s.caFile, dir / "pisarna-ca.pem");
+    EXPECT_EQ(loadUpdateSettings(dir.path()).updaterPublicKey, "MCowBQYDK2VwAyEA");
+    EXPECT_EQ(loadUpdateSettings(dir / "ni").updaterPublicKey, "");
 }
 
 }  // namespace
