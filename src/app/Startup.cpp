@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/FileLists.h"
-#include "app/SlovenianLocale.h"
 #include "records/Installation.h"
 #include "core/Constants.h"
+#include "core/Count.h"
 #include "store/StoreError.h"
 
 #include <stdexcept>
@@ -29,15 +29,8 @@ void verifyAndRepair(store::Database& db, const std::string& table, StartupRepor
     report.repairedTables.push_back(table);
 }
 
-// Thousands grouped with dots, as every count the user reads.
-QString count(std::int64_t n) { return slovenianLocale().toString(static_cast<qlonglong>(n)); }
-
-// "1 vrstica", "2 vrstici", "3 vrstice", "5 vrstic"
-QString rowsText(std::int64_t n) {
-    const std::int64_t h = n % 100;
-    const char* word = h == 1 ? "vrstica" : h == 2 ? "vrstici" : (h == 3 || h == 4) ? "vrstice" : "vrstic";
-    return count(n) + QLatin1Char(' ') + QString::fromLatin1(word);
-}
+// "1 vrstica", "2 vrstici", "1.234 vrstic"
+QString rowsText(std::int64_t n) { return QString::fromStdString(countText(n, Rows)); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // serves the rates to its own workstations.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "core/Count.h"
 #include "store/FileCopy.h"
 #include "rates/RateExport.h"
 
@@ -24,7 +25,7 @@ int runExportRates(const Context& ctx) {
         shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
         written = rates::exportRateTablesFromShared(*shared, out);
     }
-    for (const auto& t : written) std::cout << (out / t.file).string() << "  " << t.table << ", " << t.rows << " vrstic\n";
+    for (const auto& t : written) std::cout << (out / t.file).string() << "  " << t.table << ", " << countText(static_cast<std::int64_t>(t.rows), Rows) << "\n";
     // The refresh also fetches the news and version files; the shared directory holds the last ones fetched.
     for (const char* name : {"OrvenaNovice.txt", "Verzija.txt"}) {
         const fs::path have = shared ? store::targetFor(*shared, name) : fs::path();

@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "core/Count.h"
 #include "store/Database.h"
 
 #include <cstdio>
@@ -24,7 +25,7 @@ void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const 
             continue;
         }
         const auto rows = db->scalarInt("SELECT count(*) FROM \"" + def->name + "\"");
-        std::snprintf(line, sizeof line, "  %-12s %7lld vrstic", def->name.c_str(), static_cast<long long>(rows));
+        std::snprintf(line, sizeof line, "  %-12s %7lld %s", def->name.c_str(), static_cast<long long>(rows), std::string(countForm(rows, Rows)).c_str());
         std::cout << line;
         if (def->name == "ZOBREST" || def->name == "ROBREST" || def->name == "TOM") {
             const std::string from = def->name == "TOM" ? "TOM_OD" : "ODDAT";

@@ -3,6 +3,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "core/Amount.h"
+#include "core/Count.h"
 #include "records/Installation.h"
 #include "store/Database.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 constexpr int DamageFound = 3;
 
-std::string rowsText(std::int64_t n) {
-    const std::int64_t h = n % 100;
-    const char* word = h == 1 ? "vrstica" : h == 2 ? "vrstici" : (h == 3 || h == 4) ? "vrstice" : "vrstic";
-    return formatAmount(static_cast<double>(n), 0) + " " + word;
-}
+std::string rowsText(std::int64_t n) { return countText(n, Rows); }
 
 struct Target {
     fs::path dir;

@@ -49,8 +49,8 @@ RateCsv readRateCsv(const fs::path& file, const std::string& table) {
             continue;
         }
         if (cells.size() != fdefs.size())
-            throw std::runtime_error(file.string() + ", vrstica " + std::to_string(lineNo) + ": pričakovanih " + std::to_string(fdefs.size()) + " polj, najdenih " +
-                                     std::to_string(cells.size()));
+            throw std::runtime_error(file.string() + ", vrstica " + std::to_string(lineNo) + ": število polj je " + std::to_string(cells.size()) + ", tabela jih ima " +
+                                     std::to_string(fdefs.size()));
         std::vector<store::Value> row;
         for (size_t i = 0; i < cells.size(); ++i) {
             const std::string cell = trimmed(cells[i]);

@@ -1,5 +1,6 @@
 #include "records/Installation.h"
 
+#include "core/Count.h"
 #include "core/Delimited.h"
 #include "core/Text.h"
 #include "rates/RateCsv.h"
@@ -86,7 +87,7 @@ ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& s
     for (const auto& csv : rates::readRateDirectory(dataDir / "rates")) {
         if (csv.rows.empty() || !empty(*shared, csv.table)) continue;
         rates::importRates(*shared, csv);
-        report.filled.push_back(csv.table + ": " + std::to_string(csv.rows.size()) + " vrstic");
+        report.filled.push_back(csv.table + ": " + countText(static_cast<std::int64_t>(csv.rows.size()), Rows));
     }
 
     auto work = store::Database::open(workDir, store::DatabaseKind::Working, true);
@@ -94,7 +95,7 @@ ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& s
         const auto stamp = DateTime::parse(trimmed(readFile(dataDir / "rates" / "OSVEZENO")));
         if (!stamp) throw std::runtime_error("Neveljaven datum v " + (dataDir / "rates" / "OSVEZENO").string());
         insertDefaultConfig(*work, *stamp);
-        report.filled.push_back("Config: 1 vrstica");
+        report.filled.push_back("Config: " + countText(1, Rows));
     }
     if (empty(*work, "Dopisi")) {
         const auto letters = readPairs(dataDir / "letters" / "Dopisi.csv");
@@ -104,14 +105,14 @@ ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& s
                 work->insert("Dopisi", {{"ImeDopisa", name}, {"OpisDopisa", description}, {"Dopis", store::Blob(rtf.begin(), rtf.end())}});
             }
         });
-        report.filled.push_back("Dopisi: " + std::to_string(letters.size()) + " vrstic");
+        report.filled.push_back("Dopisi: " + countText(static_cast<std::int64_t>(letters.size()), Rows));
     }
     if (empty(*work, "Pripisi")) {
         const auto notes = readPairs(dataDir / "Pripisi.csv");
         work->transaction([&] {
             for (const auto& [title, text] : notes) work->insert("Pripisi", {{"Opis", title}, {"Pripis", text}});
         });
-        report.filled.push_back("Pripisi: " + std::to_string(notes.size()) + " vrstic");
+        report.filled.push_back("Pripisi: " + countText(static_cast<std::int64_t>(notes.size()), Rows));
     }
     return report;
 }

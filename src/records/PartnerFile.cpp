@@ -1,4 +1,5 @@
 #include "records/PartnerFile.h"
+#include "core/Count.h"
 
 #include "core/Cp1250.h"
 #include "core/Delimited.h"
@@ -125,7 +126,7 @@ std::vector<PartnerRow> parsePartnerFile(std::string_view bytes) {
                 const store::FieldDef& f = *def.field(PartnerFileFields[i]);
                 std::string& value = rec.fields[i];
                 if (utf8Length(value) > static_cast<size_t>(f.width))
-                    throw PartnerFileError(rec.line, "polje " + f.name + " ima " + std::to_string(utf8Length(value)) + " znakov, dovoljenih je " +
+                    throw PartnerFileError(rec.line, "polje " + f.name + " ima " + countText(static_cast<std::int64_t>(utf8Length(value)), Characters) + ", dovoljenih je " +
                                                          std::to_string(f.width));
                 row.emplace_back(value.empty() ? store::Value() : store::Value(std::move(value)));
             }

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "core/Amount.h"
+#include "core/Count.h"
 #include "core/Text.h"
 #include "store/Ddl.h"
 #include "store/FileCopy.h"
@@ -409,7 +410,7 @@ Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) 
             if (!t) return refuse(" besedilo");
             if (utf8Length(*t) > static_cast<size_t>(f.width))
                 throw StoreError(ErrorCode::TextTooLong,
-                                 "Besedilo za " + where() + " je predolgo: največ " + std::to_string(f.width) + " znakov, podanih " +
+                                 "Besedilo za " + where() + " je predolgo: največ " + countText(f.width, Characters) + ", podanih " +
                                      std::to_string(utf8Length(*t)) + ".",
                                  d.name, f.name);
             return v;

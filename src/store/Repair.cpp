@@ -1,5 +1,6 @@
 // Verification and repair of one table file.
 #include "core/Cp1250.h"
+#include "core/Count.h"
 #include "core/Text.h"
 #include "store/Database.h"
 #include "store/PageSalvage.h"
@@ -54,7 +55,7 @@ std::string layoutProblem(sqlite3* db, const std::string& schema, const TableDef
     if (cols.empty()) return "tabela \"" + def.name + "\" v datoteki manjka";
     const auto fields = def.storedFields();
     if (cols.size() != fields.size())
-        return "tabela \"" + def.name + "\" ima " + std::to_string(cols.size()) + " polj namesto " + std::to_string(fields.size());
+        return "tabela \"" + def.name + "\" ima " + countText(static_cast<std::int64_t>(cols.size()), Fields) + " namesto " + std::to_string(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) {
         if (!equalsNoCase(cols[i].first, fields[i]->name)) return "polje " + std::to_string(i + 1) + " je \"" + cols[i].first + "\" namesto \"" + fields[i]->name + "\"";
         if (!equalsNoCase(cols[i].second, declaredType(*fields[i])))
