@@ -29,6 +29,9 @@ bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
     QWidget* field = w;
     if (auto* owner = w->parentWidget(); owner && qobject_cast<QLineEdit*>(w) && isSingleLineField(owner)) field = owner;
     if (!isSingleLineField(field)) return false;
+    // A cell editor of a grid: the grid itself decides where Enter goes (the next cell).
+    for (QWidget* p = field->parentWidget(); p && p != window_; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(p)) return false;
     if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->view() && combo->view()->isVisible()) return false;
     // Tab to the window, not to the field: a date field would take Tab to its next section.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

@@ -1,5 +1,6 @@
 #include "app/ObrestneMerePage.h"
 
+#include "app/CompanyDataWidget.h"
 #include "app/PagePartsWidget.h"
 #include "rates/RateRefresh.h"
 #include "rates/RateTablesWidget.h"
@@ -16,7 +17,11 @@ using namespace parts;
 
 ObrestneMerePage::ObrestneMerePage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabPodjetje"), parent) {
     company_ = groupBox("PodjetjeGB", QStringLiteral(" Podatki o našem podjetju "), this);
-    company_->setMinimumHeight(110);
+    companyData_ = new CompanyDataWidget(company_);
+    companyData_->reportError = [this](const QString& text) { ctx_.messages.showError(text); };
+    auto* companyLayout = new QVBoxLayout(company_);
+    companyLayout->setContentsMargins(4, 4, 4, 4);
+    companyLayout->addWidget(companyData_);
 
     auto* rates = groupBox("ObrMereGB", QStringLiteral(" Obrestne mere "), this);
     ratesGroup_ = rates;
@@ -68,6 +73,7 @@ void ObrestneMerePage::setLastRefreshed(const QString& text) {
 }
 
 void ObrestneMerePage::afterStart() {
+    if (ctx_.db.local) companyData_->attach(*ctx_.db.local);
     if (!rateTables_ && ctx_.db.shared && ctx_.db.local) plugInRateTables();
     if (!button1_) return;
     const bool refresh = static_cast<bool>(ctx_.rateRefresh);

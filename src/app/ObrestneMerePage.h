@@ -17,6 +17,8 @@ class RateTablesWidget;
 
 namespace orv::app {
 
+class CompanyDataWidget;
+
 class ObrestneMerePage final : public BasePage {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
     QPushButton* refreshButton() const;
     QTabWidget* rateTabs() const;
     QGroupBox* companyFrame() const { return company_; }
+    CompanyDataWidget* companyData() const { return companyData_; }
     QGroupBox* updateSettingsFrame() const { return updates_; }
     rates::RateTablesWidget* rateTables() const { return rateTables_; }
 
@@ -42,6 +45,7 @@ private:
     QPointer<QGroupBox> updates_;
     QPointer<QGroupBox> ratesGroup_;
     rates::RateTablesWidget* rateTables_ = nullptr;
+    CompanyDataWidget* companyData_ = nullptr;
 
     void plugInRateTables();
 };
