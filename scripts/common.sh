@@ -52,5 +52,6 @@ lay_out_program_dir() {
   # The user manual ("Pomoč", F1): copied afresh so an installation shows this version's manual.
   cp -r "$PWD/data/Help/." "$dir/Help/"
   # init changes nothing in a complete installation and completes one that was interrupted.
-  "$PWD/build/bin/obresti-cli" init --work "$dir/Database/Delovna" --shared "$dir/Database/Skupna" --data "$PWD/data"
+  # run through the link in program/, so that the files beside the program (Izpisi/) land there
+  "$dir/obresti-cli" init --work "$dir/Database/Delovna" --shared "$dir/Database/Skupna" --data "$PWD/data"
 }

@@ -1,6 +1,7 @@
 #include "calc/CalcService.h"
 #include "cli/Args.h"
 #include "cli/CalcInput.h"
+#include "cli/Specification.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/RateTablesSource.h"
@@ -169,7 +170,7 @@ void printRequest(const CalcInput& in, const std::string& rateSource) {
 
 int runCalc(const Context& ctx) {
     std::set<std::string> valued = calcValuedOptions();
-    valued.insert({"shared", "rates", "work", "format"});
+    valued.insert({"shared", "rates", "work", "format", "pdf"});
     const Args args(ctx.args, valued, calcFlagOptions());
     const Format format = parseFormat(args.get("format"));
     if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
@@ -196,6 +197,10 @@ int runCalc(const Context& ctx) {
             if (!warnings.empty()) std::cout << "\n";
             for (const auto& w : warnings) std::cout << w << "\n";
             break;
+    }
+    if (const auto pdf = args.get("pdf")) {
+        writeSpecificationPdf(ctx, args, input, outcome, rows, *pdf);
+        std::cerr << "Specifikacija obračuna obresti je zapisana v " << *pdf << "\n";
     }
     return 0;
 }

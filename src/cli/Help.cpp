@@ -51,7 +51,8 @@ const std::vector<CommandHelp>& commandHelp() {
          "calc --kind default|default-revalued|contractual|contractual-revalued --from DATUM --to DATUM --amount N\n"
          "       [--currency EUR] [--method conformal|linear] [--rate R] [--days-in-year 0|360|365|366]\n"
          "       [--reval-kind 0|1|2] [--share N] [--stop-rule] [--zom-tom] [--full-zom-from-2003]\n"
-         "       [--debt-changes DATOTEKA.csv] [--shared DIR | --rates DIR] [--work DIR] [--format table|csv|json]",
+         "       [--debt-changes DATOTEKA.csv] [--shared DIR | --rates DIR] [--work DIR] [--format table|csv|json]\n"
+         "       [--pdf DATOTEKA.pdf]",
          "izračun obresti brez okna",
          "  --kind K          default (zamudne), default-revalued (zamudne z revalorizacijo), contractual\n"
          "                    (pogodbene), contractual-revalued (pogodbene z revalorizacijo)\n"
@@ -70,8 +71,11 @@ const std::vector<CommandHelp>& commandHelp() {
          "  --debt-changes F  spremembe dolga iz datoteke z glavo Datum;Znesek;Dolg;Valuta;Opomba\n"
          "  --shared DIR      obrestne mere iz skupne baze (privzeto Database/Skupna v mapi programa)\n"
          "  --rates DIR       obrestne mere iz datotek CSV; potrebne so le tabele, ki jih vrsta izračuna bere\n"
-         "  --work DIR        delovna baza, ki hrani čas zadnje osvežitve obrestnih mer (le za izpis)\n"
+         "  --work DIR        delovna baza, ki hrani čas zadnje osvežitve obrestnih mer (le za izpis), ter\n"
+         "                    besedila za specifikacijo (podjetje, naslovnik, opombi)\n"
          "  --format F        table (privzeto), csv ali json\n"
+         "  --pdf DATOTEKA    zapiše tudi specifikacijo obračuna obresti, kot jo natisne okno (brez --work\n"
+         "                    brez podjetja in naslovnika)\n"
          "Pogodbene obresti brez revalorizacije tabel obrestnih mer ne potrebujejo. Izpis v tabeli se začne z\n"
          "zahtevkom in konča z opozorili o obdobjih, ki jih tabele ne pokrivajo (ta so tudi na izhodu za napake).\n"
          "Status: 0 izračunano, 2 zavrnjen vnos ali izračun ni mogoč, 1 druga napaka.\n"

@@ -1,6 +1,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "records/Installation.h"
+#include "records/ProgramFiles.h"
 
 #include <iostream>
 
@@ -17,6 +18,7 @@ int runInit(const Context& ctx) {
     std::cout << "Skupna baza:  " << std::filesystem::absolute(shared).string() << "\n";
     if (report.filled.empty()) std::cout << "Namestitev je že pripravljena; nič ni bilo spremenjeno.\n";
     for (const auto& line : report.filled) std::cout << "Napolnjeno: " << line << "\n";
+    for (const auto& file : records::installProgramFiles(ctx.programDir, data)) std::cout << "Nameščeno: " << file << "\n";
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ QFont makeFont(const std::string& family, double pt, bool bold) {
 // anything else is measured whole.
 class Measure {
 public:
-    explicit Measure(const QFont& f) : fm_(f) {}
+    explicit Measure(const QFont& f) : fm_(f), font_(f) {}
     const QFontMetricsF& metrics() const { return fm_; }
     double width(const QString& s) {
         double w = 0;
@@ -54,13 +55,37 @@ public:
         return w;
     }
     double lineHeight() const { return fm_.height(); }
-    double wrappedHeight(const QString& s, double w, int flags) const {
-        return fm_.boundingRect(QRectF(0, 0, w, 1e9), flags | Qt::TextWordWrap, s).height();
+    // The lines a text takes in a width: its own line breaks, then breaks between words (or
+    // inside a word longer than the width). Remembered, as the same notes recur on many rows.
+    const std::vector<QString>& lines(const QString& s, double w) {
+        auto& byWidth = lines_[static_cast<long>(std::lround(w))];
+        auto it = byWidth.find(s);
+        if (it != byWidth.end()) return it->second;
+        std::vector<QString> out;
+        for (const QString& para : s.split(QLatin1Char('\n'))) {
+            if (para.isEmpty() || width(para) <= w + Tolerance) {
+                out.push_back(para);
+                continue;
+            }
+            QTextLayout layout(para, font_);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(w);
+                out.push_back(para.mid(line.textStart(), line.textLength()).trimmed());
+            }
+            layout.endLayout();
+        }
+        return byWidth.emplace(s, std::move(out)).first->second;
     }
 
 private:
     QFontMetricsF fm_;
+    QFont font_;
     std::unordered_map<char16_t, double> cache_;
+    std::unordered_map<long, std::unordered_map<QString, std::vector<QString>>> lines_;
 };
 
 int alignFlags(CellAlign a) {
@@ -210,40 +235,35 @@ private:
         }
     }
 
-    // A line of text placed at y (top); wrapped into the width when it does not fit on one line.
+    // A text placed at y (top), one item per line, wrapped into the width; returns its height.
     double text(double x, double y, double w, const QString& s, int font, int align) {
         Measure& ms = m(font);
         const double lh = ms.lineHeight();
         if (s.isEmpty()) return lh;
-        const double adv = ms.width(s);
-        if (adv <= w + Tolerance) {
-            double x0 = x;
-            if (align & Qt::AlignRight) x0 = x + w - adv;
-            else if (align & Qt::AlignHCenter) x0 = x + (w - adv) / 2;
-            PageItem it;
-            it.kind = PageItem::Kind::Text;
-            it.origin = QPointF(x0, y + ms.metrics().ascent());
-            it.font = font;
-            it.text = s;
-            page().items.push_back(std::move(it));
-            return lh;
+        const auto& ls = ms.lines(s, w);
+        double top = y;
+        for (const QString& l : ls) {
+            if (!l.isEmpty()) {
+                const double adv = ms.width(l);
+                double x0 = x;
+                if (align & Qt::AlignRight) x0 = x + w - adv;
+                else if (align & Qt::AlignHCenter) x0 = x + (w - adv) / 2;
+                PageItem it;
+                it.kind = PageItem::Kind::Text;
+                it.origin = QPointF(x0, top + ms.metrics().ascent());
+                it.font = font;
+                it.text = l;
+                page().items.push_back(std::move(it));
+            }
+            top += lh;
         }
-        const int flags = align | Qt::AlignTop | Qt::TextWordWrap;
-        const double h = ms.wrappedHeight(s, w, flags);
-        PageItem it;
-        it.kind = PageItem::Kind::WrappedText;
-        it.rect = QRectF(x, y, w, h);
-        it.font = font;
-        it.flags = flags;
-        it.text = s;
-        page().items.push_back(std::move(it));
-        return h;
+        return lh * static_cast<double>(ls.size());
     }
 
     double textHeight(const QString& s, double w, int font) {
         Measure& ms = m(font);
-        if (s.isEmpty() || ms.width(s) <= w + Tolerance) return ms.lineHeight();
-        return ms.wrappedHeight(s, w, Qt::AlignLeft | Qt::AlignTop);
+        if (s.isEmpty()) return ms.lineHeight();
+        return ms.lineHeight() * static_cast<double>(ms.lines(s, w).size());
     }
 
     void line(double x1, double y1, double x2, double y2) {
@@ -307,7 +327,7 @@ private:
             if (cells[c].empty()) continue;
             const QString s = QString::fromStdString(cells[c]);
             const double w = widths_[c] - 2 * padX_;
-            if (s.contains(QLatin1Char('\n')) || m(font).width(s) > w + Tolerance) h = std::max(h, m(font).wrappedHeight(s, w, Qt::AlignLeft));
+            if (s.contains(QLatin1Char('\n')) || m(font).width(s) > w + Tolerance) h = std::max(h, textHeight(s, w, font));
         }
         return h + 2 * padY_;
     }
@@ -320,17 +340,7 @@ private:
             const int align = header ? Qt::AlignHCenter : alignFlags(cols[c].align);
             if (!s.isEmpty()) {
                 const double w = widths_[c] - 2 * padX_;
-                if (s.contains(QLatin1Char('\n'))) {
-                    PageItem it;
-                    it.kind = PageItem::Kind::WrappedText;
-                    it.rect = QRectF(x + padX_, y_ + padY_, w, h - 2 * padY_);
-                    it.font = font;
-                    it.flags = align | Qt::AlignTop | Qt::TextWordWrap;
-                    it.text = s;
-                    page().items.push_back(std::move(it));
-                } else {
-                    text(x + padX_, y_ + padY_, w, s, font, align);
-                }
+                text(x + padX_, y_ + padY_, w, s, font, align);
             }
             x += widths_[c];
         }
@@ -440,14 +450,12 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int page, double 
             painter.drawLine(it.rect.topLeft(), it.rect.bottomRight());
             break;
         case PageItem::Kind::Text:
-        case PageItem::Kind::WrappedText:
             if (font != it.font) {
                 painter.setFont(report.fonts[static_cast<size_t>(it.font)]);
                 font = it.font;
             }
             painter.setPen(Qt::black);
-            if (it.kind == PageItem::Kind::Text) painter.drawText(it.origin, it.text);
-            else painter.drawText(it.rect, it.flags, it.text);
+            painter.drawText(it.origin, it.text);
             break;
         }
     }

@@ -23,12 +23,11 @@ inline constexpr double LayoutDpi = 1200.0;
 inline constexpr double UnitsPerMm = LayoutDpi / 25.4;
 
 struct PageItem {
-    enum class Kind { Text, WrappedText, Line, Shade } kind = Kind::Text;
-    QRectF rect;     // WrappedText: the box; Line: from topLeft to bottomRight; Shade: the area
-    QPointF origin;  // Text: the baseline start
+    enum class Kind { Text, Line, Shade } kind = Kind::Text;
+    QRectF rect;     // Line: from topLeft to bottomRight; Shade: the area
+    QPointF origin;  // Text: the baseline start of one line
     int font = 0;    // index into LaidOutReport::fonts
-    int flags = 0;   // WrappedText: Qt alignment and wrapping flags
-    QString text;
+    QString text;    // Text: the line; Shade: the colour's name
 };
 
 struct LaidOutPage {

@@ -2,6 +2,7 @@
 // grid's order) and RvAmnac (the plan rows of one loan).
 #pragma once
 
+#include "engines/Types.h"
 #include "output/report/FilledReport.h"
 #include "store/Database.h"
 
@@ -12,6 +13,9 @@ namespace orv::output {
 // OBRACUN by O_OD, rows of one day in the order written; a row is marked where the result
 // grid colours it (a debt change, the changeover, a transition, the stop rule).
 RowSource obracunRowSource(store::Database& work);
+
+// The same from an engine's rows already in browse order (the command line stores no result).
+RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows);
 
 // "Select * From Amnac Where Amnac.StKredita = :PStevilka" by instalment number.
 RowSource amnacRowSource(store::Database& shared, std::int64_t loanNumber);

@@ -1,0 +1,103 @@
+#include "app/PrintInterestCommand.h"
+
+#include "calc/CalcFront.h"
+#include "calc/CalcFrontWidget.h"
+#include "output/report/InterestReportParams.h"
+#include "output/report/ReportRunner.h"
+#include "output/report/RowSources.h"
+#include "records/ProgramFiles.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace orv::app {
+
+PrintInterestCommand::PrintInterestCommand(AppContext& ctx, calc::CalcFront& front, QWidget* window)
+    : ctx_(ctx), front_(front), window_(window), engine_(ctx.clock) {
+    chooseKind = [this]() -> std::optional<PrintKind> {
+        VrstaIzpisaDialog dialog(window_);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.kind();
+    };
+    openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+}
+
+void PrintInterestCommand::BtIzpisiClick() {
+    auto& services = front_.services();
+    try {
+        if (services.work.scalarInt("SELECT COUNT(*) FROM OBRACUN") == 0) {
+            ctx_.messages.ShowInfo(QStringLiteral("Ni podatkov o izračunu obresti!"));
+            return;
+        }
+    } catch (const std::exception&) {
+        ctx_.messages.ShowInfo(QStringLiteral("Ni podatkov o izračunu obresti!"));
+        return;
+    }
+    const std::optional<PrintKind> kind = chooseKind();
+    if (!kind) return;
+    principalText_.clear();
+    if (showCalculations) showCalculations();
+
+    try {
+        const std::string& reportName = services.state.results.reportName;
+        engine_.setProjectFile(records::reportProjectPath(ctx_.env.programDir).string());
+        engine_.open();
+        engine_.selectReport(reportName);
+        engine_.clearParams();
+
+        const int tab = services.state.activeCalcTab;
+        const auto zamCurrency = front_.zamudne()->zamCbValuta()->currentText().toStdString();
+        const auto pogCurrency = front_.pogodbene()->pogCbValuta()->currentText().toStdString();
+        output::PrintInputs in;
+        if (tab == 0 || tab == 1)
+            in = output::printInputsFrom(tab == 0 ? front_.zamudne()->tabInputs() : front_.pogodbene()->tabInputs(), zamCurrency,
+                                         pogCurrency);
+        else
+            in.tab = output::PrintInputs::Tab::Other;
+        auto& summary = services.state.results.summary;
+        const auto texts = output::interestReportParams(output::readHeaderTexts(services.work), in, summary, services.state.results.globStDni);
+        for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
+                              "GlobPlacila", "SpOpomba", "Dolg"})
+            if (std::string(p) != "NazivReporta" || in.tab != output::PrintInputs::Tab::Other) engine_.setParam(p, texts.params.get(p));
+        principalText_ = texts.principalText;
+        summary.AmountsInEur = texts.amountsInEur;
+        engine_.setRowSource("RvObracun", output::obracunRowSource(services.work));
+
+        if (kind->letter) {
+            // the letters as they are now: the page of letters may have changed them
+            if (front_.letters().active()) front_.letters().refresh();
+            if (!calc::positionLetter(front_.letters(), reportName)) {
+                ctx_.messages.ShowInfo(utf8Text(reportName) + QStringLiteral(" ne obstaja !!"));
+                return;
+            }
+            // The letter exists, but printing letters comes with the letter editor.
+            ctx_.messages.ShowInfo(QStringLiteral("Tiskanje dopisov še ni na voljo v tej različici programa."));
+            return;
+        }
+        if (kind->mail) {
+            ctx_.messages.ShowInfo(QStringLiteral("Pošiljanje izračuna po e-pošti še ni na voljo v tej različici programa."));
+            engine_.close();
+            return;
+        }
+        printAllRows();
+    } catch (const std::exception& e) {
+        engine_.close();
+        engine_.outputFileName.clear();
+        ctx_.messages.showError(utf8Text(e.what()));
+    }
+}
+
+void PrintInterestCommand::printAllRows() {
+    const bool ran = output::ReportRunner::execute(engine_, window_, ctx_.messages);
+    const QString file = engine_.outputFileName;
+    engine_.close();
+    engine_.outputFileName.clear();
+    if (!ran) return;
+    // the viewer offer: only for the two file types the engine writes
+    if ((file.endsWith(QStringLiteral(".pdf")) || file.endsWith(QStringLiteral(".rtf"))) &&
+        ctx_.messages.askYesNo(QStringLiteral("Ali želite pogledati podatke v Pregledovalniku ?")))
+        openFile(file);
+}
+
+}  // namespace orv::app

@@ -1,0 +1,100 @@
+#include "cli/Specification.h"
+
+#include "core/Amount.h"
+#include "core/Clock.h"
+#include "output/report/InterestReportParams.h"
+#include "output/report/ReportEngine.h"
+#include "output/report/RowSources.h"
+#include "records/Installation.h"
+#include "records/ProgramFiles.h"
+#include "store/Database.h"
+
+#include <QGuiApplication>
+
+#include <filesystem>
+#include <memory>
+#include <type_traits>
+
+namespace fs = std::filesystem;
+
+namespace orv::cli {
+
+namespace {
+
+// Fonts and the PDF writer need Qt's GUI layer; without a display it draws offscreen.
+void ensureGuiLayer() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "obresti-cli";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string daysText(int days) { return formatAmount(days, 0); }
+
+records::TabInputs tabInputsOf(const calc::CalcRequest& request) {
+    records::TabInputs in;
+    std::visit(
+        [&](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            const auto& r = c.request;
+            in.dateFrom = r.DateFrom;
+            in.dateTo = r.DateTo;
+            in.method = r.Method;
+            in.amount = r.Amount;
+            in.withDebtChanges = r.WithDebtChanges;
+            in.currency = r.Currency;
+            if constexpr (std::is_same_v<T, calc::DefaultCalc>) {
+                in.tab = records::CalcTab::Zam;
+                in.revalued = c.revalued;
+                in.zomTom = r.ZOM_TOM_Cb;
+                in.zomTomLastDay = r.ZOM_TOM_Cb1;
+            } else {
+                in.tab = records::CalcTab::Pog;
+                in.rate = r.Rate;
+                in.daysInYear = r.DaysInYear == 0 ? "Dejansko" : std::to_string(r.DaysInYear);
+                if constexpr (std::is_same_v<T, calc::ContractualRevaluedCalc>) {
+                    in.revalued = true;
+                    in.revalKind = r.RevalKind;
+                    in.shareR = r.ShareR;
+                }
+            }
+        },
+        request);
+    return in;
+}
+
+}  // namespace
+
+void writeSpecificationPdf(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
+                           const std::vector<engines::ObracunRow>& rows, const std::string& path) {
+    ensureGuiLayer();
+    fs::path project = records::reportProjectPath(ctx.programDir);
+    if (!fs::exists(project)) project = records::findDataDir(ctx.programDir) / "Izpisi" / "ObrestiRep.rav";
+
+    output::HeaderTexts header;
+    if (const auto work = args.get("work")) header = output::readHeaderTexts(*store::Database::open(*work, store::DatabaseKind::Working));
+    const records::TabInputs in = tabInputsOf(input.request);
+    const std::string currency = in.currency;
+    const auto print = output::printInputsFrom(in, in.tab == records::CalcTab::Zam ? currency : "SIT",
+                                               in.tab == records::CalcTab::Pog ? currency : "SIT");
+    double days = 0;
+    for (const auto& r : rows) days += r.O_DNI;
+    const auto texts = output::interestReportParams(header, print, outcome.result.summary, daysText(static_cast<int>(days)));
+
+    SystemClock clock;
+    output::ReportEngine engine(clock);
+    engine.setProjectFile(project.string());
+    engine.open();
+    engine.selectReport(outcome.result.ReportName);
+    for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
+                          "GlobPlacila", "SpOpomba", "Dolg"})
+        engine.setParam(p, texts.params.get(p));
+    engine.setRowSource("RvObracun", output::obracunRowSource(rows));
+    engine.options().fileType = output::ReportFileType::Pdf;
+    engine.options().fileName = QString::fromStdString(path);
+    engine.writeFile();
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,147 @@
+// "Natisni" in the running window: no result, the print kinds, the specification written to a
+// file through the report project beside the program and read back, and the viewer offer.
+#include "AppFixture.h"
+
+#include "app/PrintInterestCommand.h"
+#include "calc/CalcFrontWidget.h"
+#include "records/ProgramFiles.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+using namespace orv;
+using namespace orv::apptest;
+
+namespace {
+
+std::string pdfText(const std::string& path) {
+    std::string out;
+    FILE* p = popen(("pdftotext -layout '" + path + "' -").c_str(), "r");
+    std::array<char, 4096> buf{};
+    size_t n;
+    while (p && (n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    if (p) pclose(p);
+    return out;
+}
+
+class PrintInterest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        records::installProgramFiles(inst.programDir(), OBRESTI_DATA_DIR);
+        form = &s.start(inst.environment());
+        s.showAndSettle();
+        cmd = form->printInterest();
+        ASSERT_NE(cmd, nullptr);
+        cmd->chooseKind = [this] {
+            ++asked;
+            return kind;
+        };
+        cmd->openFile = [this](const QString& f) { opened.push_back(f); };
+        cmd->engine().showSetup = false;
+        cmd->engine().options().destination = output::ReportDestination::File;
+        cmd->engine().options().fileName = QString::fromStdString((inst.root() / "specifikacija.pdf").string());
+    }
+    // 10.000,00 EUR of default interest over 2010, linear
+    void calculate() {
+        records::TabInputs in;
+        in.dateFrom = Date::fromYmd(2010, 1, 1);
+        in.dateTo = Date::fromYmd(2010, 12, 31);
+        in.amount = 10000;
+        in.method = 1;
+        in.currency = "EUR";
+        form->calcFront()->zamudne()->restoreInputs(in);
+        form->calcFront()->Calculate();
+        ASSERT_GT(form->context().db.local->scalarInt("SELECT COUNT(*) FROM OBRACUN"), 0);
+    }
+    std::vector<QString> texts() const {
+        std::vector<QString> t;
+        for (const auto& m : s.messages.messages) t.push_back(m.text);
+        return t;
+    }
+
+    Installation inst;
+    Started s;
+    app::TForm1* form = nullptr;
+    app::PrintInterestCommand* cmd = nullptr;
+    std::optional<app::PrintKind> kind = app::PrintKind{};
+    int asked = 0;
+    std::vector<QString> opened;
+};
+
+}  // namespace
+
+TEST_F(PrintInterest, WithoutAResultItSaysSoAndAsksNothing) {
+    form->calcFront()->zamudne()->btNatisni()->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("Ni podatkov o izračunu obresti!")});
+}
+
+TEST_F(PrintInterest, AllRowsGoToTheChosenFileAndTheViewerIsOffered) {
+    calculate();
+    s.messages.answers = {app::Answer::No};
+    form->calcFront()->zamudne()->btNatisni()->click();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(texts(), std::vector<QString>{QStringLiteral("Ali želite pogledati podatke v Pregledovalniku ?")});
+    EXPECT_TRUE(opened.empty());
+    const std::string text = pdfText((inst.root() / "specifikacija.pdf").string());
+    EXPECT_NE(text.find("SPECIFIKACIJA OBRAČUNA OBRESTI"), std::string::npos) << text;
+    EXPECT_NE(text.find("Linearni izračun obresti za obdobje od 01.01.2010 do 31.12.2010"), std::string::npos) << text;
+    EXPECT_NE(text.find("Glavnica: 10.000,00 EUR"), std::string::npos);
+    const auto& summary = form->calcFront()->services().state.results.summary;
+    EXPECT_NE(text.find(*summary.GlobObresti), std::string::npos) << *summary.GlobObresti;
+    EXPECT_NE(text.find("Stran 1 od 1"), std::string::npos);
+    // the engine forgets the file once the offer is made
+    EXPECT_TRUE(cmd->engine().outputFileName.isEmpty());
+
+    s.messages.messages.clear();
+    s.messages.answers = {app::Answer::Yes};
+    form->calcFront()->pogodbene()->btNatisni()->click();  // any "Natisni" prints the last calculation
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toStdString(), (inst.root() / "specifikacija.pdf").string());
+}
+
+TEST_F(PrintInterest, CancelledDialogPrintsNothing) {
+    calculate();
+    kind.reset();
+    form->calcFront()->zamudne()->btNatisni()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(texts().empty());
+    EXPECT_FALSE(std::filesystem::exists(inst.root() / "specifikacija.pdf"));
+}
+
+TEST_F(PrintInterest, ALetterThatDoesNotExistIsNamed) {
+    calculate();
+    kind = app::PrintKind{true, false};
+    form->calcFront()->zamudne()->btNatisni()->click();
+    // the shipped letter exists; printing letters comes with the letter editor
+    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("Tiskanje dopisov še ni na voljo v tej različici programa.")});
+    s.messages.messages.clear();
+    form->context().db.local->exec("DELETE FROM Dopisi WHERE ImeDopisa = 'IzpisZom'");
+    form->calcFront()->zamudne()->btNatisni()->click();
+    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("IzpisZom ne obstaja !!")});
+    EXPECT_FALSE(std::filesystem::exists(inst.root() / "specifikacija.pdf"));
+}
+
+TEST_F(PrintInterest, AMissingReportProjectIsNamedAndNothingIsWritten) {
+    calculate();
+    std::filesystem::remove(records::reportProjectPath(inst.programDir()));
+    form->calcFront()->zamudne()->btNatisni()->click();
+    ASSERT_EQ(s.messages.messages.size(), 1u);
+    EXPECT_EQ(s.messages.messages[0].kind, app::MessageKind::Error);
+    EXPECT_TRUE(s.messages.messages[0].text.contains(QString::fromStdString(records::reportProjectPath(inst.programDir()).string())))
+        << s.messages.messages[0].text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(inst.root() / "specifikacija.pdf"));
+}
+
+TEST_F(PrintInterest, NastaviIzpisOpensThePageIzpisi) {
+    form->calcFront()->pogodbene()->btNastaviIzpis()->click();
+    EXPECT_EQ(form->pageCont()->currentIndex(), 2);
+    auto* nastavitve = form->findChild<QTabWidget*>(QStringLiteral("PageNastavitve"));
+    ASSERT_NE(nastavitve, nullptr);
+    EXPECT_EQ(nastavitve->currentWidget()->objectName(), QStringLiteral("TabIzpisi"));
+}
