@@ -3,10 +3,13 @@
 #include "AppFixture.h"
 
 #include "app/PrintInterestCommand.h"
+#include "output/report/ReportPreviewDialog.h"
 #include "calc/CalcFrontWidget.h"
 #include "records/ProgramFiles.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -144,4 +147,35 @@ TEST_F(PrintInterest, NastaviIzpisOpensThePageIzpisi) {
     auto* nastavitve = form->findChild<QTabWidget*>(QStringLiteral("PageNastavitve"));
     ASSERT_NE(nastavitve, nullptr);
     EXPECT_EQ(nastavitve->currentWidget()->objectName(), QStringLiteral("TabIzpisi"));
+}
+
+TEST_F(PrintInterest, ThePreviewIsModalMaximisedAt80PercentWithEveryPage) {
+    calculate();
+    cmd->engine().options().destination = output::ReportDestination::Preview;
+    QString title;
+    double zoom = 0;
+    int pages = 0, pageWidth = 0, expectedWidth = 0;
+    bool maximised = false, modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<output::ReportPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        title = preview->windowTitle();
+        zoom = preview->zoom();
+        pages = preview->pageCount();
+        modal = preview->isModal();
+        maximised = preview->windowState().testFlag(Qt::WindowMaximized);
+        pageWidth = preview->pageWidget(0)->width();
+        expectedWidth = static_cast<int>(210.0 / 25.4 * preview->logicalDpiX() * 0.8);
+        if (const char* shot = std::getenv("OBRESTI_PREVIEW_SHOT")) preview->grab().save(QString::fromLocal8Bit(shot));
+        preview->accept();
+    });
+    form->calcFront()->zamudne()->btNatisni()->click();
+    EXPECT_EQ(title, QStringLiteral("Rudivud predogled"));
+    EXPECT_DOUBLE_EQ(zoom, 0.8);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(pages, 1);
+    EXPECT_NEAR(pageWidth, expectedWidth, 2);
+    // a preview writes no file, so nothing is offered to open
+    EXPECT_TRUE(texts().empty());
 }

@@ -3,10 +3,12 @@
 #include "output/report/InterestReportParams.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/ReportFiles.h"
+#include "output/report/ReportRunner.h"
 #include "output/report/RowSources.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -192,9 +194,26 @@ TEST_F(ReportOutput, AFileThatCannotBeWrittenLeavesNothingUnderItsNameAndSaysWhy
     EXPECT_TRUE(engine.outputFileName.isEmpty());
 }
 
+TEST_F(ReportOutput, PrintingDrawsTheSamePagesOnAPrinter) {
+    // a printer that writes PDF, as the print dialog's "print to file" does
+    const LaidOutReport laid = layOutReport(engine.fill());
+    const std::string path = (inst.dir / "tiskalnik.pdf").string();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    preparePrinter(printer, laid);
+    std::vector<int> reported;
+    printPages(laid, printer, [&](int p) { reported.push_back(p); });
+    EXPECT_EQ(reported.size(), laid.pages.size());
+    const std::string text = test::commandOutput("pdftotext -layout " + test::quoted(path) + " -");
+    const std::string pages = std::to_string(laid.pages.size());
+    EXPECT_NE(text.find("Stran " + pages + " od " + pages), std::string::npos);
+    for (size_t r = 0; r < rows.rows.size(); r += 7) EXPECT_NE(text.find(field(r, "O_Saldo")), std::string::npos) << r;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
