@@ -7,6 +7,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <algorithm>
 #include <map>
 
@@ -21,6 +24,25 @@ std::string numberFormat(const GridCell& c) {
     return f;
 }
 
+// libxlsxwriter prints numbers with the C library, which follows the process's locale: under a
+// Slovenian one it would write "1234,5" into the file, which no reader takes for a number. The
+// C locale holds for this thread while the workbook is written.
+class CNumbers {
+public:
+    CNumbers() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))), old_(c_ ? uselocale(c_) : static_cast<locale_t>(nullptr)) {}
+    ~CNumbers() {
+        if (!c_) return;
+        uselocale(old_);
+        freelocale(c_);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t c_;
+    locale_t old_;
+};
+
 void check(lxw_error e, const char* what) {
     if (e != LXW_NO_ERROR) throw ExportError(std::string(what) + ": " + lxw_strerror(e));
 }
@@ -32,6 +54,7 @@ void writeXlsx(QIODevice& out, const GridTable& table, const QString& sheetName)
     if (!dir.isValid()) throw ExportError("Začasne mape za preglednico ni mogoče ustvariti: " + dir.errorString().toStdString());
     const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("izvoz.xlsx")));
     const QByteArray tmp = QFile::encodeName(dir.path());
+    const CNumbers cNumbers;
     lxw_workbook_options options{};
     // Rows go straight to the file in order, which keeps a big grid fast and small in memory.
     options.constant_memory = LXW_TRUE;

@@ -255,13 +255,15 @@ TEST_F(GridExport, TheActiveInterestTabsGridIsTheOneWritten) {
     EXPECT_NE(header.split(QLatin1Char('\t')), shownTexts(zam().grid()->view())[0]);
 }
 
-TEST_F(GridExport, AnsweringNoLeavesTheFileAndOpensNothing) {
+TEST_F(GridExport, AnsweringNoLeavesTheResultInHtmlAndOpensNothing) {
     calculateWithChanges();
     answers.answer = app::Answer::No;
     target = file("rezultat.html");
     menus->IzvozvHTML1Click();
-    EXPECT_TRUE(QFile::exists(target));
     EXPECT_TRUE(opened.empty());
+    const auto r = runTool({DebianPython, "-c", ReadHtml, target.toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(rowsOf(r.out), shownTexts(zam().grid()->view()));
 }
 
 TEST_F(GridExport, ACancelledDialogWritesNothing) {
