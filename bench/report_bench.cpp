@@ -66,6 +66,16 @@ void BM_Pdf10000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_Pdf10000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The share of the pages' layout in the two above.
+void BM_Layout10000Rows(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        const LaidOutReport laid = layOutReport(f.engine.fill());
+        benchmark::DoNotOptimize(laid.pages.size());
+    }
+}
+BENCHMARK(BM_Layout10000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_PreviewFirstPage10000Rows(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
