@@ -20,6 +20,8 @@
 #include "app/ShranjenoPage.h"
 #include "app/SideTabWidget.h"
 #include "app/SlovenianLocale.h"
+#include "output/charts/ResultChartsWidget.h"
+#include "output/export/ExportMenusWidget.h"
 #include "rates/EuroTable.h"
 
 #include <QApplication>
@@ -223,6 +225,11 @@ void TForm1::plugInCalculationFront() {
         pageCont_->setCurrentIndex(0);
         pageIzracuni_->setCurrentIndex(tab);
     };
+    // The charts on the level "     Graf   " of both result grids; the export menus of the
+    // result grids and of the saved list.
+    output::attachResultCharts(*calcFront_);
+    auto* exports = new output::ExportMenus(*calcFront_, ctx_.messages, this);
+    exports->attachSavedList(shranjeno_->izracuniView());
 
     // While a rate refresh has the rate tables closed, nothing can be calculated.
     if (rates::RateTablesWidget* rateTables = obrestneMere_->rateTables()) {
