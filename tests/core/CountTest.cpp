@@ -17,7 +17,7 @@ TEST(Count, TheLastTwoDigitsChooseTheForm) {
         {11, "11 vrstic", "11 dni"},       {12, "12 vrstic", "12 dni"},      {21, "21 vrstic", "21 dni"},
         {100, "100 vrstic", "100 dni"},    {101, "101 vrstica", "101 dan"},  {102, "102 vrstici", "102 dneva"},
         {103, "103 vrstice", "103 dnevi"}, {104, "104 vrstice", "104 dnevi"}, {105, "105 vrstic", "105 dni"},
-        {111, "111 vrstic", "111 dni"},    {1001, "1.001 vrstica", "1.001 dan"}, {1234, "1.234 vrstice", "1.234 dnevi"},
+        {111, "111 vrstic", "111 dni"},    {1001, "1.001 vrstica", "1.001 dan"}, {1234, "1.234 vrstic", "1.234 dni"}, {1203, "1.203 vrstice", "1.203 dnevi"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(countText(c.n, Rows), c.rows) << c.n;
