@@ -67,7 +67,7 @@ CompanyDataWidget::CompanyDataWidget(QWidget* parent) : QWidget(parent) {
         if (b == NavButton::Post) save();
         else load();
     });
-    grid->addWidget(nav_, 2, 4, 1, 2, Qt::AlignRight);
+    grid->addWidget(nav_, 1, 6, Qt::AlignRight | Qt::AlignVCenter);
     setModified(false);
     setEnabled(false);  // until the tables are open
 }

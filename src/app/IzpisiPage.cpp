@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
@@ -37,8 +38,9 @@ QPlainTextEdit* memo(const char* name, int lines, QWidget* parent) {
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(QLatin1String(name));
     m->setTabChangesFocus(true);
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m->setFixedHeight(m->fontMetrics().lineSpacing() * lines + 10);
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // the notes are prose; no sideways scrolling
+    // room for the lines, the document margins and the frame
+    m->setFixedHeight(m->fontMetrics().lineSpacing() * lines + 2 * static_cast<int>(m->document()->documentMargin()) + 2 * m->frameWidth() + 2);
     return m;
 }
 
@@ -70,7 +72,7 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
     auto* top = new QWidget(splitter);
     top->setObjectName(QStringLiteral("IzpisGB"));
     auto* topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setContentsMargins(0, 0, 0, 4);  // the splitter handle keeps clear of the buttons
 
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
@@ -143,7 +145,7 @@ QWidget* IzpisiPage::buildTexts(QWidget* parent) {
     chZgOpom_ = parts::checkBox("CHZgOpom", QStringLiteral("Zgornja opomba"), texts_);
     comboZgOpom_ = new QComboBox(texts_);
     comboZgOpom_->setObjectName(QStringLiteral("ComboZgOpom"));
-    memoZgOpom_ = memo("DBMemoZgOpom", 3, texts_);
+    memoZgOpom_ = memo("DBMemoZgOpom", 4, texts_);
 
     sample_ = new QPlainTextEdit(texts_);
     sample_->setObjectName(QStringLiteral("MemoVzorec"));
@@ -162,7 +164,7 @@ QWidget* IzpisiPage::buildTexts(QWidget* parent) {
     chSpOpom_ = parts::checkBox("CHSpOpom", QStringLiteral("Spodnja opomba"), texts_);
     comboSpOpom_ = new QComboBox(texts_);
     comboSpOpom_->setObjectName(QStringLiteral("ComboSpOpom"));
-    memoSpOpom_ = memo("DBMemoSpOpom", 3, texts_);
+    memoSpOpom_ = memo("DBMemoSpOpom", 4, texts_);
 
     auto boxAndList = [](QCheckBox* box, QComboBox* combo) {
         auto* v = new QVBoxLayout;
