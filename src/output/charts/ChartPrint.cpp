@@ -1,5 +1,7 @@
 #include "output/charts/ChartPrint.h"
 
+#include "output/report/ReportSetupDialog.h"
+
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -8,6 +10,8 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <algorithm>
@@ -71,6 +75,40 @@ QString printChartWithDialog(QWidget* chart, QWidget* dialogParent) {
     QPrintDialog dialog(&printer, dialogParent);
     if (dialog.exec() != QDialog::Accepted) return {};
     return printChart(printer, chart);
+}
+
+QString printChartWithSetup(QWidget* chart, QWidget* dialogParent) {
+    ReportSetupDialog setup(ReportOptions{}, dialogParent);
+    if (setup.exec() != QDialog::Accepted) return {};
+    const ReportOptions o = setup.options();
+    switch (o.destination) {
+    case ReportDestination::File:
+        if (o.fileType != ReportFileType::Pdf) return QStringLiteral("Graf je mogoče zapisati le v datoteko PDF.");
+        return printChartToPdf(o.fileName, chart);
+    case ReportDestination::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setCopyCount(o.copies);
+        printer.setCollateCopies(o.collate);
+        if (setup.duplex()) printer.setDuplex(QPrinter::DuplexAuto);
+        QPrintDialog dialog(&printer, dialogParent);
+        if (dialog.exec() != QDialog::Accepted) return {};
+        return printChart(printer, chart);
+    }
+    case ReportDestination::Preview: {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QPrintPreviewDialog preview(&printer, dialogParent);
+        preview.setWindowTitle(QStringLiteral("Rudivud predogled"));
+        QString error;
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* p) { error = printChart(*p, chart); });
+        if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) widget->setZoomFactor(0.8);
+        preview.setWindowState(Qt::WindowMaximized);
+        preview.exec();
+        return error;
+    }
+    }
+    return {};
 }
 
 }  // namespace orv::output

@@ -21,4 +21,9 @@ QString printChartToPdf(const QString& path, QWidget* chart);
 // file"), then printChart. Returns the error text, empty when printed or cancelled.
 QString printChartWithDialog(QWidget* chart, QWidget* dialogParent);
 
+// The print button's road through the report setup "Možnosti": the preview ("Rudivud
+// predogled"), the printer (its dialog, with the copies chosen) or a PDF file. Returns the
+// error text, empty when printed or cancelled.
+QString printChartWithSetup(QWidget* chart, QWidget* dialogParent);
+
 }  // namespace orv::output

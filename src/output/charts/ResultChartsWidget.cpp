@@ -184,7 +184,7 @@ ResultChartsWidget::ResultChartsWidget(ChartKind kind, calc::ResultGridWidget* g
     connect(zoomIn_, &QToolButton::clicked, this, &ResultChartsWidget::zoomInClick);
     connect(zoomOut_, &QToolButton::clicked, this, &ResultChartsWidget::zoomOutClick);
     connect(zoomSto_, &QCheckBox::clicked, this, &ResultChartsWidget::zoomStoClick);
-    printRoute = [this](QWidget* chart) { return printChartWithDialog(chart, window()); };
+    printRoute = [this](QWidget* chart) { return printChartWithSetup(chart, window()); };
 
     // The chart level has no layout of its own: this widget covers it.
     resize(grid_->chartLevel()->size());

@@ -8,19 +8,25 @@
 #include "output/charts/LineChartViewWidget.h"
 #include "output/charts/ResultChartsWidget.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace orv;
@@ -213,6 +219,26 @@ TEST_F(ChartsTest, APrintedChartIsALandscapePageWithTheChartInside) {
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_NE(text.out.find(title.toStdString()), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Saldo"), std::string::npos);
+}
+
+TEST_F(ChartsTest, ThePrintButtonGoesThroughTheReportSetupToAPdfFile) {
+    calculateTolars();
+    showChartLevel();
+    TempDir out;
+    const std::string pdf = (out / "graf").string();  // the extension comes from the type chosen
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->windowTitle(), QStringLiteral("Možnosti"));
+        setup->findChild<QRadioButton*>(QStringLiteral("DestFile"))->setChecked(true);
+        setup->findChild<QLineEdit*>(QStringLiteral("FileName"))->setText(QString::fromStdString(pdf));
+        setup->accept();
+    });
+    charts.zam->printButton()->click();
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.back().toStdString();
+    const auto info = runTool({"pdfinfo", pdf + ".pdf"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages: +1\\n"))) << info.out;
 }
 
 TEST_F(ChartsTest, APrinterThatCannotStartReachesTheErrorMessage) {
