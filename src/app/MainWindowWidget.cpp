@@ -46,7 +46,7 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
 
     header_ = new HeaderWidget(this);
     connect(header_, &HeaderWidget::rightClicked, this, &TForm1::WMNCRButtonDown);
-    // Until news and help are installed, a click says so instead of doing nothing.
+    // The header links: the news window and the manual (OnlineActions plugs them in).
     connect(header_->newsLink(), &LinkLabel::clicked, this, [this] {
         if (ctx_.showNews) ctx_.showNews();
         else ctx_.messages.ShowInfo(QStringLiteral("Novice še niso na voljo v tej različici programa."));

@@ -174,13 +174,14 @@ TEST(Window, PagesCarryTheirNamesAndCaptions) {
                              "BtIzracZam", "BtIzracPog", "LbOsvezeno", "PageObrMere", "BtBackup", "BtRestore"})
         EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
-    // without news and help installed, the header links say so; with them, they reach them
+    // an installation without a news file and without the manual: the header links say so
     s.showAndSettle();
     s.messages.messages.clear();
     QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("cxLabel2")), Qt::LeftButton);
     QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("Pomoc")), Qt::LeftButton);
-    EXPECT_EQ(s.messages.texts(), (QStringList{QStringLiteral("Novice še niso na voljo v tej različici programa."),
-                                               QStringLiteral("Pomoč še ni na voljo v tej različici programa.")}));
+    EXPECT_EQ(s.messages.texts(), (QStringList{QStringLiteral("OrvenaNovice.txt ne obstaja!"),
+                                               QString::fromStdString((inst.programDir() / "Help" / "index.html").string()) +
+                                                   QStringLiteral(" ne obstaja !!")}));
 
     // the calculate buttons run Calculate
     int news = 0, help = 0;
