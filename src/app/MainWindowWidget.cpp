@@ -49,11 +49,9 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     // The header links: the news window and the manual (OnlineActions plugs them in).
     connect(header_->newsLink(), &LinkLabel::clicked, this, [this] {
         if (ctx_.showNews) ctx_.showNews();
-        else ctx_.messages.ShowInfo(QStringLiteral("Novice še niso na voljo v tej različici programa."));
     });
     connect(header_->helpLink(), &LinkLabel::clicked, this, [this] {
         if (ctx_.showHelp) ctx_.showHelp();
-        else ctx_.messages.ShowInfo(QStringLiteral("Pomoč še ni na voljo v tej različici programa."));
     });
 
     pageCont_ = new SideTabWidget(this);
