@@ -1,6 +1,7 @@
 // Calculate on the real tab "Zamudne obresti" (offscreen): default interest with revaluation
 // from 1.1.1990 to 31.12.2026 with 10 000 debt changes, from the click on "Izračunaj" until
 // the grid has painted the result; and scrolling the resulting grid page by page.
+#include "QtBenchMain.h"
 #include "calc/CalcFrontWidget.h"
 #include "calc/ObracunModel.h"
 #include "calc/ResultGridWidget.h"
@@ -68,11 +69,4 @@ BENCHMARK(BM_ScrollTheResultGridByPages)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OBRESTI_QT_BENCHMARK_MAIN()

@@ -1,6 +1,7 @@
 // The charts of a result of about 20 000 rows (default interest with revaluation from 1.1.1990
 // to 31.12.2026 with 10 000 debt changes, offscreen): DrawCharts alone, and DrawCharts with the
 // chart level shown until the line chart has painted.
+#include "QtBenchMain.h"
 #include "DefaultTabWindow.h"
 #include "calc/ObracunModel.h"
 #include "calc/ResultGridWidget.h"
@@ -57,11 +58,4 @@ BENCHMARK(BM_DrawAndPaintCharts20000Rows)->Unit(benchmark::kMillisecond)->UseRea
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OBRESTI_QT_BENCHMARK_MAIN()

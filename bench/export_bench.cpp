@@ -1,6 +1,7 @@
 // A result of about 20 000 rows (default interest with revaluation from 1.1.1990 to 31.12.2026
 // with 10 000 debt changes, offscreen) exported by "Izvoz v Excel" to an .xlsx file, from the
 // menu command to the file in place; the HTML and text exports for comparison.
+#include "QtBenchMain.h"
 #include "DefaultTabWindow.h"
 #include "calc/ObracunModel.h"
 #include "calc/ResultGridWidget.h"
@@ -48,11 +49,4 @@ BENCHMARK_CAPTURE(BM_ExportResult, Txt20000Rows, &output::ExportMenus::IzvozvTxt
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OBRESTI_QT_BENCHMARK_MAIN()

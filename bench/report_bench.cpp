@@ -1,5 +1,6 @@
 // A specification of 10 000 rows (a claim with a payment every few days over decades) from the
 // shipped report project: written to PDF, and shown in the preview up to its first page drawn.
+#include "QtBenchMain.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/ReportFiles.h"
 #include "output/report/ReportPreviewDialog.h"
@@ -90,11 +91,4 @@ BENCHMARK(BM_PreviewFirstPage10000Rows)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OBRESTI_QT_BENCHMARK_MAIN()

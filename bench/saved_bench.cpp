@@ -2,6 +2,7 @@
 // 10 000 debt changes (header and changes into the shared tables), loading it back on the real
 // tab (the local list rebuilt, recomputed, the grid painted), and the page "Shranjeno" reading
 // and showing 10 000 saved calculations.
+#include "QtBenchMain.h"
 #include "app/AppContext.h"
 #include "app/SavedListModel.h"
 #include "app/ShranjenoPage.h"
@@ -106,11 +107,4 @@ BENCHMARK(BM_ShranjenoWith10000SavedCalculations)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OBRESTI_QT_BENCHMARK_MAIN()
