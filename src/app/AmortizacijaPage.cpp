@@ -1,9 +1,11 @@
 #include "app/AmortizacijaPage.h"
 
 #include "app/PagePartsWidget.h"
+#include "calc/InputFieldsWidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orv::app {
@@ -24,7 +26,9 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     doba->setObjectName(QStringLiteral("DobaSpinEdit"));
     doba->setRange(1, 1200);
     doba->setAlignment(Qt::AlignRight);
-    auto* zacDatum = dateEdit("ZacDatumEdit", QDate::currentDate(), inputs);
+    // the same date field as the interest tabs: typed, from its calendar or today
+    auto* zacDatum = new calc::DateField("ZacDatumEdit", ctx_.clock, ctx_.clock.today(), inputs);
+    connect(zacDatum, &calc::DateField::refused, this, [this](const QString& text) { ctx_.messages.ShowInfo(text); });
     auto* konDat = new QLineEdit(inputs);
     konDat->setObjectName(QStringLiteral("KonDat"));
     konDat->setReadOnly(true);
@@ -44,7 +48,6 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     auto* nov = button("BtAmnacNovIzrac", QStringLiteral("Nov izračun"), inputs);
 
     auto* grid = new QGridLayout(inputs);
-    grid->setHorizontalSpacing(8);
     grid->addWidget(label(QStringLiteral("Znesek"), znesek, inputs), 0, 0);
     grid->addWidget(znesek, 0, 1);
     grid->addWidget(label(QStringLiteral("Valuta"), valuta, inputs), 0, 2);
@@ -53,16 +56,18 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     grid->addWidget(obrMera, 1, 1);
     grid->addWidget(label(QStringLiteral("Število mesecev"), doba, inputs), 1, 2);
     grid->addWidget(doba, 1, 3);
-    grid->addWidget(label(QStringLiteral("Datum od"), zacDatum, inputs), 2, 0);
+    grid->addWidget(parts::label(QStringLiteral("Datum od"), zacDatum, inputs), 2, 0);
     grid->addWidget(zacDatum, 2, 1);
     grid->addWidget(label(QStringLiteral("do"), konDat, inputs), 2, 2);
     grid->addWidget(konDat, 2, 3);
     grid->addWidget(izracunaj, 0, 4, 2, 1, Qt::AlignTop);
     auto* options = new QVBoxLayout;
+    options->setSpacing(inputs->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     options->addWidget(perioda);
     options->addWidget(vrsta);
     grid->addLayout(options, 0, 5, 3, 1);
     auto* partnerRow = new QHBoxLayout;
+    partnerRow->setSpacing(inputs->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     partnerRow->addWidget(label(QStringLiteral("Partner"), partner, inputs));
     partnerRow->addWidget(partner, 1);
     partnerRow->addWidget(shrani);

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -77,7 +78,7 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     pageIzracuni_->addTab(pogodbene_, QStringLiteral("Pogodbene obresti"));
     pageIzracuni_->addTab(amortizacija_, QStringLiteral("Amortizacijski načrti"));
     auto* izLayout = new QVBoxLayout(izracuni);
-    izLayout->setContentsMargins(4, 4, 4, 4);
+    izLayout->setContentsMargins(2, 2, 2, 2);
     izLayout->addWidget(pageIzracuni_);
 
     shranjeno_ = new ShranjenoPage(ctx_, pageCont_);
@@ -106,6 +107,8 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     layout->addWidget(header_);
     layout->addWidget(pageCont_, 1);
 
+    // A click on a tab shows its page without taking the focus from the page's inputs.
+    for (QTabWidget* tabs : {static_cast<QTabWidget*>(pageCont_), pageIzracuni_, pageNastavitve_}) tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     connect(pageCont_, &QTabWidget::currentChanged, this, &TForm1::PageContChange);
     connect(pageNastavitve_, &QTabWidget::currentChanged, this, &TForm1::PageNastavitveChange);
     connect(pageIzracuni_, &QTabWidget::currentChanged, this, &TForm1::PageIzracuniChange);
@@ -286,6 +289,8 @@ void TForm1::setVisible(bool visible) {
 void TForm1::FormShow() {
     // The check runs once the window is on the screen, so a message box stands over it.
     QTimer::singleShot(0, this, [this] {
+        // The keyboard works from the first second: typed digits go into the amount.
+        focusCalcInput();
         runFirstShowChecks();
         emit formShown();
     });
@@ -320,8 +325,15 @@ void TForm1::FormDestroy() {
     ctx_.db.closeWorking();
 }
 
+void TForm1::focusCalcInput() {
+    if (!calcFront_ || pageCont_->currentIndex() != 0) return;
+    if (pageIzracuni_->currentIndex() == 0) calcFront_->zamudne()->zamZnesek()->setFocus();
+    else if (pageIzracuni_->currentIndex() == 1) calcFront_->pogodbene()->pogZnesek()->setFocus();
+}
+
 void TForm1::PageContChange(int index) {
     if (ctx_.state.startFailed) return;
+    if (index == 0) focusCalcInput();
     try {
         if (index == 0 && pageIzracuni_->currentIndex() == 2) {
             if (store::DataSet* t = ctx_.db.find("Krediti")) t->refresh();

@@ -99,6 +99,8 @@ private:
     void applyCaption();
     QList<class BasePage*> pages() const;
     void plugInCalculationFront();
+    // The cursor into the amount of the interest tab shown (nothing on other pages).
+    void focusCalcInput();
 
     AppContext ctx_;
     HeaderWidget* header_ = nullptr;

@@ -1,7 +1,5 @@
 #include "app/PagePartsWidget.h"
 
-#include "app/SlovenianLocale.h"
-
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -13,16 +11,6 @@ QLineEdit* amountEdit(const char* name, const QString& text, QWidget* parent) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setMinimumWidth(100);
-    return e;
-}
-
-QDateEdit* dateEdit(const char* name, const QDate& value, QWidget* parent) {
-    auto* e = new QDateEdit(value, parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QLatin1String(DateDisplayFormat));
-    e->setCalendarPopup(true);
-    e->setLocale(slovenianLocale());
     e->setMinimumWidth(100);
     return e;
 }

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +15,6 @@
 namespace orv::app::parts {
 
 QLineEdit* amountEdit(const char* name, const QString& text, QWidget* parent);
-QDateEdit* dateEdit(const char* name, const QDate& value, QWidget* parent);
 QComboBox* comboBox(const char* name, const QStringList& items, QWidget* parent);
 QCheckBox* checkBox(const char* name, const QString& text, QWidget* parent);
 QPushButton* button(const char* name, const QString& text, QWidget* parent);

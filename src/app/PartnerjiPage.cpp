@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,8 @@ PartnerjiPage::PartnerjiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     btUvoz_->setObjectName(QStringLiteral("BtUvoz"));
     btUvoz_->setToolTip(QStringLiteral("Uvoz podatkov o partnerjih iz CSV datoteke"));
     auto* buttons = new QHBoxLayout;
+    // set outright: inside a grid whose two spacings differ a row would get none
+    buttons->setSpacing(std::max(6, group_->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, group_)));
     buttons->addWidget(btIzvoz_);
     buttons->addWidget(btUvoz_);
     form->addLayout(buttons, row++, 0, 1, 2);

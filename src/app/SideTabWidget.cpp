@@ -8,7 +8,7 @@ namespace orv::app {
 QSize SideTabBar::tabSizeHint(int index) const {
     const QSize s = QTabBar::tabSizeHint(index);  // rotated: width and height swapped
     const int textWidth = fontMetrics().horizontalAdvance(tabText(index));
-    return QSize(std::max(textWidth + 36, 104), std::max(s.width() / 2, 44));
+    return QSize(std::max(textWidth + 24, 88), std::max(s.width() / 2, 44));
 }
 
 void SideTabBar::paintEvent(QPaintEvent*) {

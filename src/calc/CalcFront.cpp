@@ -145,13 +145,21 @@ QString shareText(double v) {
 
 Checked checkAmountText(const QString& text) {
     if (text.trimmed().isEmpty()) return QStringLiteral("Znesek ne sme biti prazen!");
-    if (auto v = parseNumber(text)) return *v;
+    return checkTypedAmount(text);
+}
+
+Checked checkTypedAmount(const QString& text) {
+    const AmountReading r = readAmount(text.toStdString());
+    if (r.tooLarge || (r.value && std::fabs(*r.value) >= MaxTypedAmount)) return QString::fromUtf8(AmountTooLargeText);
+    if (r.value) return *r.value;
     return QStringLiteral("Znesek ni pravilen!");
 }
 
 Checked checkRateText(const QString& text) {
     if (text.trimmed().isEmpty()) return QStringLiteral("Obrestna mera ne sme biti prazna!");
-    if (auto v = parseNumber(text)) return *v;
+    const AmountReading r = readAmount(text.toStdString());
+    if (r.tooLarge || (r.value && *r.value > MaxTypedRate)) return QString::fromUtf8(RateTooLargeText);
+    if (r.value) return *r.value;
     return QStringLiteral("Obrestna mera ni pravilna!");
 }
 
@@ -174,9 +182,9 @@ std::variant<Date, QString> checkDateText(const QString& text) {
     return QStringLiteral("Datum ni pravilen!");
 }
 
-std::optional<double> debtAmountFromText(const QString& text) {
+Checked checkDebtAmountText(const QString& text) {
     if (text.trimmed().isEmpty()) return 0.0;
-    return parseNumber(text);
+    return checkTypedAmount(text);
 }
 
 QString dateText(std::optional<Date> d) { return d ? QString::fromStdString(d->toString()) : QString(); }

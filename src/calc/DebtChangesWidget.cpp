@@ -18,33 +18,35 @@ namespace orv::calc {
 DebtChangeDelegate::DebtChangeDelegate(const Clock& clock, QObject* parent) : QStyledItemDelegate(parent), clock_(clock) {}
 
 QWidget* DebtChangeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    if (index.column() == D_DATUM) {
+        auto* date = new app::DateLineEdit(todayOf(clock_), parent);
+        date->setObjectName(QStringLiteral("DatumEditor"));
+        date->setFrame(false);
+        open_ = date;
+        return date;
+    }
+    if (index.column() == D_ZNESEK || index.column() == D_DOLG) {
+        // thousands grouped while the amount is typed, as in the tab's amount
+        auto* amount = new AmountLineEdit(parent);
+        amount->setFrame(false);
+        amount->setObjectName(QStringLiteral("ZnesekEditor"));
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        open_ = amount;
+        return amount;
+    }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    switch (index.column()) {
-    case D_DATUM: {
-        edit->setObjectName(QStringLiteral("DatumEditor"));
-        edit->setAlignment(Qt::AlignCenter);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]{0,12}")), edit));
-        QAction* today = edit->addAction(todayIcon(), QLineEdit::TrailingPosition);
-        today->setObjectName(QStringLiteral("Danes"));
-        today->setToolTip(QStringLiteral("Današnji datum"));
-        const Clock* clock = &clock_;
-        connect(today, &QAction::triggered, edit, [edit, clock] { edit->setText(dateText(clock->today())); });
-        break;
-    }
-    case D_ZNESEK:
-    case D_DOLG:
-        edit->setObjectName(QStringLiteral("ZnesekEditor"));
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+ 0-9.,]*")), edit));
-        break;
-    default:
-        edit->setObjectName(QStringLiteral("OpombaEditor"));
-        edit->setMaxLength(100);
-        break;
-    }
+    edit->setObjectName(QStringLiteral("OpombaEditor"));
+    edit->setMaxLength(100);
     open_ = edit;
     return edit;
+}
+
+void DebtChangeDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // A date editor is never narrower than a whole date beside its buttons.
+    QRect r = option.rect;
+    if (qobject_cast<app::DateLineEdit*>(editor)) r.setWidth(std::max(r.width(), editor->minimumSizeHint().width()));
+    editor->setGeometry(r);
 }
 
 void DebtChangeDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -70,9 +72,16 @@ void DebtChangeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         return;
     }
     case D_ZNESEK:
-    case D_DOLG:
-        if (const auto v = debtAmountFromText(text)) model->setData(index, *v);
+    case D_DOLG: {
+        const Checked c = checkDebtAmountText(text);
+        if (const auto* refusal = std::get_if<QString>(&c)) {
+            const QString message = *refusal;
+            QTimer::singleShot(0, this, [this, message] { emit refused(message); });
+            return;
+        }
+        model->setData(index, std::get<double>(c));
         return;
+    }
     default: model->setData(index, text); return;
     }
 }
@@ -169,10 +178,28 @@ DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setFixedWidth(22);
-    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    view_->horizontalHeader()->setSectionResizeMode(D_OPOMBA, QHeaderView::Stretch);
-    view_->horizontalHeader()->setStretchLastSection(true);
+    // The date as wide as its editor, the amounts as 999.999.999,99, the currency as its
+    // caption; the note takes the rest.
+    {
+        const QFontMetrics fm(view_->font());
+        const QFontMetrics header(view_->horizontalHeader()->font());
+        auto fit = [&](int column, int content) {
+            const int caption = header.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + 16;
+            view_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+            view_->horizontalHeader()->resizeSection(column, std::max(content + 12, caption));
+        };
+        const app::DateLineEdit probe(todayOf(clock));
+        fit(D_DATUM, probe.minimumSizeHint().width() - 12);
+        QFont bold = view_->font();
+        bold.setBold(true);
+        const int amount = QFontMetrics(bold).horizontalAdvance(QStringLiteral("9.999.999.999,99"));
+        fit(D_ZNESEK, amount);
+        fit(D_DOLG, amount);
+        fit(D_VALUTA, fm.horizontalAdvance(QStringLiteral("EUR")));
+        view_->horizontalHeader()->setSectionResizeMode(D_OPOMBA, QHeaderView::Stretch);
+        view_->horizontalHeader()->setStretchLastSection(true);
+    }
 
     footer_ = new GridFooterWidget(view_, this);
     footer_->setObjectName(prefix + QStringLiteral("PlacilaFooter"));

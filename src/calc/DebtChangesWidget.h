@@ -16,13 +16,14 @@
 
 namespace orv::calc {
 
-// Editors of the cells: a date with a button for today, amounts (empty is 0), the note.
+// Editors of the cells: the date field, amounts (empty is 0), the note.
 class DebtChangeDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     DebtChangeDelegate(const Clock& clock, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;

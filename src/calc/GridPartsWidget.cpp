@@ -49,11 +49,19 @@ void GridFooterWidget::paintEvent(QPaintEvent*) {
     const int offset = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
     for (const auto& [column, cell] : cells_) {
         if (cell.text.isEmpty() || header->isSectionHidden(column)) continue;
-        const QRect r(offset + header->sectionViewportPosition(column), 1, header->sectionSize(column), height() - 2);
+        QRect r(offset + header->sectionViewportPosition(column), 1, header->sectionSize(column), height() - 2);
+        if (p.fontMetrics().horizontalAdvance(cell.text) + 9 > r.width()) {
+            // A text wider than its column reaches to the left over columns without a footer.
+            for (int k = column - 1; k >= 0; --k) {
+                if (header->isSectionHidden(k)) continue;
+                if (!text(k).isEmpty()) break;
+                r.setLeft(offset + header->sectionViewportPosition(k));
+            }
+        }
         p.setPen(palette().mid().color());
         p.drawRect(r.adjusted(1, 1, -2, -1));
         p.setPen(palette().windowText().color());
-        p.drawText(r.adjusted(4, 0, -5, 0), static_cast<int>(cell.alignment), fontMetrics().elidedText(cell.text, Qt::ElideLeft, r.width() - 8));
+        p.drawText(r.adjusted(4, 0, -5, 0), static_cast<int>(cell.alignment), p.fontMetrics().elidedText(cell.text, Qt::ElideLeft, r.width() - 8));
     }
 }
 

@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace orv::calc {
 
+// A footer text wider than its column reaches to the left over the columns that have none.
 class GridFooterWidget final : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "calc/InputFieldsWidget.h"
 
+#include "core/Amount.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -43,12 +45,46 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+AmountLineEdit::AmountLineEdit(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+ 0-9.,]*")), this));
+    connect(this, &QLineEdit::textEdited, this, &AmountLineEdit::regroup);
+}
+
+void AmountLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (grouping_ && event->text() == QLatin1String(".")) {
+        QString rest = text();
+        if (hasSelectedText()) rest.remove(selectionStart(), selectedText().size());
+        // Where the thousands are grouped already (or on the keypad), a dot means the decimals.
+        if (!rest.contains(QLatin1Char(',')) && (rest.contains(QLatin1Char('.')) || (event->modifiers() & Qt::KeypadModifier)) && !ownDots_) {
+            insert(QStringLiteral(","));
+            regroup(text());
+            return;
+        }
+        if (!rest.contains(QLatin1Char(','))) ownDots_ = true;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void AmountLineEdit::regroup(const QString& typed) {
+    const QString before = last_;
+    last_ = typed;
+    if (!typed.contains(QLatin1Char('.'))) ownDots_ = false;
+    // one key at a time: a paste or a whole new text is read as it is when accepted
+    if (!grouping_ || ownDots_ || typed.size() > before.size() + 1) return;
+    const std::string utf8 = typed.toStdString();  // only ASCII passes the validator
+    const GroupedText g = regroupWhileTyping(utf8, static_cast<size_t>(cursorPosition()));
+    const QString grouped = QString::fromStdString(g.text);
+    if (grouped == typed) return;
+    setText(grouped);
+    setCursorPosition(static_cast<int>(g.cursor));
+    last_ = grouped;
+}
+
 NumberEdit::NumberEdit(const char* name, std::function<Checked(const QString&)> check, std::function<QString(double)> format, double value,
                        QWidget* parent)
-    : QLineEdit(parent), check_(std::move(check)), format_(std::move(format)), value_(value) {
+    : AmountLineEdit(parent), check_(std::move(check)), format_(std::move(format)), value_(value) {
     setObjectName(QString::fromLatin1(name));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+ 0-9.,]*")), this));
     setText(format_(value_));
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000,00")) + 16);
     connect(this, &QLineEdit::editingFinished, this, &NumberEdit::accept);
@@ -77,41 +113,39 @@ void NumberEdit::accept() {
     accepting_ = false;
 }
 
+std::function<QDate()> todayOf(const Clock& clock) {
+    return [&clock] {
+        const Date t = clock.today();
+        return QDate(t.year(), t.month(), t.day());
+    };
+}
+
 DateField::DateField(const char* name, const Clock& clock, std::optional<Date> value, QWidget* parent)
-    : QWidget(parent), clock_(clock), edit_(new QLineEdit(this)), today_(new QToolButton(this)), value_(value) {
+    : QWidget(parent), edit_(new app::DateLineEdit(todayOf(clock), this)), value_(value) {
     setObjectName(QString::fromLatin1(name));
     edit_->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
-    edit_->setAlignment(Qt::AlignCenter);
-    edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]{0,12}")), edit_));
     edit_->setText(dateText(value));
-    edit_->setMinimumWidth(edit_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
-    edit_->setMaximumWidth(edit_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
-    today_->setObjectName(QString::fromLatin1(name) + QStringLiteral("Danes"));
-    today_->setText(QStringLiteral("Danes"));
-    today_->setIcon(todayIcon());
-    today_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    today_->setToolTip(QStringLiteral("Danes"));
-    today_->setFocusPolicy(Qt::NoFocus);
+    edit_->setMaximumWidth(edit_->dateWidth() + 24);
+    if (QToolButton* today = edit_->todayButton()) today->setObjectName(QString::fromLatin1(name) + QStringLiteral("Danes"));
+    if (QToolButton* calendar = edit_->calendarButton()) calendar->setObjectName(QString::fromLatin1(name) + QStringLiteral("Koledar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
     layout->addWidget(edit_, 1);
-    layout->addWidget(today_);
     setFocusProxy(edit_);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(edit_, &QLineEdit::editingFinished, this, &DateField::accept);
-    connect(today_, &QToolButton::clicked, this, [this] { enter(clock_.today()); });
+    connect(edit_, &app::DateLineEdit::datePicked, this, &DateField::accept);
     EnterAsTab::install(edit_);
 }
+
+QToolButton* DateField::todayButton() const { return edit_->todayButton(); }
+
+QToolButton* DateField::calendarButton() const { return edit_->calendarButton(); }
 
 void DateField::setValue(std::optional<Date> d) {
     value_ = d;
     edit_->setText(dateText(d));
-}
-
-void DateField::enter(Date d) {
-    edit_->setText(dateText(d));
-    accept();
 }
 
 void DateField::accept() {
@@ -135,10 +169,33 @@ void DateField::accept() {
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orv::calc {
+
+QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+QHBoxLayout* buttonRow(QWidget* partner, std::initializer_list<QWidget*> withPartner, std::initializer_list<QWidget*> others,
+                       QWidget* parent) {
+    // Set outright: a row inside a grid whose two spacings differ would otherwise get none.
+    const int spacing = parent->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, parent);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(std::max(spacing, 6));
+    row->addWidget(label(QStringLiteral("Partner"), partner, parent));
+    row->addWidget(partner, 1);
+    for (QWidget* w : withPartner) row->addWidget(w);
+    row->addSpacing(2 * std::max(spacing, 6));
+    for (QWidget* w : others) row->addWidget(w);
+    return row;
+}
 
 QGroupBox* radioGroup(const char* name, const QString& title, const QStringList& options, int checked, QButtonGroup** group,
                       QWidget* parent) {
@@ -147,6 +204,7 @@ QGroupBox* radioGroup(const char* name, const QString& title, const QStringList&
     auto* g = new QButtonGroup(box);
     g->setObjectName(QString::fromLatin1(name) + QStringLiteral("Group"));
     auto* layout = new QVBoxLayout(box);
+    // compact: the choices of both tabs stand beside the inputs in the window's default size
     layout->setContentsMargins(8, 2, 8, 4);
     layout->setSpacing(2);
     for (int i = 0; i < options.size(); ++i) {

@@ -20,16 +20,6 @@
 
 namespace orv::calc {
 
-namespace {
-
-QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-}  // namespace
-
 PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* results, QWidget* parent)
     : QWidget(parent), front_(front) {
     setObjectName(QStringLiteral("PogodbeneObrestiWidget"));
@@ -54,6 +44,8 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     cbDniVLetu_->addItems({QStringLiteral("Dejansko"), QStringLiteral("360"), QStringLiteral("365"), QStringLiteral("366")});
     pogDelezR_ = new NumberEdit("PogDelezR", checkShareText, shareText, 100.0, inputs);
     pogDelezR_->setEnabled(false);
+    pogObrMera_->setGroupingWhileTyping(false);  // rates and the share have no thousands
+    pogDelezR_->setGroupingWhileTyping(false);
     btIzracPog_ = new QPushButton(QStringLiteral("Izračunaj"), inputs);
     btIzracPog_->setObjectName(QStringLiteral("BtIzracPog"));
     btIzracPog_->setAutoDefault(true);
@@ -80,9 +72,9 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     btNov_->setObjectName(QStringLiteral("BtNovPog"));
     for (QWidget* w : std::initializer_list<QWidget*>{pogCbValuta_, cbDniVLetu_, pogCBPlac_, partner_}) EnterAsTab::install(w);
 
+    // Two columns of inputs, "Izračunaj" beside them, the two choices one above the other and
+    // the kinds of revaluation under the inputs, so the tab fits the window at its default size.
     auto* grid = new QGridLayout(inputs);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
     grid->addWidget(label(QStringLiteral("Znesek"), pogZnesek_, inputs), 0, 0);
     grid->addWidget(pogZnesek_, 0, 1);
     grid->addWidget(label(QStringLiteral("Valuta"), pogCbValuta_, inputs), 0, 2);
@@ -100,18 +92,10 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     grid->addWidget(pogCBPlac_, 3, 2, 1, 2);
     grid->addWidget(btIzracPog_, 0, 4, 2, 1);
     grid->addWidget(metodaBox, 0, 5, 2, 1);
-    grid->addWidget(revalBox, 0, 6, 2, 1);
-    grid->addWidget(revalKindBox_, 2, 4, 3, 3, Qt::AlignTop);
-    auto* partnerRow = new QHBoxLayout;
-    partnerRow->addWidget(label(QStringLiteral("Partner"), partner_, inputs));
-    partnerRow->addWidget(partner_, 1);
-    partnerRow->addWidget(btShrani_);
-    partnerRow->addSpacing(12);
-    partnerRow->addWidget(btNatisni_);
-    partnerRow->addWidget(btNastavi_);
-    partnerRow->addWidget(btNov_);
-    grid->addLayout(partnerRow, 5, 0, 1, 7);
-    grid->setColumnStretch(7, 1);
+    grid->addWidget(revalBox, 2, 5, 2, 1);
+    grid->addWidget(revalKindBox_, 4, 0, 1, 6);
+    grid->addLayout(buttonRow(partner_, {btShrani_}, {btNatisni_, btNastavi_, btNov_}, inputs), 5, 0, 1, 7);
+    grid->setColumnStretch(6, 1);
 
     pogGBObracun_ = new QGroupBox(QStringLiteral(" Pogodbene obresti brez revalorizacije "), this);
     pogGBObracun_->setObjectName(QStringLiteral("PogGBObracun"));
@@ -119,11 +103,11 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
                                   [this](std::optional<Date> d) { return debtChangeCurrency(pogCbValuta_->currentText().toStdString(), d); });
     grid_ = new ResultGridWidget(QStringLiteral("Pog"), QStringLiteral("PogodbeneGrid"), results, debt_, front.services().state.results, pogGBObracun_);
     auto* resultLayout = new QVBoxLayout(pogGBObracun_);
-    resultLayout->setContentsMargins(4, 4, 4, 4);
+    resultLayout->setContentsMargins(2, 2, 2, 2);
     resultLayout->addWidget(grid_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(inputs);
     layout->addWidget(pogGBObracun_, 1);
 

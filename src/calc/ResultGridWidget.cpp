@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace orv::calc {
 
 
@@ -42,11 +44,13 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->setSectionsClickable(false);
+    baseFont_ = view_->font();
     footer_ = new GridFooterWidget(view_, resultLevel_);
     footer_->setObjectName(prefix + QStringLiteral("ObracunFooter"));
     owed_ = new QLabel(resultLevel_);
     owed_->setObjectName(prefix + QStringLiteral("ObracunDolg"));
     owed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    owed_->setWordWrap(true);  // a long line takes a second line instead of widening the tab
     owed_->setContentsMargins(4, 2, 4, 2);
     navigator_ = new NavigatorWidget(prefix + QStringLiteral("ObracunNavigator"), resultLevel_);
     navigator_->addButton(NavigatorWidget::First, QStringLiteral("Prva postavka"));
@@ -102,8 +106,10 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     connect(model_, &ObracunModel::columnsChanged, this, &ResultGridWidget::applyColumns);
     connect(model_, &ObracunModel::modelReset, this, [this] {
         hideHint();
+        measureContent();
         updateFooters();
     });
+    measureContent();
     applyColumns();
     updateFooters();
 }
@@ -124,40 +130,108 @@ void ResultGridWidget::applyColumns() {
     fitColumns();
 }
 
+void ResultGridWidget::measureContent() {
+    // The widest text of a number column is that of its largest magnitude, with a sign when
+    // any value is negative.
+    contentText_.assign(ResultColumnCount, QString());
+    const int rows = model_->rowCount();
+    for (int c : {C_DNI, C_GLAVNICA, C_PLACILA, C_VR, C_REVAL, C_OSNOVA, C_MR, C_REAL, C_SALDO}) {
+        int widest = -1;
+        double most = -1;
+        bool negative = false;
+        for (int r = 0; r < rows; ++r) {
+            const double v = model_->data(model_->index(r, c), Qt::EditRole).toDouble();
+            negative = negative || v < 0;
+            if (std::fabs(v) > most) {
+                most = std::fabs(v);
+                widest = r;
+            }
+        }
+        if (widest < 0) continue;
+        QString text = model_->data(model_->index(widest, c), Qt::DisplayRole).toString();
+        if (negative && !text.startsWith(QLatin1Char('-'))) text.prepend(QLatin1Char('-'));
+        contentText_[static_cast<size_t>(c)] = text;
+    }
+}
+
+int ResultGridWidget::columnNeed(int c, const QFont& font) const {
+    const QFontMetrics fm(font);
+    // Room for what the column is made for even before a result is in it: a whole date, an
+    // amount of 999.999.999,99, a rate of 100,00.
+    QString sample;
+    switch (c) {
+    case C_OD: case C_DO: sample = QStringLiteral("00.00.0000"); break;
+    case C_DNI: sample = QStringLiteral("0000"); break;
+    case C_VR: case C_MR: sample = QStringLiteral("100,00"); break;
+    default: sample = QStringLiteral("999.999.999,99"); break;
+    }
+    const QString& shown = contentText_.empty() ? sample : contentText_[static_cast<size_t>(c)];
+    const int content = std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(shown));
+    const int caption = fm.horizontalAdvance(model_->caption(c)) + 8;
+    return std::max(content, caption) + CellPadding;
+}
+
+int ResultGridWidget::footerNeed(int c, const QFont& font) const {
+    if (footer_->text(c).isEmpty()) return 0;
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(footer_->text(c)) + 10;
+}
+
+int ResultGridWidget::needsFor(const QFont& font, std::vector<int>& need) const {
+    need.assign(ResultColumnCount, 0);
+    for (int c = 0; c < ResultColumnCount; ++c)
+        if (!view_->isColumnHidden(c)) need[static_cast<size_t>(c)] = columnNeed(c, font);
+    // A footer may use the room of the columns without a footer to its left (the footer row
+    // draws it there); only what it needs beyond them widens its own column.
+    for (int c = 0; c < ResultColumnCount; ++c) {
+        const int want = view_->isColumnHidden(c) ? 0 : footerNeed(c, font);
+        if (want == 0) continue;
+        int room = need[static_cast<size_t>(c)];
+        for (int k = c - 1; k >= 0; --k) {
+            if (view_->isColumnHidden(k)) continue;
+            if (!footer_->text(k).isEmpty()) break;
+            room += need[static_cast<size_t>(k)];
+        }
+        if (want > room) need[static_cast<size_t>(c)] += want - room;
+    }
+    int total = 0;
+    for (int w : need) total += w;
+    return total;
+}
+
 void ResultGridWidget::fitColumns() {
-    const QFontMetrics fm(view_->font());
-    QFont boldFont = footer_->font();
-    boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
+    // A column is never narrower than its widest text. When the columns do not fit at the
+    // window's font, the grid's font gets smaller (down to three quarters) before the grid
+    // scrolls sideways; a wider grid shares the spare room out in proportion.
+    const int avail = view_->viewport()->width();
     std::vector<int> need(ResultColumnCount, 0);
     int total = 0;
-    for (int c = 0; c < ResultColumnCount; ++c) {
-        if (view_->isColumnHidden(c)) continue;
-        QString sample;
-        switch (c) {
-        case C_OD: case C_DO: sample = QStringLiteral("00.00.0000"); break;
-        case C_DNI: sample = QStringLiteral("00000"); break;
-        case C_VR: case C_MR: sample = QStringLiteral("000,00"); break;
-        default: sample = QStringLiteral("0.000.000,00"); break;
-        }
-        const int w = std::max({fm.horizontalAdvance(sample), fm.horizontalAdvance(model_->caption(c)) + 6,
-                                bold.horizontalAdvance(footer_->text(c)) + 4}) + 12;
-        need[static_cast<size_t>(c)] = w;
-        total += w;
+    QFont font = baseFont_;
+    const qreal base = baseFont_.pointSizeF() > 0 ? baseFont_.pointSizeF() : 9.0;
+    for (qreal size = base;; size -= 0.25) {
+        if (baseFont_.pointSizeF() > 0) font.setPointSizeF(size);
+        total = needsFor(font, need);
+        if (total <= avail || size - 0.25 < base * 0.75 || baseFont_.pointSizeF() <= 0) break;
     }
     if (total == 0) return;
-    // Narrower than wished, the columns give up to a sixth before the grid scrolls sideways.
-    const int avail = std::max(view_->viewport()->width(), total * 5 / 6);
+    if (view_->font() != font) {
+        view_->setFont(font);
+        view_->horizontalHeader()->setFont(font);
+        footer_->setFont(font);
+        view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    }
+    const int width = std::max(avail, total);
     int given = 0, lastShown = -1;
     for (int c = 0; c < ResultColumnCount; ++c) {
         if (view_->isColumnHidden(c)) continue;
-        const int w = static_cast<int>(static_cast<long long>(need[static_cast<size_t>(c)]) * avail / total);
+        const int w = static_cast<int>(static_cast<long long>(need[static_cast<size_t>(c)]) * width / total);
         view_->horizontalHeader()->resizeSection(c, w);
         given += w;
         lastShown = c;
     }
     if (lastShown >= 0)  // the rounding remainder to the last column
-        view_->horizontalHeader()->resizeSection(lastShown, view_->horizontalHeader()->sectionSize(lastShown) + avail - given);
+        view_->horizontalHeader()->resizeSection(lastShown, view_->horizontalHeader()->sectionSize(lastShown) + width - given);
     footer_->update();
 }
 

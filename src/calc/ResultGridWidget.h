@@ -7,8 +7,11 @@
 #include "calc/GridPartsWidget.h"
 #include "calc/ObracunModel.h"
 
+#include <QFont>
 #include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 class QTabWidget;
@@ -53,13 +56,24 @@ public:
     // The mouse at a position of the view's viewport (what a mouse move over it does).
     void mouseAt(const QPoint& viewportPos);
 
+    // Room beside the text of a cell: the view's margins and a little air.
+    static constexpr int CellPadding = 6;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyColumns();
-    // Column widths from what they show (dates, amounts, captions, footers), the spare width
-    // shared out in proportion, so every column fits without reading all rows.
+    // The widest text of each column of the rows shown (once per result).
+    void measureContent();
+    // What a column needs in a font: its widest text, a whole date or 999.999.999,99 at least,
+    // its caption and its footer.
+    int columnNeed(int column, const QFont& font) const;
+    // What the column's footer text needs (0 without one).
+    int footerNeed(int column, const QFont& font) const;
+    // The width each column needs in a font, footers included; returns their sum.
+    int needsFor(const QFont& font, std::vector<int>& need) const;
+    // Column widths from what they need, the spare width shared out in proportion.
     void fitColumns();
     void hideHint();
 
@@ -74,6 +88,8 @@ private:
     QLabel* owed_;
     NavigatorWidget* navigator_;
     QTimer hintTimer_;
+    std::vector<QString> contentText_;
+    QFont baseFont_;
     int hintRow_ = -1;
     QString hintText_;
 };

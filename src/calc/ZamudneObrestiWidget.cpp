@@ -25,11 +25,6 @@ namespace {
 const Date ZomTomLastStart = Date::fromYmd(2003, 6, 27);
 const Date FirstDefault = Date::fromYmd(1990, 1, 1);
 
-QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 }  // namespace
 
@@ -89,9 +84,9 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
 
     for (QWidget* w : std::initializer_list<QWidget*>{zamCbValuta_, zamCBPlac_, prenehajCB_, zomTomCb_, zomTomCb1_, partner_}) EnterAsTab::install(w);
 
+    // Two columns of inputs, "Izračunaj" beside them and the two choices one above the other,
+    // so the tab fits the window at its default size.
     auto* grid = new QGridLayout(inputs);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
     grid->addWidget(label(QStringLiteral("Znesek"), zamZnesek_, inputs), 0, 0);
     grid->addWidget(zamZnesek_, 0, 1);
     grid->addWidget(label(QStringLiteral("Valuta"), zamCbValuta_, inputs), 0, 2);
@@ -101,23 +96,15 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     grid->addWidget(label(QStringLiteral("do"), zamDatumDo_, inputs), 1, 2);
     grid->addWidget(zamDatumDo_, 1, 3);
     grid->addWidget(btIzracZam_, 0, 4, 2, 1);
-    grid->addWidget(metodaBox, 0, 5, 4, 1);
-    grid->addWidget(revalBox, 0, 6, 4, 1);
+    grid->addWidget(metodaBox, 0, 5, 2, 1);
+    grid->addWidget(revalBox, 2, 5, 2, 1);
     // one box a line: the long caption of the stop rule must not widen the input columns
     grid->addWidget(zamCBPlac_, 2, 0, 1, 4);
     grid->addWidget(prenehajCB_, 3, 0, 1, 5);
-    grid->addWidget(zamDebug_, 2, 7);
-    auto* partnerRow = new QHBoxLayout;
-    partnerRow->addWidget(label(QStringLiteral("Partner"), partner_, inputs));
-    partnerRow->addWidget(partner_, 1);
-    partnerRow->addWidget(btShrani_);
-    partnerRow->addSpacing(12);
-    partnerRow->addWidget(btNatisni_);
-    partnerRow->addWidget(btNastavi_);
-    partnerRow->addWidget(btNov_);
-    grid->addLayout(partnerRow, 4, 0, 1, 7);
+    grid->addWidget(zamDebug_, 2, 6);
+    grid->addLayout(buttonRow(partner_, {btShrani_}, {btNatisni_, btNastavi_, btNov_}, inputs), 4, 0, 1, 7);
     grid->addWidget(zomTom, 5, 0, 1, 7);
-    grid->setColumnStretch(7, 1);
+    grid->setColumnStretch(6, 1);
 
     zamGBObracun_ = new QGroupBox(QStringLiteral(" Zamudne obresti brez revalorizacije "), this);
     zamGBObracun_->setObjectName(QStringLiteral("ZamGBObracun"));
@@ -125,11 +112,11 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
                                   [this](std::optional<Date> d) { return debtChangeCurrency(zamCbValuta_->currentText().toStdString(), d); });
     grid_ = new ResultGridWidget(QStringLiteral("Zam"), QStringLiteral("ZamudneGrid"), results, debt_, front.services().state.results, zamGBObracun_);
     auto* resultLayout = new QVBoxLayout(zamGBObracun_);
-    resultLayout->setContentsMargins(4, 4, 4, 4);
+    resultLayout->setContentsMargins(2, 2, 2, 2);
     resultLayout->addWidget(grid_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(inputs);
     layout->addWidget(zamGBObracun_, 1);
 

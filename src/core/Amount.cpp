@@ -83,7 +83,9 @@ std::string formatAmountWith(double value, std::string_view suffix) {
     return s;
 }
 
-std::optional<double> parseAmount(std::string_view text) {
+std::optional<double> parseAmount(std::string_view text) { return readAmount(text).value; }
+
+AmountReading readAmount(std::string_view text) {
     std::string s;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -98,7 +100,7 @@ std::optional<double> parseAmount(std::string_view text) {
         }
         s.push_back(c);
     }
-    if (s.empty()) return std::nullopt;
+    if (s.empty()) return {};
     std::string sign;
     if (s[0] == '-' || s[0] == '+') {
         sign = s.substr(0, 1);
@@ -107,10 +109,10 @@ std::optional<double> parseAmount(std::string_view text) {
     const auto comma = s.find(',');
     std::string norm;
     if (comma != std::string::npos) {
-        if (s.find(',', comma + 1) != std::string::npos) return std::nullopt;
+        if (s.find(',', comma + 1) != std::string::npos) return {};
         for (size_t i = 0; i < s.size(); ++i) {
             if (s[i] == '.') {
-                if (i > comma) return std::nullopt;
+                if (i > comma) return {};
                 continue;  // thousands separator
             }
             norm.push_back(s[i] == ',' ? '.' : s[i]);
@@ -126,11 +128,45 @@ std::optional<double> parseAmount(std::string_view text) {
             if (c != '.' || !grouping) norm.push_back(c);
     }
     for (char c : norm)
-        if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
-    if (norm.empty() || norm == ".") return std::nullopt;
+        if (!((c >= '0' && c <= '9') || c == '.')) return {};
+    if (norm.empty() || norm == ".") return {};
     const auto v = parseNumber(sign + norm);
-    if (!v || std::fabs(*v) >= MaxAmount) return std::nullopt;
-    return v;
+    if (v && std::fabs(*v) < MaxAmount) return {v, false};
+    // A number with more digits before its point than the reader holds is too large too.
+    const std::string whole = norm.substr(0, norm.find('.'));
+    const auto first = whole.find_first_not_of('0');
+    const bool tooLarge = v || (first != std::string::npos && whole.size() - first > 15);
+    return {std::nullopt, tooLarge};
+}
+
+GroupedText regroupWhileTyping(std::string_view text, size_t cursor) {
+    cursor = std::min(cursor, text.size());
+    const size_t comma = std::min(text.find(','), text.size());
+    std::string sign, digits;
+    size_t digitsBeforeCursor = 0;
+    for (size_t i = 0; i < comma; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+            if (i < cursor) ++digitsBeforeCursor;
+        } else if ((c == '-' || c == '+') && digits.empty() && sign.empty()) {
+            sign.push_back(c);
+        }
+    }
+    GroupedText out;
+    out.text = sign;
+    const size_t n = digits.size();
+    size_t placed = 0;
+    out.cursor = cursor <= comma && digitsBeforeCursor == 0 ? sign.size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out.text.push_back('.');
+        out.text.push_back(digits[i]);
+        if (++placed == digitsBeforeCursor && cursor <= comma) out.cursor = out.text.size();
+    }
+    const size_t commaAt = out.text.size();
+    out.text.append(text.substr(comma));
+    if (cursor > comma) out.cursor = commaAt + (cursor - comma);
+    return out;
 }
 
 }  // namespace orv

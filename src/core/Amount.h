@@ -26,4 +26,29 @@ inline constexpr double MaxAmount = 1e15;
 // nullopt when the text is not a number, is not finite, or reaches MaxAmount.
 std::optional<double> parseAmount(std::string_view text);
 
+// parseAmount with the reason of a refusal: tooLarge for a well-formed number at or beyond
+// MaxAmount (or too long to be represented), so that a window can say so.
+struct AmountReading {
+    std::optional<double> value;
+    bool tooLarge = false;
+};
+AmountReading readAmount(std::string_view text);
+
+// An amount being typed, its thousands grouped again as the accountant reads them: the digits
+// before the decimal comma get a dot every three, the sign, the comma and what follows it stay
+// as typed. cursor (a byte position) moves with the digits it stood after.
+struct GroupedText {
+    std::string text;
+    size_t cursor = 0;
+};
+GroupedText regroupWhileTyping(std::string_view text, size_t cursor);
+
+// What the window takes from a person typing: at most 13 digits before the decimal comma, so
+// that every figure derived from it still fits its column and the 15 significant digits of
+// the arithmetic; rates up to 1 000 %.
+inline constexpr double MaxTypedAmount = 1e13;
+inline constexpr double MaxTypedRate = 1000.0;
+inline constexpr const char* AmountTooLargeText = "Znesek je prevelik!";
+inline constexpr const char* RateTooLargeText = "Obrestna mera je prevelika!";
+
 }  // namespace orv

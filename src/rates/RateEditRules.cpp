@@ -50,7 +50,9 @@ std::optional<std::string> validateDateCell(std::string_view text) {
 
 std::optional<std::string> validateRateCell(std::string_view text) {
     const std::string t = trimmed(text);
-    if (t.empty() || !parseAmount(t)) return std::string(text::RateEmpty);
+    const AmountReading r = readAmount(t);
+    if (r.tooLarge || (r.value && *r.value > MaxTypedRate)) return std::string(RateTooLargeText);
+    if (t.empty() || !r.value) return std::string(text::RateEmpty);
     return std::nullopt;
 }
 

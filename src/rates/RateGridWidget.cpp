@@ -1,5 +1,6 @@
 #include "rates/RateGridWidget.h"
 
+#include "app/DateEditWidget.h"
 #include "core/Amount.h"
 #include "core/Clock.h"
 #include "core/Number.h"
@@ -46,27 +47,30 @@ QString plainNumber(double v) {
     return QString::fromStdString(formatNumber(v, 15)).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-// The cell editors: a line edit, for dates with a "Danes" (today) button beside it.
+// The cell editors: a line edit, for dates the date field of the window with its calendar and
+// its "Danes" (today) button.
 class CellEditor final : public QWidget {
 public:
     CellEditor(CellKind kind, const Clock& clock, QWidget* parent) : QWidget(parent), kind_(kind) {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        edit_ = new QLineEdit(this);
+        if (kind == CellKind::Date) {
+            auto* date = new app::DateLineEdit(
+                [&clock] {
+                    const Date t = clock.today();
+                    return QDate(t.year(), t.month(), t.day());
+                },
+                this);
+            if (QToolButton* today = date->todayButton()) today->setObjectName(QStringLiteral("BtDanes"));
+            edit_ = date;
+        } else {
+            edit_ = new QLineEdit(this);
+        }
         edit_->setObjectName(QStringLiteral("CellEdit"));
         edit_->setFrame(false);
         layout->addWidget(edit_, 1);
-        if (kind == CellKind::Date) {
-            edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9. ]{0,10}")), edit_));
-            auto* today = new QToolButton(this);
-            today->setObjectName(QStringLiteral("BtDanes"));
-            today->setText(QStringLiteral("Danes"));
-            today->setToolTip(QStringLiteral("Današnji datum"));
-            today->setFocusPolicy(Qt::NoFocus);
-            connect(today, &QToolButton::clicked, this, [this, &clock] { edit_->setText(QString::fromStdString(clock.today().toString())); });
-            layout->addWidget(today);
-        } else if (kind == CellKind::Rate) {
+        if (kind == CellKind::Rate) {
             edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*,?[0-9]*")), edit_));
             edit_->setAlignment(Qt::AlignRight);
         }
@@ -75,6 +79,7 @@ public:
     }
     QLineEdit* edit() const { return edit_; }
     CellKind kind() const { return kind_; }
+    QSize minimumSizeHint() const override { return edit_->minimumSizeHint(); }
 
 private:
     CellKind kind_;
@@ -131,6 +136,11 @@ QString RateTableModel::text(int row, int column) const {
 
 QVariant RateTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole && columns_[static_cast<size_t>(index.column())].kind == CellKind::Plain) {
+        // shown with two decimals like the other rates; edited with every decimal it has
+        const store::Value v = value(index.row(), index.column());
+        return v.isNull() ? QString() : QString::fromStdString(formatAmount(v.asFloat(), 2));
+    }
     if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(columns_[static_cast<size_t>(index.column())].kind == CellKind::Date ? Qt::AlignCenter
@@ -167,6 +177,13 @@ QWidget* RateCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* editor = new CellEditor(grid_.model()->column(index.column()).kind, clock_, parent);
     editor->edit()->installEventFilter(const_cast<RateCellDelegate*>(this));
     return editor;
+}
+
+void RateCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // A date editor is never narrower than a whole date beside its buttons.
+    QRect r = option.rect;
+    r.setWidth(std::max(r.width(), editor->minimumSizeHint().width()));
+    editor->setGeometry(r);
 }
 
 void RateCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -282,8 +299,9 @@ RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, app::Messa
     view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     view_->setEditTriggers(spec_.editable ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed)
                                           : QAbstractItemView::NoEditTriggers);
-    for (size_t i = 0; i < spec_.columns.size(); ++i) view_->setColumnWidth(static_cast<int>(i), spec_.columns[i].width);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // fitColumns shares out the width
     view_->horizontalHeader()->setStretchLastSection(false);
+    view_->viewport()->installEventFilter(this);
     if (spec_.editable) view_->deletePressed = [this] { deleteCurrent(); };
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RateGridWidget::onCurrentRowChanged);
 
@@ -305,6 +323,37 @@ RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, app::Messa
         layout->addWidget(deleteNav_);
     }
     sync();
+}
+
+// Each column gets at least its designed width, its caption and a whole value; a wider grid
+// shares the room out in the same proportions.
+void RateGridWidget::fitColumns() {
+    const QFontMetrics fm(view_->font());
+    QFont headerFont = view_->horizontalHeader()->font();
+    const QFontMetrics header(headerFont);
+    std::vector<int> need;
+    int total = 0;
+    for (size_t i = 0; i < spec_.columns.size(); ++i) {
+        const GridColumn& c = spec_.columns[i];
+        const int content = fm.horizontalAdvance(c.kind == CellKind::Date ? QStringLiteral("00.00.0000") : QStringLiteral("-000,00"));
+        const int w = std::max({c.width, header.horizontalAdvance(c.caption) + 24, content + 16});
+        need.push_back(w);
+        total += w;
+    }
+    if (total == 0) return;
+    const int avail = std::max(view_->viewport()->width(), total);
+    int given = 0;
+    for (size_t i = 0; i < need.size(); ++i) {
+        int w = static_cast<int>(static_cast<long long>(need[i]) * avail / total);
+        if (i + 1 == need.size()) w = avail - given;  // the rounding remainder to the last column
+        view_->horizontalHeader()->resizeSection(static_cast<int>(i), w);
+        given += w;
+    }
+}
+
+bool RateGridWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 int RateGridWidget::editingRow() const {
@@ -405,6 +454,7 @@ void RateGridWidget::navigate(NavButton b) {
                 sync();
                 view_->setFocus();
                 view_->setCurrentIndex(model_->index(model_->insertRow(), 0));
+                view_->scrollTo(view_->currentIndex());  // the new row at the end comes into view
                 view_->edit(view_->currentIndex());  // the first cell of the new row gets the focus
                 break;
             case NavButton::Delete:

@@ -77,6 +77,7 @@ class RateCellDelegate final : public QStyledItemDelegate {
 public:
     RateCellDelegate(RateGridWidget& grid, const Clock& clock, app::MessageService& messages);
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
@@ -132,7 +133,11 @@ public:
     void navigate(NavButton b);
     void deleteCurrent();  // the question, then the delete on Yes
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitColumns();
     bool leavePendingRow();
     void selectCurrent(int column = -1);
     void onCurrentRowChanged(const QModelIndex& current, const QModelIndex& previous);

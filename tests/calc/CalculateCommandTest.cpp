@@ -569,7 +569,8 @@ TEST_F(CalcFrontTest, DebtChangesOutsideThePeriodAreNamedInOneWarning) {
 
 // ---- typed numbers ----
 
-// The tabs read a number as the command line and a debt-change file do.
+// The tabs read a number as the command line and a debt-change file do (an amount here: a rate
+// above 1 000 % is refused).
 TEST_F(CalcFrontTest, TypedNumbersMeanWhatTheyMeanOnTheCommandLine) {
     struct Case {
         const char* text;
@@ -577,7 +578,10 @@ TEST_F(CalcFrontTest, TypedNumbersMeanWhatTheyMeanOnTheCommandLine) {
     };
     const Case cases[] = {{"1.000", 1000}, {"1.234,56", 1234.56}, {"1234.56", 1234.56}, {"8.5", 8.5}, {"0.500", 0.5}, {"1234.567", 1234.567}};
     for (const auto& c : cases) {
-        type(pog().pogObrMera(), QString::fromLatin1(c.text));
-        EXPECT_DOUBLE_EQ(pog().pogObrMera()->value(), c.value) << c.text;
+        type(pog().pogZnesek(), QString::fromLatin1(c.text));
+        EXPECT_DOUBLE_EQ(pog().pogZnesek()->value(), c.value) << c.text;
     }
+    // a rate reads the same way
+    type(pog().pogObrMera(), QStringLiteral("8.5"));
+    EXPECT_DOUBLE_EQ(pog().pogObrMera()->value(), 8.5);
 }

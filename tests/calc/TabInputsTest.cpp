@@ -2,6 +2,7 @@
 // refusals of edited fields, the unsaved-change flags, and which changes empty the result.
 #include "CalcFrontFixture.h"
 
+#include <QTest>
 #include <QToolButton>
 
 using namespace orv;
@@ -125,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"EmptyZamAmount", "ZamZnesek", "", "Znesek ne sme biti prazen!"},
                       RefusalCase{"EmptyPogAmount", "PogZnesek", " ", "Znesek ne sme biti prazen!"},
                       RefusalCase{"EmptyRate", "PogObrMera", "", "Obrestna mera ne sme biti prazna!"},
+                      // 14 digits before the comma, or more than the reader holds
+                      RefusalCase{"HugeZamAmount", "ZamZnesek", "10.000.000.000.000", "Znesek je prevelik!"},
+                      RefusalCase{"EndlessPogAmount", "PogZnesek", "999999999999999999999", "Znesek je prevelik!"},
+                      RefusalCase{"HugeRate", "PogObrMera", "1.000,5", "Obrestna mera je prevelika!"},
                       RefusalCase{"EmptyShare", "PogDelezR", "", "Delež R/TOM v % ne sme biti prazen!"},
                       RefusalCase{"ShareAbove1000", "PogDelezR", "1000,5", "Delež R/TOM v % ne sme biti večji od 1000 %!"},
                       RefusalCase{"ShareBelow0", "PogDelezR", "-1", "Delež R/TOM v % ne sme biti manjši od 0 %!"},
@@ -260,3 +265,26 @@ TEST_F(CalcFrontTest, ChangingTheCalculationTabEmptiesTheResult) {
 }
 
 }  // namespace
+
+// Amounts show their thousands grouped while they are typed, key by key; a dot typed where the
+// thousands are grouped already is the decimal comma, one typed before that groups thousands.
+TEST_F(CalcFrontTest, AmountsAreGroupedWhileTyped) {
+    struct Case {
+        const char* keys;
+        const char* shown;
+        double value;
+    };
+    const Case cases[] = {
+        {"1234567", "1.234.567", 1234567}, {"1234.5", "1.234,5", 1234.5}, {"12.345,67", "12.345,67", 12345.67},
+        {"1.000", "1.000", 1000},          {"100.5", "100.5", 100.5},     {"999999999999,99", "999.999.999.999,99", 999999999999.99},
+    };
+    for (const Case& c : cases) {
+        calc::NumberEdit* e = zam().zamZnesek();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.shown)) << c.keys;
+        e->accept();
+        EXPECT_DOUBLE_EQ(e->value(), c.value) << c.keys;
+    }
+    EXPECT_TRUE(messages.texts.empty());
+}

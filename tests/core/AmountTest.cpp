@@ -42,6 +42,40 @@ TEST(Amount, ParsesSlovenianAndPlainForms) {
         EXPECT_FALSE(orv::parseAmount(bad)) << bad;
 }
 
+// A refusal says whether the text was a number too large or no number at all, so the window
+// can tell the user which.
+TEST(Amount, ARefusalTellsATooLargeNumberFromNoNumber) {
+    const std::string huge = "1" + std::string(400, '0');
+    for (const std::string& big : {std::string("1.000.000.000.000.000"), std::string("999999999999999999999"), std::string("-1000000000000000,5"),
+                                   std::string("0001000000000000000"), huge}) {
+        const orv::AmountReading r = orv::readAmount(big);
+        EXPECT_FALSE(r.value) << big;
+        EXPECT_TRUE(r.tooLarge) << big;
+    }
+    for (const char* bad : {"", "abc", "1,2,3", "1e30", "12a"}) EXPECT_FALSE(orv::readAmount(bad).tooLarge) << bad;
+    EXPECT_EQ(orv::readAmount("999.999.999.999.999").value, 999999999999999.0);
+}
+
+// Typing 1234567 shows 1.234.567 at once; the cursor stays behind the digit just typed.
+TEST(Amount, ThousandsAreGroupedWhileTyping) {
+    struct Case {
+        const char* text;
+        size_t cursor;
+        const char* grouped;
+        size_t after;
+    };
+    const Case cases[] = {
+        {"1234", 4, "1.234", 5},          {"1.2345", 6, "12.345", 6},        {"12.3456,7", 7, "123.456,7", 7},
+        {"-1234567,891", 12, "-1.234.567,891", 14}, {"1.23", 1, "123", 1}, {"", 0, "", 0},
+        {"1.234,5", 6, "1.234,5", 6},     {"91.234", 1, "91.234", 1},        {",5", 2, ",5", 2},
+    };
+    for (const Case& c : cases) {
+        const orv::GroupedText g = orv::regroupWhileTyping(c.text, c.cursor);
+        EXPECT_EQ(g.text, c.grouped) << c.text;
+        EXPECT_EQ(g.cursor, c.after) << c.text;
+    }
+}
+
 TEST(Number, MachineFormReadsAndWritesWithAPoint) {
     for (const char* t : {"11.58", "-0.5", "+3", "1e-3", "2.5E2", "7"}) EXPECT_TRUE(orv::parseNumber(t)) << t;
     EXPECT_DOUBLE_EQ(*orv::parseNumber("11.58"), 11.58);

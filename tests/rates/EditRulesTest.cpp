@@ -1,5 +1,6 @@
 // The rules that guard manual edits of ZOBREST and TOM, on real table files.
 #include "Peers.h"
+#include "core/Amount.h"
 #include "rates/RateEditRules.h"
 #include "rates/RateTexts.h"
 #include "records/Installation.h"
@@ -191,7 +192,9 @@ TEST(CellValidation, DatesAndRates) {
         {"abc", text::DateInvalid}, {"1.13.2024", text::DateInvalid}, {"1.1.2024", std::nullopt}, {"29.02.2024", std::nullopt}};
     for (const auto& [t, expected] : dates) EXPECT_EQ(validateDateCell(t), expected) << "'" << t << "'";
     const std::vector<std::pair<std::string, std::optional<std::string>>> rates{
-        {"", text::RateEmpty}, {"  ", text::RateEmpty}, {"-", text::RateEmpty}, {"8,25", std::nullopt}, {"1.234,50", std::nullopt}, {"0", std::nullopt}};
+        {"", text::RateEmpty}, {"  ", text::RateEmpty}, {"-", text::RateEmpty}, {"8,25", std::nullopt}, {"1.000,00", std::nullopt}, {"0", std::nullopt},
+        // above 1 000 % a rate is a typing slip that no column could show
+        {"1.000,01", RateTooLargeText}, {"99999999999999999999999", RateTooLargeText}};
     for (const auto& [t, expected] : rates) EXPECT_EQ(validateRateCell(t), expected) << "'" << t << "'";
 }
 

@@ -127,7 +127,8 @@ TEST_F(Pages, TheGridsShowTheirColumnsCaptionsWidthsAndHints) {
         ASSERT_EQ(grid(p.page).model()->columnCount(), static_cast<int>(p.captions.size()));
         for (size_t c = 0; c < p.captions.size(); ++c) {
             EXPECT_EQ(grid(p.page).model()->headerData(static_cast<int>(c), Qt::Horizontal, Qt::DisplayRole).toString(), p.captions[c]);
-            EXPECT_EQ(view->columnWidth(static_cast<int>(c)), p.widths[c]) << p.view << " " << c;
+            // the designed width at least; a wider grid shares its room out
+            EXPECT_GE(view->columnWidth(static_cast<int>(c)), p.widths[c]) << p.view << " " << c;
         }
         EXPECT_FALSE(view->isSortingEnabled());
         EXPECT_FALSE(view->horizontalHeader()->sectionsClickable());
