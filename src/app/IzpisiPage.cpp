@@ -221,6 +221,7 @@ void IzpisiPage::afterStart() {
             }
         });
     }
+    if (!started_) window()->installEventFilter(this);
     started_ = true;
     setEnabled(true);
     reloadLists();
@@ -475,9 +476,16 @@ void IzpisiPage::showEvent(QShowEvent* event) {
     readHeader();
 }
 
+// Leaving the page for another page of the window posts what was typed. When the window itself
+// goes (closing, or being destroyed) the close filter below has posted already.
 void IzpisiPage::hideEvent(QHideEvent* event) {
     BasePage::hideEvent(event);
-    if (started_ && hasPendingEdits() && header()) postHeader({});
+    if (started_ && hasPendingEdits() && window()->isVisible()) postHeader({});
+}
+
+bool IzpisiPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::Close && started_ && hasPendingEdits()) postHeader({});
+    return BasePage::eventFilter(watched, event);
 }
 
 }  // namespace orv::app

@@ -280,6 +280,12 @@ TEST_F(ReportTexts, TypingTheAddresseeAndLeavingThePageUntiesItFromThePartner) {
     QApplication::processEvents();
     EXPECT_EQ(memo("DBMemoZgOpom")->toPlainText(), QStringLiteral("od drugod"));
     EXPECT_EQ(combo("ComboPartner")->currentIndex(), -1);
+
+    // closing the window posts what was typed too
+    box("CHZgOpom")->setChecked(true);
+    type(memo("DBMemoZgOpom"), QStringLiteral("ob zaprtju"));
+    form->close();
+    EXPECT_EQ(stored("ZgOpomba").asText(), "ob zaprtju");
 }
 
 TEST_F(ReportTexts, PrintPostsWhatWasTypedFirstAndEveryPostIsAnnounced) {
