@@ -302,6 +302,7 @@ RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, app::Messa
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // fitColumns shares out the width
     view_->horizontalHeader()->setStretchLastSection(false);
     view_->viewport()->installEventFilter(this);
+    fitColumns();  // the needed widths already for a page not yet shown
     if (spec_.editable) view_->deletePressed = [this] { deleteCurrent(); };
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RateGridWidget::onCurrentRowChanged);
 
