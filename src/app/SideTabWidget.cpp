@@ -7,7 +7,10 @@ namespace orv::app {
 
 QSize SideTabBar::tabSizeHint(int index) const {
     const QSize s = QTabBar::tabSizeHint(index);  // rotated: width and height swapped
-    const int textWidth = fontMetrics().horizontalAdvance(tabText(index));
+    // measured in bold: the current tab's caption is drawn bold
+    QFont bold = font();
+    bold.setBold(true);
+    const int textWidth = QFontMetrics(bold).horizontalAdvance(tabText(index));
     return QSize(std::max(textWidth + 24, 88), std::max(s.width() / 2, 44));
 }
 
