@@ -117,12 +117,12 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     connect(&timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     qApp->installEventFilter(new EnterAsTabFilter(this, this));
+    online_ = new OnlineActions(*this);
 
     resize(929, 740);
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect area = s->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
-    online_ = new OnlineActions(*this);
     }
 }
 
@@ -232,6 +232,16 @@ void TForm1::plugInCalculationFront() {
     auto* exports = new output::ExportMenus(*calcFront_, ctx_.messages, this);
     exports->attachSavedList(shranjeno_->izracuniView());
 
+    // "Natisni" on either interest tab prints the specification of the last calculation;
+    // "Nastavi izpis" opens the page where its texts are set (Nastavitve, third page).
+    printInterest_ = std::make_unique<PrintInterestCommand>(ctx_, *calcFront_, this);
+    printInterest_->showCalculations = [this] { pageCont_->setCurrentIndex(0); };
+    ctx_.printInterest = [this] { printInterest_->BtIzpisiClick(); };
+    for (QPushButton* b : {calcFront_->zamudne()->btNatisni(), calcFront_->pogodbene()->btNatisni()})
+        connect(b, &QPushButton::clicked, this, [this] { ctx_.printInterest(); });
+    for (QPushButton* b : {calcFront_->zamudne()->btNastaviIzpis(), calcFront_->pogodbene()->btNastaviIzpis()})
+        connect(b, &QPushButton::clicked, this, &TForm1::BtNastaviIzpiseClick);
+
     // While a rate refresh has the rate tables closed, nothing can be calculated.
     if (rates::RateTablesWidget* rateTables = obrestneMere_->rateTables()) {
         auto enableCalculate = [this](bool on) {
@@ -258,6 +268,11 @@ void TForm1::plugInCalculationFront() {
                               QString::fromStdString(r.Opomba.value_or(std::string()))});
         return t;
     };
+}
+
+void TForm1::BtNastaviIzpiseClick() {
+    pageCont_->setCurrentIndex(2);
+    pageNastavitve_->setCurrentWidget(izpisi_);
 }
 
 QCheckBox* TForm1::debugBox() const { return calcFront_ ? calcFront_->zamudne()->debugBox() : nullptr; }

@@ -9,6 +9,7 @@
 
 #include "app/AppContext.h"
 #include "calc/CalcFront.h"
+#include "app/PrintInterestCommand.h"
 
 class QCheckBox;
 namespace orv::calc {
@@ -25,8 +26,8 @@ namespace orv::app {
 class AmortizacijaPage;
 class HeaderWidget;
 class IzpisiPage;
-class ObrestneMerePage;
 class OnlineActions;
+class ObrestneMerePage;
 class PartnerjiPage;
 class ShranjenoPage;
 class TDebugForma;
@@ -76,10 +77,13 @@ public:
     ObrestneMerePage* obrestneMerePage() const { return obrestneMere_; }
     PartnerjiPage* partnerjiPage() const { return partnerji_; }
     IzpisiPage* izpisiPage() const { return izpisi_; }
-    // The two interest tabs' content, once start-up has opened the tables.
     // News, the manual (the header links and F1) and the update check.
     OnlineActions* onlineActions() const { return online_; }
+    // The two interest tabs' content, once start-up has opened the tables.
     calc::CalcFront* calcFront() const { return calcFront_; }
+    PrintInterestCommand* printInterest() const { return printInterest_.get(); }
+    // "Nastavi izpis" of either interest tab: the page "Izpisi" of the main tab "Nastavitve".
+    void BtNastaviIzpiseClick();
     // "ZamDebug" of the default-interest tab; null until the front is in.
     QCheckBox* debugBox() const;
 
@@ -114,13 +118,14 @@ private:
     ObrestneMerePage* obrestneMere_ = nullptr;
     PartnerjiPage* partnerji_ = nullptr;
     IzpisiPage* izpisi_ = nullptr;
+    OnlineActions* online_ = nullptr;
     QPointer<TDebugForma> debugForm_;
     calc::CalcResults calcResults_;
     calc::CalcFront* calcFront_ = nullptr;
+    std::unique_ptr<PrintInterestCommand> printInterest_;
     QTimer timer1_;
     QString captionSuffix_;
     bool hintShown_ = false;
-    OnlineActions* online_ = nullptr;
     bool rolledUp_ = false;
     bool shownOnce_ = false;
     bool destroyed_ = false;
