@@ -15,18 +15,6 @@
 
 namespace orv::calc {
 
-QIcon todayIcon() {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(60, 60, 60));
-    p.setBrush(Qt::white);
-    p.drawRect(1, 2, 13, 12);
-    p.fillRect(2, 3, 12, 3, QColor(200, 60, 60));
-    p.fillRect(6, 8, 4, 4, QColor(60, 60, 60));
-    return QIcon(pm);
-}
-
 void EnterAsTab::install(QWidget* field) {
     static EnterAsTab* filter = new EnterAsTab(qApp);
     field->installEventFilter(filter);

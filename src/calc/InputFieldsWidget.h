@@ -18,9 +18,6 @@ class QToolButton;
 
 namespace orv::calc {
 
-// A small calendar picture for the buttons that enter today's date.
-QIcon todayIcon();
-
 // Enter (without modifiers) moves the focus on as Tab does; an open list of a combo box keeps it.
 class EnterAsTab final : public QObject {
     Q_OBJECT
