@@ -84,9 +84,8 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
     const double diyChoice = number(args, "days-in-year", 0);
     if (diyChoice != 0 && diyChoice != 360 && diyChoice != 365 && diyChoice != 366) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
     const int diy = static_cast<int>(diyChoice);
-    if (!revalued) {
-        calc::ContractualCalc c;
-        auto& r = c.request;
+    // what both contractual requests carry
+    auto fill = [&](auto& r) {
         r.WithDebtChanges = withChanges;
         r.Method = m;
         r.DateFrom = *from;
@@ -94,7 +93,11 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
         r.Amount = amount;
         r.Rate = rate;
         r.DaysInYear = diy;
-        r.Currency = currencyFor(currency, *from);
+    };
+    if (!revalued) {
+        calc::ContractualCalc c;
+        fill(c.request);
+        c.request.Currency = currencyFor(currency, *from);
         return c;
     }
     const double reval = number(args, "reval-kind", 2);
@@ -110,14 +113,8 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
     if (share < 0 || share > 1000) throw Refused("Delež R/TOM mora biti med 0 in 1000.");
     calc::ContractualRevaluedCalc c;
     auto& r = c.request;
+    fill(r);
     r.RevalKind = revalKind;
-    r.Method = m;
-    r.DateFrom = *from;
-    r.DateTo = *to;
-    r.Amount = amount;
-    r.Rate = rate;
-    r.WithDebtChanges = withChanges;
-    r.DaysInYear = diy;
     r.ShareR = engines::ShareRFromInput(share);
     r.Currency = "SIT";  // with revaluation the tab's currency is fixed
     return c;
