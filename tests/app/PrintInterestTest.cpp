@@ -156,9 +156,12 @@ TEST_F(PrintInterest, ThePreviewIsModalMaximisedAt80PercentWithEveryPage) {
     double zoom = 0;
     int pages = 0, pageWidth = 0, expectedWidth = 0;
     bool maximised = false, modal = false;
-    QTimer::singleShot(0, [&] {
+    // the status window comes first while the pages are made; the preview after it
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* preview = qobject_cast<output::ReportPreviewDialog*>(QApplication::activeModalWidget());
         if (!preview) return;
+        poll.stop();
         title = preview->windowTitle();
         zoom = preview->zoom();
         pages = preview->pageCount();
@@ -169,6 +172,7 @@ TEST_F(PrintInterest, ThePreviewIsModalMaximisedAt80PercentWithEveryPage) {
         if (const char* shot = std::getenv("OBRESTI_PREVIEW_SHOT")) preview->grab().save(QString::fromLocal8Bit(shot));
         preview->accept();
     });
+    poll.start(10);
     form->calcFront()->zamudne()->btNatisni()->click();
     EXPECT_EQ(title, QStringLiteral("Rudivud predogled"));
     EXPECT_DOUBLE_EQ(zoom, 0.8);

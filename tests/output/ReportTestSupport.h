@@ -16,10 +16,7 @@
 
 namespace orv::test {
 
-inline std::filesystem::path sourceDir() {
-    const char* s = std::getenv("OBRESTI_SOURCE_DIR");
-    return s ? std::filesystem::path(s) : std::filesystem::path(".");
-}
+inline std::filesystem::path sourceDir() { return OBRESTI_SOURCE_TREE; }
 inline std::string shippedProject() { return (sourceDir() / "data" / "Izpisi" / "ObrestiRep.rav").string(); }
 
 // Output of a command (stdout only).
