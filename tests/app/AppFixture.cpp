@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "calc/InputFieldsWidget.h"
 #include "records/Installation.h"
 
 #include <QApplication>
@@ -146,6 +147,16 @@ void execOn(const fs::path& tableFile, const std::string& sql) {
         sqlite3_free(err);
         throw std::runtime_error(m);
     }
+}
+
+void typeNumber(calc::NumberEdit* e, const QString& text) {
+    e->setText(text);
+    e->accept();
+}
+
+void typeDate(calc::DateField* f, const QString& text) {
+    f->lineEdit()->setText(text);
+    f->accept();
 }
 
 }  // namespace orv::apptest

@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+namespace orv::calc {
+class NumberEdit;
+class DateField;
+}  // namespace orv::calc
+
 namespace orv::apptest {
 
 namespace fs = std::filesystem;
@@ -76,5 +81,9 @@ struct Started {
 long long countRows(const fs::path& tableFile, const std::string& table);
 bool indexExists(const fs::path& tableFile, const std::string& index);
 void execOn(const fs::path& tableFile, const std::string& sql);
+
+// A value typed into a field of an interest tab and confirmed, as Enter does.
+void typeNumber(calc::NumberEdit* e, const QString& text);
+void typeDate(calc::DateField* f, const QString& text);
 
 }  // namespace orv::apptest

@@ -34,16 +34,6 @@ void settle() {
     }
 }
 
-void typeNumber(calc::NumberEdit* e, const QString& text) {
-    e->setText(text);
-    e->accept();
-}
-
-void typeDate(calc::DateField* f, const QString& text) {
-    f->lineEdit()->setText(text);
-    f->accept();
-}
-
 // The scroll area a tab's content stands in.
 QScrollArea* areaOf(QWidget* content) {
     for (QWidget* w = content; w; w = w->parentWidget())

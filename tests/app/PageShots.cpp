@@ -34,16 +34,6 @@ void settle() {
     }
 }
 
-void typeNumber(calc::NumberEdit* e, const QString& text) {
-    e->setText(text);
-    e->accept();
-}
-
-void typeDate(calc::DateField* f, const QString& text) {
-    f->lineEdit()->setText(text);
-    f->accept();
-}
-
 // One debt change with a decrease, an increase and a long note.
 void addDebtChange(calc::DebtChangesWidget* debt, const QString& date) {
     calc::DebtChangeModel* m = debt->model();
