@@ -1,5 +1,8 @@
 #include "calc/ResultGridWidget.h"
 
+#include <QFontInfo>
+#include <QStyle>
+
 #include "calc/DebtChangesWidget.h"
 
 #include <QHeaderView>
@@ -168,7 +171,9 @@ int ResultGridWidget::columnNeed(int c, const QFont& font) const {
     const QString& shown = contentText_.empty() ? sample : contentText_[static_cast<size_t>(c)];
     const int content = std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(shown));
     const int caption = fm.horizontalAdvance(model_->caption(c)) + 8;
-    return std::max(content, caption) + CellPadding;
+    // the delegate's text margins on both sides, the grid line and a pixel of rounding each way
+    const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+    return std::max(content, caption) + 2 * margin + (view_->showGrid() ? 1 : 0) + 2;
 }
 
 int ResultGridWidget::footerNeed(int c, const QFont& font) const {
@@ -204,15 +209,21 @@ void ResultGridWidget::fitColumns() {
     // A column is never narrower than its widest text. When the columns do not fit at the
     // window's font, the grid's font gets smaller (down to three quarters) before the grid
     // scrolls sideways; a wider grid shares the spare room out in proportion.
+    // Until the grid's font is set here it follows the window's, which may have changed since
+    // the grid was made (the platform's font arrives when the window is shown); measuring with
+    // a font other than the one drawn would clip the columns.
+    if (!view_->testAttribute(Qt::WA_SetFont)) baseFont_ = view_->font();
     const int avail = view_->viewport()->width();
     std::vector<int> need(ResultColumnCount, 0);
     int total = 0;
+    // Smaller in whole pixels: a fractional size is measured at one size and drawn at another
+    // by a hinting font engine, which clips the text the measure said would fit.
     QFont font = baseFont_;
-    const qreal base = baseFont_.pointSizeF() > 0 ? baseFont_.pointSizeF() : 9.0;
-    for (qreal size = base;; size -= 0.25) {
-        if (baseFont_.pointSizeF() > 0) font.setPointSizeF(size);
+    const int base = QFontInfo(baseFont_).pixelSize();
+    for (int px = base;; --px) {
+        font.setPixelSize(px);
         total = needsFor(font, need);
-        if (total <= avail || size - 0.25 < base * 0.75 || baseFont_.pointSizeF() <= 0) break;
+        if (total <= avail || px - 1 < base * 3 / 4) break;
     }
     if (total == 0) return;
     if (view_->font() != font) {

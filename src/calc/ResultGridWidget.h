@@ -57,7 +57,6 @@ public:
     void mouseAt(const QPoint& viewportPos);
 
     // Room beside the text of a cell: the view's margins and a little air.
-    static constexpr int CellPadding = 6;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
