@@ -350,12 +350,14 @@ void PartnerjiPage::importFile(const QString& file) {
         return;
     }
     if (!ctx_.messages.askYesNo(QString::fromUtf8(records::ImportQuestion))) return;
+    // A file with only its header line would delete every partner: that is asked on its own.
+    if (rows.empty() && !ctx_.messages.askYesNo(QString::fromUtf8(records::EmptyImportQuestion))) return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString failure;
     try {
         ds_->close();  // the import needs the table to itself
-        records::importPartnerRows(*ctx_.db.shared, rows);
+        records::importPartnerRows(*ctx_.db.shared, rows, true);
     } catch (...) {
         failure = QString::fromStdString(records::partnerFileErrorText(std::current_exception()));
     }

@@ -23,6 +23,9 @@ fs::path normalDir(const fs::path& p, const fs::path& base) {
 
 void verifyAndRepair(store::Database& db, const std::string& table, StartupReport& report) {
     const store::RepairAttempt a = store::verifyAndRepair(db, table);
+    // A table file this workstation may not read is not damaged: start-up stops and names it,
+    // rather than rebuilding it empty for every workstation.
+    if (a.found.inaccessible) throw store::StoreError(store::ErrorCode::AccessDenied, a.found.problem, table);
     if (a.inUseElsewhere) report.repairsRefused.push_back(table);
     if (!a.done) return;
     report.repairs.push_back(*a.done);

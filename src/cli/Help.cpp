@@ -105,11 +105,12 @@ const std::vector<CommandHelp>& commandHelp() {
          "Status: 0 vse v redu, 3 poškodba ostaja.\n"
          "Primer:\n"
          "  obresti-cli repair --shared /srv/obresti/Skupna\n"},
-        {"partners", "partners export|import DATOTEKA [--shared DIR]", "partnerji v datoteko CSV ali iz nje",
+        {"partners", "partners export|import DATOTEKA [--shared DIR] [--allow-empty]", "partnerji v datoteko CSV ali iz nje",
          "  export DATOTEKA  zapiše partnerje v datoteko CSV (kodna stran 1250)\n"
          "  import DATOTEKA  nadomesti partnerje s tistimi iz datoteke CSV\n"
          "  --shared DIR     skupna baza (privzeto Database/Skupna v mapi programa)\n"
-         "Status: 0 narejeno, 2 datoteka z napako ali register odprt drugje.\n"
+         "  --allow-empty    uvoz datoteke brez partnerjev sme izprazniti register\n"
+         "Status: 0 narejeno, 2 datoteka z napako, datoteka brez partnerjev ali register odprt drugje.\n"
          "Primer:\n"
          "  obresti-cli partners export partnerji.csv --shared /srv/obresti/Skupna\n"},
         {"backup", "backup [--work DIR] [--shared DIR] --out DIR", "varnostni kopiji delovne in skupne baze",

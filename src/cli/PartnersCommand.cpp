@@ -1,8 +1,10 @@
 // obresti-cli partners: the partner register to and from its file, so an office can load its
 // debtors from its ledger and keep a copy of them.
 //   partners export FILE [--shared DIR]
-//   partners import FILE [--shared DIR]   replaces the register; a file at fault, or a register
-//                                         another process has open, is refused (exit 2)
+//   partners import FILE [--shared DIR] [--allow-empty]
+//                                         replaces the register; a file at fault, a register
+//                                         another process has open, or a file without any
+//                                         partner (unless --allow-empty) is refused (exit 2)
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "records/PartnerFile.h"
@@ -17,17 +19,17 @@ namespace orv::cli {
 
 int runPartners(const Context& ctx) {
     if (ctx.args.size() < 2 || (ctx.args[0] != "export" && ctx.args[0] != "import") || ctx.args[1].rfind("--", 0) == 0)
-        throw UsageError("Uporaba: obresti-cli partners export|import DATOTEKA [--shared DIR]");
+        throw UsageError("Uporaba: obresti-cli partners export|import DATOTEKA [--shared DIR] [--allow-empty]");
     const bool import = ctx.args[0] == "import";
     const fs::path file = ctx.args[1];
-    const Args args(std::vector<std::string>(ctx.args.begin() + 2, ctx.args.end()), {"shared"}, {});
+    const Args args(std::vector<std::string>(ctx.args.begin() + 2, ctx.args.end()), {"shared"}, {"allow-empty"});
     const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
     if (!fs::is_directory(shared)) throw Refused("Skupne baze ni: " + shared.string());
     auto db = store::Database::open(shared, store::DatabaseKind::Shared);
     if (!db->tableExists("Partnerji")) throw Refused("V skupni bazi " + shared.string() + " ni tabele Partnerji.");
     try {
         if (import) {
-            const size_t n = records::importPartners(*db, file);
+            const size_t n = records::importPartners(*db, file, args.flag("allow-empty"));
             std::cout << "Uvoženih partnerjev: " << n << "\n";
         } else {
             records::exportPartners(*db, file);

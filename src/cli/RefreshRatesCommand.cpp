@@ -105,6 +105,10 @@ int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& setting
             printChanges(changes);
             work.stamp();
             return Refreshed;
+        case rates::TransferOutcome::Kind::AlreadyCurrent:
+            std::cout << "Ni novih obrestnih mer: tabele na strežniku so enake tabelam skupne baze.\n";
+            work.stamp();  // the rates are known to be current
+            return NothingNew;
         case rates::TransferOutcome::Kind::Declined:
             if (onlyRemovals) {
                 std::cout << "Strežnik nima novih obrestnih mer; njegovim tabelam manjkajo vrstice, ki jih skupna baza ima, zato niso "
@@ -123,7 +127,7 @@ int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& setting
 
 int fromEcb(const fs::path& sharedDir, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir, bool accept) {
     const rates::EcbFetch fetched = rates::fetchEcbSeries(settings, downloadDir, work.proxy());
-    ::rmdir(downloadDir.c_str());  // only when nothing else is in it
+    rates::removeDownloadDirectory(downloadDir);
     if (fetched.failure) {
         std::cerr << *fetched.failure << "\n";
         return RefusedStatus;
@@ -176,10 +180,16 @@ int runRefreshRates(const Context& ctx) {
     } catch (const store::StoreError& e) {
         throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
     }
-    const fs::path downloadDir = sharedDir / "temp";
-    fs::create_directories(downloadDir, ec);
-    if (!fs::is_directory(downloadDir, ec)) throw Refused(std::string(rates::text::CannotCreate) + downloadDir.string() + "/");
-    return source == "ecb" ? fromEcb(sharedDir, settings, work, downloadDir, args.flag("accept")) : fromServer(sharedDir, settings, work, downloadDir);
+    std::string error;
+    const auto downloadDir = rates::makeDownloadDirectory(sharedDir, error);
+    if (!downloadDir) throw Refused(error);
+    try {
+        return source == "ecb" ? fromEcb(sharedDir, settings, work, *downloadDir, args.flag("accept"))
+                               : fromServer(sharedDir, settings, work, *downloadDir);
+    } catch (...) {
+        rates::removeDownloadDirectory(*downloadDir);
+        throw;
+    }
 }
 
 }  // namespace orv::cli

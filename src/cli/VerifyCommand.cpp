@@ -8,6 +8,7 @@
 #include "store/Database.h"
 
 #include <iostream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -33,11 +34,25 @@ std::vector<Target> targets(const Context& ctx) {
 // Goes through every table of both databases; with repair, mends what needs it.
 int run(const Context& ctx, bool repair) {
     bool damaged = false;
-    for (const Target& t : targets(ctx)) {
-        std::cout << t.title << ": " << fs::absolute(t.dir).string() << "\n";
+    // Both databases are opened, and every table file looked at, before anything is verified or
+    // repaired: a file that cannot be opened or read (permissions, a folder in its place, a lock)
+    // says nothing about its content, so nothing at all is written and the cause is named.
+    std::vector<std::unique_ptr<store::Database>> dbs;
+    std::string inaccessible;
+    const std::vector<Target> all = targets(ctx);
+    for (const Target& t : all) {
         std::error_code ec;
-        if (!fs::is_directory(t.dir, ec)) throw std::runtime_error("Mapa baze ne obstaja: " + t.dir.string());
-        auto db = store::Database::open(t.dir, t.kind);
+        if (!fs::is_directory(t.dir, ec)) throw Refused("Mapa baze ne obstaja: " + t.dir.string());
+        dbs.push_back(store::Database::open(t.dir, t.kind));
+        for (const store::TableDef* def : store::tablesOf(t.kind))
+            if (const auto why = dbs.back()->accessProblem(def->name)) inaccessible += (inaccessible.empty() ? "" : "\n") + def->name + ": " + *why;
+    }
+    if (!inaccessible.empty())
+        throw Refused(inaccessible + (repair ? "\nNobena tabela ni popravljena." : "\nTabele niso preverjene."));
+    for (size_t i = 0; i < dbs.size(); ++i) {
+        const Target& t = all[i];
+        std::cout << t.title << ": " << fs::absolute(t.dir).string() << "\n";
+        auto& db = dbs[i];
         for (const store::TableDef* def : store::tablesOf(t.kind)) {
             const std::string& name = def->name;
             if (!db->tableExists(name) && !db->isDamaged(name) && store::findTableFile(t.dir, name).empty()) {

@@ -135,6 +135,13 @@ std::string explained(const char* sentence, const std::string& original) {
 }  // namespace
 
 std::string explainSqliteError(int primaryCode, const std::string& original) {
+    // The file was replaced under an open connection (a restore or a rate refresh on another
+    // workstation): nothing is read-only, the table is simply no longer the one opened.
+    if (primaryCode == errortext::sqlite::ReadOnlyDbMoved)
+        return withOriginal("Datoteko tabele je medtem zamenjala druga delovna postaja ali drug program (na primer obnova iz "
+                            "varnostne kopije ali osvežitev obrestnih mer), zato sprememba ni zapisana. Zaprite program in ga "
+                            "znova zaženite, nato poskusite znova.",
+                            original);
     return explained(sqliteSentence(primaryCode & 0xff), original);
 }
 

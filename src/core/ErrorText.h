@@ -14,6 +14,7 @@ namespace errortext {
 namespace sqlite {
 inline constexpr int Perm = 3, Busy = 5, Locked = 6, NoMem = 7, ReadOnly = 8, IoErr = 10, Corrupt = 11, Full = 13, CantOpen = 14,
                      Protocol = 15, NotADb = 26;
+inline constexpr int ReadOnlyDbMoved = ReadOnly | (4 << 8);  // an extended code: the file was renamed or replaced
 }
 
 // libcurl result codes this file explains.
@@ -27,7 +28,7 @@ inline constexpr int UnsupportedProtocol = 1, UrlMalformat = 3, CouldntResolvePr
 }  // namespace errortext
 
 // "<sentence> (<original>)" for the codes above (an extended SQLite code counts as its primary
-// code); the original alone for any other code, and the sentence alone when there is no original.
+// code, but for ReadOnlyDbMoved); the original alone for any other code, and the sentence alone when there is no original.
 std::string explainSqliteError(int primaryCode, const std::string& original);
 std::string explainCurlError(int curlCode, const std::string& original);
 

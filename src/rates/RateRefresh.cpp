@@ -4,9 +4,16 @@
 #include "online/IniFile.h"
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
+#include "rates/RateChanges.h"
 #include "rates/RateTexts.h"
 #include "rates/TableFileCheck.h"
+#include "store/ScratchNames.h"
 #include "store/StoreError.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -33,32 +40,65 @@ DownloadSettings loadDownloadSettings(const fs::path& programDir) {
         if (const auto v = ini->value("Osvezevanje", "EcbUrl"); v && !v->empty()) s.ecbUrl = *v;
         if (const auto v = ini->value("Osvezevanje", "CaFile"); v && !v->empty()) s.caFile = fs::path(*v).is_absolute() ? fs::path(*v) : programDir / *v;
     }
-    if (const char* v = std::getenv("OBRESTI_DOWNLOAD_BASE_URL"); v && *v) s.baseUrl = v;
-    if (const char* v = std::getenv("OBRESTI_DOWNLOAD_CA_FILE"); v && *v) s.caFile = v;
-    if (const char* v = std::getenv("OBRESTI_ECB_URL"); v && *v) s.ecbUrl = v;
     if (!s.baseUrl.empty() && s.baseUrl.back() != '/') s.baseUrl += '/';
     return s;
 }
 
+std::optional<fs::path> makeDownloadDirectory(const fs::path& sharedDir, std::string& error) {
+    const fs::path temp = sharedDir / "temp";
+    std::error_code ec;
+    fs::create_directories(temp, ec);
+    if (!fs::is_directory(temp, ec)) {
+        error = text::CannotCreate + (temp.string() + "/");
+        return std::nullopt;
+    }
+    // What refreshes killed half-way left here: their owners no longer run.
+    store::removeAbandoned(temp, {""});
+    const fs::path dir = temp / store::ownerTag();
+    fs::remove_all(dir, ec);
+    if (::mkdir(dir.c_str(), 0700) != 0) {
+        error = text::CannotCreate + (dir.string() + "/");
+        ::rmdir(temp.c_str());
+        return std::nullopt;
+    }
+    return dir;
+}
+
+void removeDownloadDirectory(const fs::path& dir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    ::rmdir(dir.parent_path().c_str());  // temp/ only when no other refresh is using it
+}
+
 namespace {
 
-// The download directory is in the shared directory, where every workstation sees it: what a
-// refresh fetched, and what verifying it there made (the files of a database opened on the
-// directory), goes when the refresh ends, whatever its outcome.
+// The download directory is this refresh's own (no other process writes into it): what it
+// fetched, and what verifying it there made, goes when the refresh ends, whatever its outcome.
 struct DownloadCleanup {
     const DownloadRequest& request;
-    ~DownloadCleanup() {
-        std::vector<std::string> names = request.files;
-        names.push_back(store::MainDatabaseFile);
-        for (size_t i = 0, n = names.size(); i < n; ++i) names.push_back(names[i] + "-journal");
-        names.push_back(store::LockFile::FileName);
-        for (const auto& name : names) {
-            std::error_code ec;
-            fs::remove(request.directory / name, ec);
-        }
-        ::rmdir(request.directory.c_str());  // only when nothing else is in it
-    }
+    ~DownloadCleanup() { removeDownloadDirectory(request.directory); }
 };
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (!fs::is_regular_file(a, ec) || !fs::is_regular_file(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::istreambuf_iterator<char> ia(fa), ib(fb), end;
+    return std::equal(ia, end, ib, end);
+}
+
+// Nothing of the download differs from what is in place: the same rows in every rate table and
+// the same news and version files (another workstation installed this very set a moment ago).
+bool alreadyInPlace(const DownloadRequest& request, const fs::path& sharedDir) {
+    for (const auto& name : request.files)
+        if (rateTableOfFile(name).empty() && !sameBytes(request.directory / name, store::targetFor(sharedDir, name))) return false;
+    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+    for (const auto& name : request.files) {
+        const std::string table = rateTableOfFile(name);
+        if (!table.empty() && !shared->tableExists(table)) return false;
+    }
+    return compareRateTables(*shared, request.directory, request.files).empty();
+}
 
 }  // namespace
 
@@ -82,16 +122,24 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
         }
         return refuse(K::Refused, why + ". Obrestne mere niso bile zamenjane.");
     }
+    // From the comparison to the last rename no other refresh (window or command line, here or
+    // on another workstation) installs into the shared directory: a second refresh that finds
+    // this set already in place installs nothing.
+    std::unique_ptr<store::InstallLock> lock;
+    try {
+        lock = std::make_unique<store::InstallLock>(sharedDir);
+        if (alreadyInPlace(request, sharedDir)) return {K::AlreadyCurrent, {}};
+    } catch (const std::exception& e) {
+        return refuse(K::InstallFailed, e.what());
+    }
     if (decide && !decide(request.directory)) return {K::Declined, {}};
     std::string error;
-    if (!store::installFiles(request.directory, sharedDir, error, request.files)) return refuse(K::InstallFailed, error);
+    if (!store::installFiles(request.directory, sharedDir, error, request.files, lock.get())) return refuse(K::InstallFailed, error);
     return {K::Installed, {}};
 }
 
 RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, app::MessageService& messages, DownloadSettings settings)
     : shared_(shared), config_(config), clock_(clock), messages_(messages), settings_(std::move(settings)) {}
-
-fs::path RateRefresh::downloadDirectory() const { return shared_.directory() / "temp"; }
 
 std::optional<DownloadRequest> RateRefresh::begin() {
     if (stopFollowing) stopFollowing();
@@ -123,15 +171,14 @@ std::optional<DownloadRequest> RateRefresh::begin() {
         return std::nullopt;
     }
     // Made last, so that a refresh stopped before the transfer leaves nothing in the shared directory.
-    const fs::path dir = downloadDirectory();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) {
-        messages_.showError(app::utf8Text(text::CannotCreate + (dir.string() + "/")));
+    std::string error;
+    const auto dir = makeDownloadDirectory(shared_.directory(), error);
+    if (!dir) {
+        messages_.showError(app::utf8Text(error));
         reopenTables();
         return std::nullopt;
     }
-    r.directory = dir;
+    r.directory = *dir;
     r.caFile = settings_.caFile;
     r.readTimeoutMs = settings_.readTimeoutMs;
     r.caption = text::RefreshCaption;
@@ -154,7 +201,8 @@ void RateRefresh::reopenTables() {
 void RateRefresh::finish(const TransferOutcome& outcome) {
     reopenTables();
     switch (outcome.kind) {
-        case TransferOutcome::Kind::Installed: {
+        case TransferOutcome::Kind::Installed:
+        case TransferOutcome::Kind::AlreadyCurrent: {
             const DateTime now = clock_.now();
             try {
                 config_.markRefreshed(now);
@@ -183,7 +231,7 @@ bool RateRefresh::run(DownloadObserver* observer) {
         outcome = {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
     }
     finish(outcome);
-    return outcome.installed();
+    return outcome.succeeded();
 }
 
 StartupRateAction startupRateAction(Date today, std::optional<Date> ratesValidUntil, bool autoRefresh) {

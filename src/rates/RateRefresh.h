@@ -26,26 +26,37 @@ const std::vector<std::string>& RateFiles();
 const std::vector<std::string>& RateTables();
 
 // Reads <programDir>/obresti.ini, section [Osvezevanje], keys DownloadBaseUrl, CaFile (a
-// relative CaFile is taken from programDir) and EcbUrl (DefaultEcbUrl when absent); the
-// environment variables OBRESTI_DOWNLOAD_BASE_URL, OBRESTI_DOWNLOAD_CA_FILE and OBRESTI_ECB_URL
-// override them. A base URL is given a
-// trailing '/' when it has none.
+// relative CaFile is taken from programDir) and EcbUrl (DefaultEcbUrl when absent). Nothing in
+// the environment changes them: the rate source and the certificates trusted for it are the
+// installation's. A base URL is given a trailing '/' when it has none.
 DownloadSettings loadDownloadSettings(const std::filesystem::path& programDir);
 
 struct TransferOutcome {
     // Declined: verified, but the decision passed to transferRateFiles kept the tables as they are.
-    enum class Kind { Installed, LocalFileFailed, DownloadFailed, Refused, InstallFailed, Declined };
+    // AlreadyCurrent: verified, and exactly this set is already in place (nothing installed).
+    enum class Kind { Installed, LocalFileFailed, DownloadFailed, Refused, InstallFailed, Declined, AlreadyCurrent };
     Kind kind = Kind::Installed;
     std::string message;  // the complete text for the user; empty when installed
     bool installed() const { return kind == Kind::Installed; }
+    // The rates in place are the server's: installed now or found in place.
+    bool succeeded() const { return kind == Kind::Installed || kind == Kind::AlreadyCurrent; }
 };
 
 // Shown the verified download (its directory) before anything is put in place; false keeps
 // the shared tables as they are.
 using InstallDecision = std::function<bool(const std::filesystem::path& downloadDir)>;
 
-// Download, verification and replacement; files only (safe on a worker thread). What the
-// transfer left in the download directory is deleted before it returns, whatever the outcome.
+// A download directory of this process's own, SharedDir/temp/<host>-<pid>-<n>/ (mode 0700), so
+// that two refreshes at once never write into each other's files; what refreshes that no
+// longer run left in temp/ is removed first. nullopt with the message when it cannot be made.
+std::optional<std::filesystem::path> makeDownloadDirectory(const std::filesystem::path& sharedDir, std::string& error);
+// Removes a download directory with its contents, and temp/ when nothing else is in it.
+void removeDownloadDirectory(const std::filesystem::path& dir);
+
+// Download, verification and replacement; files only (safe on a worker thread). The
+// comparison with the files in place, the decision and the install run under the shared
+// directory's install lock. The download directory (request.directory, one of
+// makeDownloadDirectory) is removed before it returns, whatever the outcome.
 TransferOutcome transferRateFiles(const DownloadRequest& request, const std::filesystem::path& sharedDir, DownloadObserver* observer,
                                   const InstallDecision& decide = {});
 
@@ -71,7 +82,6 @@ public:
     bool run(DownloadObserver* observer = nullptr);
 
     const DownloadSettings& settings() const { return settings_; }
-    std::filesystem::path downloadDirectory() const;
 
 private:
     void reopenTables();

@@ -117,7 +117,7 @@ void RateTablesWidget::finishRefresh(const TransferOutcome& outcome) {
     refresh_->finish(outcome);
     if (settings_) settings_->load();
     button1_->setEnabled(true);
-    emit refreshFinished(outcome.installed());
+    emit refreshFinished(outcome.succeeded());
 }
 
 void RateTablesWidget::ZomFromEcb(const QString& url) {
@@ -129,13 +129,13 @@ void RateTablesWidget::ZomFromEcb(const QString& url) {
         messages_.ShowInfo(app::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
         return;
     }
-    const std::filesystem::path dir = shared_.directory() / "temp";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) {
-        messages_.showError(app::utf8Text(text::CannotCreate + (dir.string() + "/")));
+    std::string error;
+    const auto made = makeDownloadDirectory(shared_.directory(), error);
+    if (!made) {
+        messages_.showError(app::utf8Text(error));
         return;
     }
+    const std::filesystem::path dir = *made;
     button1_->setEnabled(false);
     if (settings_) settings_->zomFromEcbButton()->setEnabled(false);
     DownloadObserver* observer = &dialog_->observer();
@@ -146,8 +146,7 @@ void RateTablesWidget::ZomFromEcb(const QString& url) {
         } catch (const std::exception& e) {
             fetched.failure = text::RefreshErrorPrefix + std::string(e.what());
         }
-        std::error_code ignored;
-        std::filesystem::remove(dir, ignored);  // only when nothing else is in it
+        removeDownloadDirectory(dir);
         QMetaObject::invokeMethod(this, [this, fetched] { finishZomFromEcb(fetched); }, Qt::QueuedConnection);
     });
 }

@@ -78,6 +78,11 @@ std::vector<TableFileProblem> verifyRateTableFiles(const fs::path& directory, co
                 if (!dup.rows.empty())
                     problems.push_back({name, table, "vrednost " + dup.rows[0][0].asText() + " v polju " + field + " se ponovi (indeks \"" + idx.name + "\")"});
             }
+            // An empty table would take every rate away from every workstation.
+            if (db->scalarInt("SELECT count(*) FROM " + qualified) == 0) {
+                problems.push_back({name, table, "tabela nima nobene vrstice"});
+                continue;
+            }
             if (table == "TOM" && db->scalarInt("SELECT count(*) FROM " + qualified + " WHERE \"TOM_DO\" IS NOT NULL") == 0)
                 problems.push_back({name, table, "tabela TOM nima nobene vrstice s končnim datumom"});
         }

@@ -139,7 +139,8 @@ std::vector<PartnerRow> parsePartnerFile(std::string_view bytes) {
     return rows;
 }
 
-size_t importPartnerRows(store::Database& shared, const std::vector<PartnerRow>& rows) {
+size_t importPartnerRows(store::Database& shared, const std::vector<PartnerRow>& rows, bool allowEmpty) {
+    if (rows.empty() && !allowEmpty && shared.scalarInt("SELECT count(*) FROM Partnerji") > 0) throw PartnerFileError(0, EmptyImportRefusedText);
     const auto exclusive = shared.lockExclusive("Partnerji");
     const std::vector<std::string> fields(PartnerFileFields.begin(), PartnerFileFields.end());
     shared.transaction([&] {
@@ -152,14 +153,14 @@ size_t importPartnerRows(store::Database& shared, const std::vector<PartnerRow>&
     return rows.size();
 }
 
-size_t importPartners(store::Database& shared, const fs::path& file) {
+size_t importPartners(store::Database& shared, const fs::path& file, bool allowEmpty) {
     std::string bytes;
     try {
         bytes = readInputFile(file);
     } catch (const InputFileError& e) {
         throw PartnerFileError(0, e.what());
     }
-    return importPartnerRows(shared, parsePartnerFile(bytes));
+    return importPartnerRows(shared, parsePartnerFile(bytes), allowEmpty);
 }
 
 std::string partnerFileErrorText(const std::exception_ptr& error) {
@@ -168,8 +169,14 @@ std::string partnerFileErrorText(const std::exception_ptr& error) {
     } catch (const PartnerFileError& e) {
         return e.what();
     } catch (const store::StoreError& e) {
-        if (e.code() == store::ErrorCode::AccessDenied) return TableInUseText;
-        return EngineErrorText + std::to_string(e.code());
+        // The words the user can act on come after the fixed text: which workstation-side cause
+        // it was (the table held elsewhere, a full disk, permissions), with the engine's original.
+        if (e.code() == store::ErrorCode::AccessDenied) {
+            if (std::string_view(e.what()).find("odprta drugje") != std::string_view::npos)
+                return std::string(TableInUseText) + ": tabelo Partnerji ima odprto drug program ali delovna postaja; uvoz ni mogoč, dokler je vsi ne zaprejo.";
+            return std::string(TableInUseText) + ": " + e.what();
+        }
+        return EngineErrorText + std::to_string(e.code()) + "\n" + e.what();
     } catch (...) {
         return UnexpectedErrorText;
     }

@@ -24,6 +24,12 @@ inline constexpr std::array<const char*, 13> PartnerFileFields{"Sifra", "KNaziv"
 
 inline constexpr const char* ImportQuestion =
     "P O Z O R !  Obstoječi podatki o partnerjih bodo izbrisani! Ali res želite uvoziti podatke o partnerjih ?";
+inline constexpr const char* EmptyImportQuestion =
+    "Datoteka nima nobenega partnerja, zato bi uvoz izbrisal vse partnerje in register ostal prazen. Ali res želite izprazniti "
+    "register partnerjev?";
+inline constexpr const char* EmptyImportRefusedText =
+    "Datoteka nima nobenega partnerja; uvoz bi izbrisal vse partnerje, zato ni izveden. Če želite register res izprazniti, "
+    "uvozite z možnostjo --allow-empty.";
 inline constexpr const char* TableInUseText = "Ne morem uporabiti tabele Partnerji";
 inline constexpr const char* EngineErrorText = "Unknown or unexpected database engine error ";
 inline constexpr const char* UnexpectedErrorText = "Unknown or unexpected error has occurred";
@@ -53,12 +59,15 @@ std::vector<PartnerRow> parsePartnerFile(std::string_view bytes);
 // (11013 while another has it open), and the old partners replaced by the file's in one
 // transaction. The partner counter goes on above the highest imported number. A refused file
 // or a failure leaves the register as it was. Returns the number of partners imported.
-size_t importPartners(store::Database& shared, const std::filesystem::path& file);
-size_t importPartnerRows(store::Database& shared, const std::vector<PartnerRow>& rows);
+// A file without a single partner would empty the register: without allowEmpty it is refused
+// (PartnerFileError with EmptyImportRefusedText) while the register holds anyone.
+size_t importPartners(store::Database& shared, const std::filesystem::path& file, bool allowEmpty = false);
+size_t importPartnerRows(store::Database& shared, const std::vector<PartnerRow>& rows, bool allowEmpty = false);
 
 // The message for a failed import or export: the file's own message for a file at fault,
-// "Ne morem uporabiti tabele Partnerji" for 11013, the engine error with its number for any
-// other database error, "Unknown or unexpected error has occurred" otherwise.
+// "Ne morem uporabiti tabele Partnerji" with its cause for 11013 (another workstation holds the
+// table, or its file cannot be used), the engine error with its number and the engine's
+// explanation for any other database error, "Unknown or unexpected error has occurred" otherwise.
 std::string partnerFileErrorText(const std::exception_ptr& error);
 
 }  // namespace orv::records

@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "store/Database.h"
 #include "store/FileCopy.h"
+#include "store/ScratchNames.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
 
@@ -27,8 +28,16 @@ namespace {
 
 // A table file of ours is far smaller; an archive entry that claims more is not one of ours
 // and would only fill the disk of the database.
-constexpr zip_uint64_t MaxTableBytes = zip_uint64_t{4} << 30;
+constexpr zip_uint64_t MaxTableBytes = zip_uint64_t{2} << 30;
+// Room left on the database's disk after a restore has unpacked, for the tables to keep working.
+constexpr zip_uint64_t SpareBytes = zip_uint64_t{16} << 20;
 constexpr std::size_t MaxManifestBytes = 64 * 1024;
+// What a backup being written has beside its file: ".<file>.tabele-<owner>" (the snapshots) and
+// ".<file>.nova-<owner>" (the archive before its rename, and libzip's own temporary file).
+constexpr const char* ScratchTablesStem = ".tabele";
+constexpr const char* ScratchArchiveStem = ".nova";
+constexpr const char* ScratchTablesMark = ".tabele-";
+constexpr const char* ScratchArchiveMark = ".nova-";
 // How long a backup waits, in all, for writers of other workstations to let it read.
 constexpr int SnapshotWaitMs = 30000;
 
@@ -62,10 +71,9 @@ struct ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
 };
 
-fs::path uniqueBeside(const fs::path& dir, const std::string& what) {
-    static std::atomic<int> counter{0};
-    return dir / ("." + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-}
+// ".<what>-<host>-<pid>-<n>": a process killed while it is there leaves it to the next one
+// working in that folder (removeAbandoned).
+fs::path uniqueBeside(const fs::path& dir, const std::string& what) { return dir / ("." + what + "-" + ownerTag()); }
 
 void fsyncFile(const fs::path& p) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
@@ -230,7 +238,8 @@ struct Archive {
             if (n < 0) throw BackupError("Zapis \"" + name + "\" v varnostni kopiji je poškodovan (" + zip_file_strerror(f) + ").");
             if (n == 0) break;
             total += static_cast<zip_uint64_t>(n);
-            if (total > limit) throw BackupError("Zapis \"" + name + "\" v varnostni kopiji ni veljaven.");
+            // An entry that inflates past what it declared is lying about its size: no byte more goes to disk.
+            if (total > limit || total > st.size) throw BackupError("Zapis \"" + name + "\" v varnostni kopiji ni veljaven: je večji, kot pove arhiv.");
             if (out && std::fwrite(buf.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n))
                 throw BackupError("Zapisa \"" + name + "\" ni mogoče razpakirati: disk je poln ali nedostopen.");
             if (text) text->append(buf.data(), static_cast<size_t>(n));
@@ -281,7 +290,8 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
         }
     }
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    ScratchDir scratch(uniqueBeside(folder, file.filename().string() + ".tabele"));
+    removeAbandoned(folder, {std::string(".bkp") + ScratchTablesMark, std::string(".bkp") + ScratchArchiveMark});
+    ScratchDir scratch(uniqueBeside(folder, file.filename().string() + ScratchTablesStem));
     {
         ReadSnapshot snapshot(db.handle(), readable);
         for (const auto& t : readable) {
@@ -303,7 +313,7 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
             m.tables.push_back(d->name);
 
     const std::string manifest = manifestText(m);
-    const fs::path temp = uniqueBeside(folder, file.filename().string() + ".nova");
+    const fs::path temp = uniqueBeside(folder, file.filename().string() + ScratchArchiveStem);
     int err = 0;
     zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za) throw BackupError("Datoteke " + file.string() + " ni mogoče ustvariti.");
@@ -373,6 +383,30 @@ std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const fs::path& archiv
         if (!seen.insert(toUpperAscii(t)).second) throw BackupError("Varnostna kopija navaja tabelo \"" + t + "\" dvakrat.");
         if (a.find(t + ".dat") < 0) throw BackupError("V varnostni kopiji manjka tabela \"" + t + "\".");
     }
+    // The archive holds exactly what its description lists: a table file it does not list would
+    // be left out of the restore, and the database would be half from the copy, half as it was.
+    zip_uint64_t declared = 0;
+    const zip_int64_t entries = zip_get_num_entries(a.za, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(a.za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+            throw BackupError("Zapisa št. " + std::to_string(i + 1) + " v varnostni kopiji ni mogoče prebrati: " + zip_strerror(a.za));
+        const std::string name = st.name;
+        if (equalsNoCase(name, BackupManifestName)) continue;
+        const bool listed = std::any_of(m.tables.begin(), m.tables.end(), [&](const std::string& t) { return equalsNoCase(name, t + ".dat"); });
+        if (!listed)
+            throw BackupError("Varnostna kopija vsebuje " + name + ", ki ga opis (manifest.txt) ne navaja; taka kopija ni celovita in je ni mogoče obnoviti.");
+        if (st.size > MaxTableBytes)
+            throw BackupError("Tabela " + name + " v varnostni kopiji bi po razpakiranju obsegala " + std::to_string(st.size / (1024 * 1024)) +
+                              " MB, kar ni tabela tega programa; obnova ni izvedena.");
+        declared += st.size;
+    }
+    std::error_code spaceEc;
+    const fs::space_info room = fs::space(directory, spaceEc);
+    if (!spaceEc && room.available < declared + SpareBytes)
+        throw BackupError("Na disku baze (" + directory.string() + ") ni dovolj prostora za obnovo: potrebnih je " + std::to_string(declared / (1024 * 1024) + 1) +
+                          " MB, prostih " + std::to_string(room.available / (1024 * 1024)) + " MB. Nič ni spremenjeno.");
 
     auto r = std::unique_ptr<PreparedRestore>(new PreparedRestore());
     r->manifest_ = m;

@@ -6,6 +6,7 @@
 #include "store/Ddl.h"
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
+#include "store/ScratchNames.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
 
@@ -14,7 +15,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -33,8 +39,64 @@ fs::path findFileNoCase(const fs::path& directory, std::string_view fileName) {
     return {};
 }
 
+std::optional<std::string> fileAccessProblem(const fs::path& file) {
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0) {
+        const int e = errno;
+        if (e == ENOENT) return std::nullopt;  // no file: nothing to read, and nothing to keep
+        return "Do datoteke " + file.string() + " ni dostopa (" + (e == EACCES || e == EPERM ? "dovoljenja" : "napaka sistema") +
+               "); tabela ni poškodovana in ostane, kot je. Preverite dovoljenja datoteke in mape. (" + std::strerror(e) + ")";
+    }
+    if (S_ISDIR(st.st_mode))
+        return "Na mestu datoteke " + file.string() + " je mapa, zato tabele ni mogoče odpreti; nič ni spremenjeno. Mapo umaknite ali " +
+               "preimenujte.";
+    if (!S_ISREG(st.st_mode))
+        return "Datoteka " + file.string() + " ni navadna datoteka, zato tabele ni mogoče odpreti; nič ni spremenjeno.";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        return "Do datoteke " + file.string() + " ni dostopa (" + (e == EACCES || e == EPERM ? "dovoljenja" : "napaka sistema") +
+               "); tabela ni poškodovana in ostane, kot je. Preverite dovoljenja datoteke in mape. (" + std::strerror(e) + ")";
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
 fs::path findTableFile(const fs::path& directory, std::string_view table) {
     return findFileNoCase(directory, std::string(table) + ".dat");
+}
+
+// A commit over several table files writes a super-journal beside the main database
+// ("obresti.glavna-mj…") naming the journals of the files it changes; a process killed at the
+// wrong moment leaves it behind. SQLite deletes a super-journal before the journals it names,
+// so one whose journals are all gone belongs to no commit in progress. One that names nothing
+// readable (cut short while being written) is removed only while no journal exists at all.
+void removeOrphanSuperJournals(const fs::path& dir) {
+    const std::string prefix = std::string(MainDatabaseFile) + "-mj";
+    std::error_code ec;
+    std::vector<fs::path> candidates;
+    bool anyJournal = false;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0) candidates.push_back(it->path());
+        else if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) anyJournal = true;
+    }
+    for (const auto& mj : candidates) {
+        std::string content;
+        if (const int fd = ::open(mj.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && content.size() < (1u << 20);) content.append(buf, static_cast<size_t>(n));
+            ::close(fd);
+        }
+        bool named = false, live = false;
+        for (const auto& child : split(content, '\0')) {
+            if (child.empty()) continue;
+            named = true;
+            if (fs::exists(fs::path(child), ec)) live = true;
+        }
+        if (live || (!named && anyJournal)) continue;
+        fs::remove(mj, ec);
+    }
 }
 
 // ---------------------------------------------------------------- QueryResult
@@ -97,10 +159,20 @@ std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind
     for (const TableDef* def : tablesOf(kind)) {
         const fs::path file = findTableFile(db->directory_, def->name);
         if (!file.empty()) {
+            // A file we may not read, or a folder in its place, says nothing about its content:
+            // it is reported and left alone, never taken for damaged and rebuilt empty.
+            if (const auto why = fileAccessProblem(file)) {
+                db->inaccessible_.emplace_back(def->name, *why);
+                continue;
+            }
             try {
                 db->attach(*def, file);
-            } catch (const StoreError&) {
-                db->damaged_.push_back(def->name);  // left for verify and repair
+            } catch (const StoreError& e) {
+                if (e.code() == ErrorCode::AccessDenied)
+                    db->inaccessible_.emplace_back(def->name, "Do datoteke " + file.string() +
+                                                                  " ta trenutek ni dostopa; tabela ni poškodovana in ostane, kot je. " + e.what());
+                else
+                    db->damaged_.push_back(def->name);  // left for verify and repair
                 continue;
             }
             // A creation that was interrupted leaves a file of 0 bytes or one without its
@@ -113,6 +185,9 @@ std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind
     }
     try {
         removeStagedRepairs(*db);
+        // Restores unpacked here by processes that no longer run.
+        removeAbandoned(db->directory_, {".obnova-"});
+        removeOrphanSuperJournals(db->directory_);
     } catch (...) {
         // a folder we cannot lock or write keeps its leftovers until one that can opens it
     }
@@ -138,6 +213,10 @@ const TableDef& Database::def(std::string_view table) const {
 }
 
 void Database::fail(int extended, std::string_view context, std::string_view table) const {
+    failWith(extended, context, sqliteMessage(db_), table);
+}
+
+void Database::failWith(int extended, std::string_view context, const std::string& why, std::string_view table) const {
     const int rc = extended & 0xff;  // extended result codes are on
     const int code = (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) ? ErrorCode::Corrupt
                      : (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_READONLY)
@@ -145,7 +224,7 @@ void Database::fail(int extended, std::string_view context, std::string_view tab
                          : ErrorCode::General;
     std::string msg(context);
     if (!table.empty()) msg += " (tabela \"" + std::string(table) + "\")";
-    msg += ": " + sqliteMessage(db_);
+    msg += ": " + why;
     throw StoreError(code, msg, std::string(table));
 }
 
@@ -167,10 +246,22 @@ void Database::attach(const TableDef& d, const fs::path& file) {
         probe.step();
     } catch (const StoreError& e) {
         detach(d.name);
-        throw StoreError(ErrorCode::Corrupt, "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
+        // Busy or locked while another process commits is no damage; anything else the first
+        // read of the file meets is.
+        const int rc = sqlite3_extended_errcode(db_) & 0xff;
+        const bool locked = rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_PERM || rc == SQLITE_CANTOPEN;
+        throw StoreError(locked ? ErrorCode::AccessDenied : ErrorCode::Corrupt, "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
     }
     configureAttached(d.name);
+    inaccessible_.erase(std::remove_if(inaccessible_.begin(), inaccessible_.end(), [&](const auto& n) { return equalsNoCase(n.first, d.name); }),
+                        inaccessible_.end());
     damaged_.erase(std::remove_if(damaged_.begin(), damaged_.end(), [&](const std::string& n) { return equalsNoCase(n, d.name); }), damaged_.end());
+}
+
+std::optional<std::string> Database::accessProblem(std::string_view table) const {
+    for (const auto& [name, why] : inaccessible_)
+        if (equalsNoCase(name, table)) return why;
+    return std::nullopt;
 }
 
 bool Database::isDamaged(std::string_view table) const {
@@ -587,9 +678,12 @@ void Database::commit() {
     if (txDepth_ == 0) throw StoreError(ErrorCode::General, "Transakcija je bila že preklicana.");
     if (--txDepth_ > 0) return;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const int rc = sqlite3_errcode(db_);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        fail(rc, "Transakcije ni mogoče potrditi");
+        // The reason is taken before anything else runs: a rollback after SQLite has already
+        // rolled back (a full disk does that) would put its own "no transaction" in its place.
+        const int rc = sqlite3_extended_errcode(db_);
+        const std::string why = sqliteMessage(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        failWith(rc, "Transakcije ni mogoče potrditi", why);
     }
 }
 

@@ -52,6 +52,9 @@ struct RepairResult {
 struct VerifyReport {
     bool ok = true;
     bool damaged = false;  // the file itself is unreadable in part (not only its indexes or layout)
+    // The file could not be opened or read at all (permissions, a folder in its place, a lock
+    // another process holds): nothing is known about its content, and it is never repaired.
+    bool inaccessible = false;
     std::string problem;
 };
 
@@ -120,6 +123,9 @@ public:
     VerifyReport verify(std::string_view table);
     RepairResult repair(std::string_view table);
     bool isDamaged(std::string_view table) const;
+    // Why the table's file could not be opened or read (Slovenian, naming the file and the
+    // cause); nullopt when it could, or when there is no file.
+    std::optional<std::string> accessProblem(std::string_view table) const;
 
     // Locks (not for the in-memory database)
     LockFile& semaphoreLocks();
@@ -143,6 +149,7 @@ private:
     void configureAttached(const std::string& schema);
     bool holdsNothing(const std::string& schema) const;  // the attached file has no table or index at all
     [[noreturn]] void fail(int rc, std::string_view context, std::string_view table = {}) const;
+    [[noreturn]] void failWith(int rc, std::string_view context, const std::string& why, std::string_view table = {}) const;
     std::string qualified(const TableDef& def) const;
     void createIndexes(const TableDef& def, const std::string& schema);
 
@@ -151,6 +158,7 @@ private:
     sqlite3* db_ = nullptr;
     std::vector<std::string> attached_;  // table names (schema spelling)
     std::vector<std::string> damaged_;   // files found but unreadable: verify reports them, repair rebuilds them
+    std::vector<std::pair<std::string, std::string>> inaccessible_;  // table, why: never repaired
     SessionSettings session_;
     std::unique_ptr<LockFile> semaphores_;
     int txDepth_ = 0;
@@ -174,6 +182,9 @@ private:
 
 // Finds <table>.dat in a directory whatever the letter case on disk.
 std::filesystem::path findTableFile(const std::filesystem::path& directory, std::string_view table);
+// Why a table file cannot be opened for reading (permissions, a folder or something other than a
+// file in its place), in Slovenian with the system's text; nullopt when it can.
+std::optional<std::string> fileAccessProblem(const std::filesystem::path& file);
 // Finds any file by name whatever the letter case on disk; empty path when missing.
 std::filesystem::path findFileNoCase(const std::filesystem::path& directory, std::string_view fileName);
 
@@ -185,6 +196,9 @@ struct RepairAttempt {
     bool inUseElsewhere = false;        // it needed one, but another process had the table open
 };
 RepairAttempt verifyAndRepair(Database& db, std::string_view table);
+
+// Removes the super-journals ("obresti.glavna-mj…") of commits that no longer run; open does it.
+void removeOrphanSuperJournals(const std::filesystem::path& dir);
 
 // Where a repair stages the rebuilt file of a table file.
 std::filesystem::path stagedRepairFile(const std::filesystem::path& tableFile);

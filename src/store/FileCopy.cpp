@@ -401,13 +401,24 @@ bool CopyFileList(const fs::path& sourceDir, const fs::path& targetDir, bool mov
     return true;
 }
 
-bool installFiles(const fs::path& sourceDir, const fs::path& targetDir, std::string& error, const std::vector<std::string>& names) {
+InstallLock::InstallLock(const fs::path& dir) {
+    lock_ = takeInstallLock(dir, true, LockWaitMs);
+    if (!lock_) throw std::runtime_error(std::string("Napaka : ") + dir.string() + " : " + BusyText);
+    completePending(dir);  // an earlier install cut short is finished before anything is compared
+}
+
+InstallLock::~InstallLock() = default;
+
+bool installFiles(const fs::path& sourceDir, const fs::path& targetDir, std::string& error, const std::vector<std::string>& names,
+                  const InstallLock* held) {
     std::unique_ptr<LockFile> lock;
     try {
-        lock = takeInstallLock(targetDir, true, LockWaitMs);
-        if (!lock) {
-            error = "Napaka : " + targetDir.string() + " : " + BusyText;
-            return false;
+        if (!held) {
+            lock = takeInstallLock(targetDir, true, LockWaitMs);
+            if (!lock) {
+                error = "Napaka : " + targetDir.string() + " : " + BusyText;
+                return false;
+            }
         }
         completePending(targetDir);  // an earlier install cut short is finished before this one
     } catch (const std::exception& e) {

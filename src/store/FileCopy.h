@@ -4,10 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace orv::store {
+
+class LockFile;
 
 // Replaces target with a copy of source (temporary file beside target + rename). In a database
 // directory (one with a lock file) it holds off finishPendingInstall while its temporary file
@@ -36,8 +39,26 @@ bool CopyFileList(const std::filesystem::path& sourceDir, const std::filesystem:
 // leaves every target untouched; a rename that fails leaves the intent and the rest staged,
 // for the next finishPendingInstall (the error says so). One install at a time per directory:
 // another one running elsewhere is waited for a few seconds.
+// With `held`, the caller already holds the directory's install lock (see InstallLock) and
+// keeps it across whatever it decided before the install.
+class InstallLock;
 bool installFiles(const std::filesystem::path& sourceDir, const std::filesystem::path& targetDir, std::string& error,
-                  const std::vector<std::string>& names);
+                  const std::vector<std::string>& names, const InstallLock* held = nullptr);
+
+// The directory's install lock, held exclusively for as long as the object lives: no other
+// process or workstation installs into the directory meanwhile, so what was compared with the
+// files in place is still what is in place when the install runs. Waits a few seconds for
+// another holder, then throws std::runtime_error with the reason in Slovenian.
+class InstallLock {
+public:
+    explicit InstallLock(const std::filesystem::path& dir);
+    ~InstallLock();
+    InstallLock(const InstallLock&) = delete;
+    InstallLock& operator=(const InstallLock&) = delete;
+
+private:
+    std::unique_ptr<LockFile> lock_;
+};
 
 // The intent file of installFiles in the target directory.
 inline constexpr const char* PendingInstallFileName = ".obresti-namestitev";

@@ -133,6 +133,12 @@ std::optional<std::vector<Value>> rowOf(const TableDef& def, const SalvagedRecor
 VerifyReport Database::verify(std::string_view table) {
     const TableDef& d = def(table);
     VerifyReport r;
+    if (const auto why = accessProblem(d.name)) {
+        r.ok = false;
+        r.inaccessible = true;
+        r.problem = *why;
+        return r;
+    }
     if (isDamaged(d.name)) {
         r.ok = false;
         r.damaged = true;
@@ -176,6 +182,8 @@ RepairResult Database::repair(std::string_view table) {
     RepairResult result;
     result.table = d.name;
     if (kind_ == DatabaseKind::Memory) return result;
+    // Only a file whose content is damaged is rebuilt; one we cannot open or read is left as it is.
+    if (const auto why = accessProblem(d.name)) throw StoreError(ErrorCode::AccessDenied, *why, d.name);
     const bool unreadable = isDamaged(d.name);
     if (!unreadable && !tableExists(d.name)) {
         createTable(d);
@@ -289,7 +297,7 @@ RepairResult Database::repair(std::string_view table) {
 RepairAttempt verifyAndRepair(Database& db, std::string_view table) {
     RepairAttempt a;
     a.found = db.verify(table);
-    if (a.found.ok) return a;
+    if (a.found.ok || a.found.inaccessible) return a;
     std::unique_ptr<Database::ExclusiveAccess> exclusive;
     try {
         exclusive = db.lockExclusive(table);

@@ -22,11 +22,12 @@ namespace errortext_codes = orv::errortext::sqlite;
 static_assert(errortext_codes::Perm == SQLITE_PERM && errortext_codes::Busy == SQLITE_BUSY && errortext_codes::Locked == SQLITE_LOCKED &&
               errortext_codes::NoMem == SQLITE_NOMEM && errortext_codes::ReadOnly == SQLITE_READONLY && errortext_codes::IoErr == SQLITE_IOERR &&
               errortext_codes::Corrupt == SQLITE_CORRUPT && errortext_codes::Full == SQLITE_FULL && errortext_codes::CantOpen == SQLITE_CANTOPEN &&
-              errortext_codes::Protocol == SQLITE_PROTOCOL && errortext_codes::NotADb == SQLITE_NOTADB);
+              errortext_codes::Protocol == SQLITE_PROTOCOL && errortext_codes::NotADb == SQLITE_NOTADB &&
+              errortext_codes::ReadOnlyDbMoved == SQLITE_READONLY_DBMOVED);
 
 // Every message of the engine that reaches a user goes through here: the Slovenian sentence
 // of what happened and what to do, SQLite's own words after it.
-std::string sqliteMessage(sqlite3* db) { return db ? explainSqliteError(sqlite3_errcode(db), sqlite3_errmsg(db)) : "SQLite"; }
+std::string sqliteMessage(sqlite3* db) { return db ? explainSqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db)) : "SQLite"; }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail_);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 using namespace orv;
 using ::testing::HasSubstr;
@@ -58,13 +59,22 @@ protected:
         test::writeBytes(server() / "Verzija.txt", "[Verzija]\n");
     }
 
+    // The installation names its rate source in obresti.ini beside the program, as an office
+    // sets it up: the program is started through a link in that folder.
+    fs::path programFor(const test::HttpsServer& srv) const {
+        const fs::path dir = root / "program";
+        fs::create_directories(dir);
+        if (!fs::exists(fs::symlink_status(dir / "obresti-cli"))) fs::create_symlink(OBRESTI_CLI, dir / "obresti-cli");
+        test::writeBytes(dir / "obresti.ini", "[Osvezevanje]\nDownloadBaseUrl=" + srv.baseUrl() + "\nCaFile=" + (test::testCa() / "ca.pem").string() +
+                                                  "\nEcbUrl=" + srv.baseUrl() + "ecb.csv?format=csvdata\n");
+        return dir / "obresti-cli";
+    }
+
     test::CliResult refresh(const test::HttpsServer& srv, const std::string& source, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"OBRESTI_DOWNLOAD_BASE_URL=" + srv.baseUrl(), "OBRESTI_DOWNLOAD_CA_FILE=" + (test::testCa() / "ca.pem").string(),
-                                      "OBRESTI_ECB_URL=" + srv.baseUrl() + "ecb.csv?format=csvdata", OBRESTI_CLI, "refresh-rates", "--shared",
-                                      shared().string(), "--work", (root / "Delovna").string(), "--source", source};
+        std::vector<std::string> args{"refresh-rates", "--shared", shared().string(), "--work", (root / "Delovna").string(), "--source", source};
         args.insert(args.end(), extra.begin(), extra.end());
         // stdin is not a terminal here: nothing is asked, only --accept writes derived rows
-        return test::runProgram("/usr/bin/env", args);
+        return test::runProgram(programFor(srv).string(), args);
     }
 
     void expectNoDownloadsLeft() const { EXPECT_FALSE(fs::exists(shared() / "temp")); }
@@ -177,6 +187,83 @@ TEST_F(CliRefresh, TheEcbRateGivesTheMissingHalfYearsOnlyOnceAccepted) {
     peer.readLine();
     EXPECT_EQ(peer.wait(), 0);
     expectNoDownloadsLeft();
+}
+
+TEST_F(CliRefresh, TheEnvironmentDoesNotChangeTheRateSource) {
+    // Only obresti.ini names the server: a variable in a user's environment is no way to swap it.
+    serveTablesOf(data() / "rates");
+    test::HttpsServer srv(server());
+    const fs::path program = programFor(srv);
+    test::writeBytes(program.parent_path() / "obresti.ini", "[Osvezevanje]\n");
+    const auto r = test::runProgram("/usr/bin/env", {"OBRESTI_DOWNLOAD_BASE_URL=" + srv.baseUrl(), "OBRESTI_DOWNLOAD_CA_FILE=" + (test::testCa() / "ca.pem").string(),
+                                                     program.string(), "refresh-rates", "--shared", shared().string(), "--work", (root / "Delovna").string()});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_THAT(r.err, HasSubstr("DownloadBaseUrl) ni nastavljen"));
+    EXPECT_EQ(snapshot(), before_);
+}
+
+// Two workstations refreshing the same shared folder at the same moment: whichever order their
+// downloads, checks and installs take, every table holds the whole old set or the whole new
+// one, never an empty or a torn table, and neither leaves its download behind.
+TEST_F(CliRefresh, TwoRefreshesAtOnceLeaveTheWholeOldOrTheWholeNewSet) {
+    fs::copy(data() / "rates", root / "neu");
+    auto append = [&](const char* file, const std::string& line) {
+        test::writeBytes(root / "neu" / file, test::readBytes(root / "neu" / file) + line);
+    };
+    append("ZOBREST.csv", "2027-01-01;2027-06-30;10.15\n");
+    append("TOM.csv", "2027-01-01;2027-01-31;0.2;2.4\n");
+    append("ROBREST.csv", "1992-03-28;1992-03-31;20.1\n");
+    serveTablesOf(root / "neu");
+    const std::vector<std::string> tables{"ZOBREST", "TOM", "ROBREST"};
+    auto counts = [&] {
+        auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+        std::vector<long long> n;
+        for (const auto& t : tables) n.push_back(db->tableExists(t) ? db->scalarInt("SELECT count(*) FROM \"" + t + "\".\"" + t + "\"") : -1);
+        return n;
+    };
+    const auto oldCounts = counts();
+    const std::vector<long long> newCounts{oldCounts[0] + 1, oldCounts[1] + 1, oldCounts[2] + 1};
+    std::map<std::string, std::string> oldFiles;
+    for (const char* f : {"Zobrest.dat", "TOM.dat", "Robrest.dat"}) oldFiles[f] = test::readBytes(store::findFileNoCase(shared(), f));
+
+    for (int trial = 0; trial < 20; ++trial) {
+        for (const auto& [f, bytes] : oldFiles) test::writeBytes(store::findFileNoCase(shared(), f), bytes);
+        test::HttpsServer srv(server());
+        programFor(srv);
+        test::CliResult a, b;
+        std::thread other([&] { b = refresh(srv, "server"); });
+        a = refresh(srv, "server");
+        other.join();
+        SCOPED_TRACE("trial " + std::to_string(trial) + "\nA: " + a.out + a.err + "\nB: " + b.out + b.err);
+        // One of them installs the new set; the other finds it in place (or, had it come first, installs it).
+        EXPECT_TRUE((a.status == 0 || a.status == 1) && (b.status == 0 || b.status == 1));
+        EXPECT_TRUE(a.status == 0 || b.status == 0);
+        EXPECT_EQ(counts(), newCounts);
+        const auto v = test::runCli({"verify", "--shared", shared().string(), "--work", (root / "Delovna").string()});
+        EXPECT_EQ(v.status, 0) << v.out << v.err;
+        expectNoDownloadsLeft();
+    }
+}
+
+// What the server sends with no rows, or as an empty file, is never put in place: it would take
+// the rates away from every workstation.
+TEST_F(CliRefresh, AnEmptyServerTableIsNeverInstalled) {
+    serveTablesOf(data() / "rates");
+    const std::string tom = test::readBytes(server() / "TOM.dat");
+    fs::create_directories(root / "prazno");
+    test::writeBytes(root / "prazno" / "TOM.csv", "");
+    for (const char* t : {"ZOBREST", "ROBREST"}) fs::copy_file(data() / "rates" / (std::string(t) + ".csv"), root / "prazno" / (std::string(t) + ".csv"));
+    rates::exportRateTablesFromCsv(root / "prazno", root / "prazno-dat");
+    for (const std::string& served : {std::string(), test::readBytes(store::findFileNoCase(root / "prazno-dat", "TOM.dat"))}) {
+        test::writeBytes(server() / "TOM.dat", served);
+        test::HttpsServer srv(server());
+        const auto r = refresh(srv, "server");
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_THAT(r.err, HasSubstr("TOM.dat : prenesena tabela TOM ni veljavna"));
+        EXPECT_EQ(snapshot(), before_);
+        expectNoDownloadsLeft();
+    }
+    test::writeBytes(server() / "TOM.dat", tom);
 }
 
 TEST_F(CliRefresh, AMalformedEcbResponseIsRefusedAndTheTablesStayUntouched) {
