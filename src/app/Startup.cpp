@@ -41,9 +41,11 @@ std::optional<QString> repairNoticeText(const StartupReport& report) {
     QStringList lines;
     for (const store::RepairResult& r : report.repairs) {
         const QString table = QString::fromStdString(r.table);
-        if (r.kind == store::RepairResult::Rebuilt)
+        if (r.kind == store::RepairResult::Rebuilt) {
             lines << QStringLiteral("Tabela %1: rešenih je %2, poškodovana datoteka je shranjena kot %3.")
                          .arg(table, rowsText(r.rowsSaved), QString::fromStdString(r.keptFile.string()));
+            if (r.rowsDoubtful > 0) lines.last() += QStringLiteral(" ") + QString::fromStdString(store::doubtfulRowsText(r.rowsDoubtful));
+        }
         else if (r.kind == store::RepairResult::Created)
             lines << QStringLiteral("Tabela %1 je manjkala in je ustvarjena na novo (prazna).").arg(table);
     }

@@ -80,6 +80,8 @@ int run(const Context& ctx, bool repair) {
             } else if (a.done && a.done->kind == store::RepairResult::Rebuilt) {
                 std::cout << "  " << name << ": popravljena, rešenih je " << rowsText(a.done->rowsSaved) << "; poškodovana datoteka je "
                           << a.done->keptFile.string() << "\n";
+                if (a.done->rowsDoubtful > 0)
+                    std::cout << "  " << name << ": " << store::doubtfulRowsText(a.done->rowsDoubtful) << "\n";
             } else {
                 std::cout << "  " << name << ": popravljena\n";
             }

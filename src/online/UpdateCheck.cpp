@@ -5,7 +5,15 @@
 #include "online/UpdaterSignature.h"
 #include "online/VersionFile.h"
 #include "rates/ConfigRecord.h"
+#include "rates/RateRefresh.h"
 #include "store/FileCopy.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QString>
@@ -20,13 +28,42 @@ QString q(const std::string& s) { return app::utf8Text(s); }
 // An updater is bigger than a rate table; still, a server that sends more is not sending ours.
 constexpr std::int64_t MaxUpdaterBytes = std::int64_t{512} * 1024 * 1024;
 
-bool startDetached(const fs::path& program) {
+bool startDetached(const fs::path& program) { return QProcess::startDetached(QString::fromStdString(program.string()), {}); }
+
+// The updater folder as it must be before anything is put in it: a real folder (no link) of
+// this user, readable and writable by nobody else. Returns the reason when it cannot be.
+std::optional<std::string> makePrivateFolder(const fs::path& dir) {
     std::error_code ec;
-    fs::permissions(program, fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add, ec);
-    return QProcess::startDetached(QString::fromStdString(program.string()), {});
+    fs::create_directories(dir.parent_path(), ec);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "Ne morem ustvariti " + dir.string() + " (" + std::strerror(errno) + ")";
+    struct stat st{};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dir.string() + " ni mapa.";
+    if (st.st_uid != ::geteuid()) return "Mapa " + dir.string() + " ni last tega uporabnika, zato vanjo posodobitve ne shranim.";
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return "Mapi " + dir.string() + " ni mogoče omejiti dovoljenj.";
+    return std::nullopt;
+}
+
+std::optional<std::string> readWhole(int fd, std::size_t limit) {
+    std::string out;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return out;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > limit) return std::nullopt;
+    }
 }
 
 }  // namespace
+
+fs::path defaultUpdaterDirectory() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path base = cache && *cache ? fs::path(cache) : fs::path(home && *home ? home : "/tmp") / ".cache";
+    return base / "orvena-rudivud" / "posodobitev";
+}
 
 UpdateSettings loadUpdateSettings(const fs::path& programDir) {
     UpdateSettings s;
@@ -38,11 +75,11 @@ UpdateSettings loadUpdateSettings(const fs::path& programDir) {
 UpdateCheck::UpdateCheck(UpdateCheckSetup setup, rates::ConfigRecord& config, const Clock& clock, app::MessageService& messages, UpdateUi& ui)
     : startProgram(startDetached), setup_(std::move(setup)), config_(config), clock_(clock), messages_(messages), ui_(ui) {}
 
-bool UpdateCheck::DownloadVersionFile(const std::string& caption, std::string& status) {
+bool UpdateCheck::DownloadVersionFile(const fs::path& dir, const std::string& caption, std::string& status) {
     ui_.showProgress(caption, text::Connecting);
     rates::DownloadRequest request;
     request.baseUrl = setup_.download.baseUrl;
-    request.directory = downloadDirectory();
+    request.directory = dir;
     request.files = {VersionFileName};
     request.proxy = config_.proxy();
     request.caFile = setup_.download.caFile;
@@ -68,8 +105,14 @@ bool UpdateCheck::downloadUpdater(const std::string& link) {
     const auto slash = url.rfind('/');
     const std::string base = slash == std::string::npos ? std::string() : url.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
-    const fs::path dir = downloadDirectory();
-    const fs::path fetched = dir / "posodobitev";
+    // Never the shared folder: anyone who can write the share could swap the file between its
+    // check and its start.
+    const fs::path dir = setup_.updaterDir;
+    if (const auto why = makePrivateFolder(dir)) {
+        messages_.ShowInfo(q(*why));
+        return false;
+    }
+    const fs::path fetched = dir / "prenos";
     std::error_code ec;
     fs::remove_all(fetched, ec);
     fs::create_directories(fetched, ec);
@@ -99,18 +142,58 @@ bool UpdateCheck::downloadUpdater(const std::string& link) {
     return fs::exists(dir / UpdaterFileName);
 }
 
-bool UpdateCheck::CheckForUpdate(bool reportNoUpdate) {
-    // 1
-    const fs::path dir = downloadDirectory();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) {
-        messages_.showError(q(text::CannotCreate + dir.string() + "/"));
+bool UpdateCheck::startVerifiedUpdater() {
+    const fs::path updater = setup_.updaterDir / UpdaterFileName;
+    const int fd = ::open(updater.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        messages_.ShowInfo(q(updater.string() + " ne obstaja"));
         return false;
     }
+    struct stat opened{};
+    ::fstat(fd, &opened);
+    const auto bytes = readWhole(fd, static_cast<std::size_t>(MaxUpdaterBytes));
+    std::optional<std::string> signature;
+    if (const int sfd = ::open((updater.string() + ".sig").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); sfd >= 0) {
+        signature = readWhole(sfd, 4096);
+        ::close(sfd);
+    }
+    const SignatureCheck sig = verifyUpdaterBytes(bytes.value_or(std::string()), signature, setup_.settings.updaterPublicKey);
+    if (sig != SignatureCheck::Valid) {
+        ::close(fd);
+        messages_.ShowInfo(q(signatureRefusalText(sig, updater)));
+        return false;
+    }
+    // The bytes verified are those of this file: made executable through the descriptor they
+    // were read from, and started only while the name still leads to it.
+    ::fchmod(fd, 0700);
+    struct stat named{};
+    const bool same = ::lstat(updater.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+                      named.st_size == opened.st_size && S_ISREG(named.st_mode);
+    ::close(fd);
+    if (!same || !startProgram || !startProgram(updater)) {
+        messages_.ShowInfo(q("Posodobitve " + updater.string() + " ni bilo mogoče zagnati."));
+        return false;
+    }
+    return true;
+}
+
+bool UpdateCheck::CheckForUpdate(bool reportNoUpdate) {
+    // 1: a download folder of this process's own, so that two checks never meet in one file
+    std::string dirError;
+    const auto made = rates::makeDownloadDirectory(setup_.sharedDir, dirError);
+    if (!made) {
+        messages_.showError(q(dirError));
+        return false;
+    }
+    const fs::path dir = *made;
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { rates::removeDownloadDirectory(dir); }
+    } cleanup{dir};
+    std::error_code ec;
     // 2-4
     std::string status = text::CheckingCaption;
-    if (!DownloadVersionFile(text::CheckingCaption, status)) {
+    if (!DownloadVersionFile(dir, text::CheckingCaption, status)) {
         messages_.ShowInfo(q(text::CheckFailed + status));
         return false;
     }
@@ -131,19 +214,7 @@ bool UpdateCheck::CheckForUpdate(bool reportNoUpdate) {
     if (offer.stamp == 0 && reportNoUpdate) messages_.ShowInfo(q(text::NoUpdateNeeded));
     // 11, before the stamps: a version counts as installed only once its updater runs, so an
     // updater that is refused is offered again by the next check.
-    bool started = false;
-    if (accepted) {
-        const fs::path updater = dir / UpdaterFileName;
-        if (!fs::exists(updater, ec)) {
-            messages_.ShowInfo(q(updater.string() + " ne obstaja"));
-        } else if (const SignatureCheck sig = verifyUpdaterSignature(updater, setup_.settings.updaterPublicKey); sig != SignatureCheck::Valid) {
-            messages_.ShowInfo(q(signatureRefusalText(sig, updater)));
-        } else if (!startProgram || !startProgram(updater)) {
-            messages_.ShowInfo(q("Posodobitve " + updater.string() + " ni bilo mogoče zagnati."));
-        } else {
-            started = true;
-        }
-    }
+    const bool started = accepted && startVerifiedUpdater();
     // 8, 10
     if (cfg.edit()) {
         if (started) {

@@ -52,8 +52,14 @@ struct UpdateSettings {
 };
 UpdateSettings loadUpdateSettings(const std::filesystem::path& programDir);
 
+// The user's own folder for a downloaded updater: $XDG_CACHE_HOME/orvena-rudivud/posodobitev
+// (~/.cache/… without it). Nobody else can write there, so the file that is verified is the
+// file that is started.
+std::filesystem::path defaultUpdaterDirectory();
+
 struct UpdateCheckSetup {
     std::filesystem::path sharedDir;
+    std::filesystem::path updaterDir = defaultUpdaterDirectory();  // made with mode 0700
     rates::DownloadSettings download;  // DownloadBaseUrl, CA file, read timeout
     bool debugMode = false;
     UpdateSettings settings;
@@ -71,12 +77,13 @@ public:
     // The whole check. Returns true when the updater was started.
     bool CheckForUpdate(bool reportNoUpdate);
 
-    std::filesystem::path downloadDirectory() const { return setup_.sharedDir / "temp"; }
-
 private:
-    bool DownloadVersionFile(const std::string& caption, std::string& status);
-    // "Posodobi": the updater and its signature into the download directory.
+    bool DownloadVersionFile(const std::filesystem::path& dir, const std::string& caption, std::string& status);
+    // "Posodobi": the updater and its signature into the user's private updater folder.
     bool downloadUpdater(const std::string& link);
+    // Reads the downloaded updater once, verifies those bytes and starts that same file; the
+    // user is told why when it is not started. Returns whether it runs.
+    bool startVerifiedUpdater();
 
     UpdateCheckSetup setup_;
     rates::ConfigRecord& config_;

@@ -56,20 +56,25 @@ Key publicKey(const std::string& raw) {
 }  // namespace
 
 SignatureCheck verifyUpdaterSignature(const std::filesystem::path& file, const std::string& publicKeyBase64) {
+    const auto data = readFile(file, MaxUpdaterBytes);
+    return verifyUpdaterBytes(data.value_or(std::string()), readFile(std::filesystem::path(file.string() + ".sig"), 4096), publicKeyBase64);
+}
+
+SignatureCheck verifyUpdaterBytes(const std::string& bytes, const std::optional<std::string>& signature, const std::string& publicKeyBase64) {
     if (trimmed(publicKeyBase64).empty()) return SignatureCheck::NoKey;
     const auto rawKey = base64Decode(publicKeyBase64);
     if (!rawKey) return SignatureCheck::BadKey;
     const Key key = publicKey(*rawKey);
     if (!key) return SignatureCheck::BadKey;
-    auto sig = readFile(std::filesystem::path(file.string() + ".sig"), 4096);
+    auto sig = signature;
     if (!sig || sig->empty()) return SignatureCheck::NoSignature;
     if (sig->size() != 64) {
         const auto decoded = base64Decode(*sig);
         if (!decoded || decoded->size() != 64) return SignatureCheck::Invalid;
         sig = decoded;
     }
-    const auto data = readFile(file, MaxUpdaterBytes);
-    if (!data) return SignatureCheck::Invalid;
+    if (bytes.empty() || bytes.size() > MaxUpdaterBytes) return SignatureCheck::Invalid;
+    const std::string* data = &bytes;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return SignatureCheck::Invalid;
     const int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig->data()), sig->size(),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace orv::online {
@@ -12,6 +13,8 @@ namespace orv::online {
 enum class SignatureCheck { Valid, NoKey, BadKey, NoSignature, Invalid };
 
 SignatureCheck verifyUpdaterSignature(const std::filesystem::path& file, const std::string& publicKeyBase64);
+// The same over bytes already read: the updater's and its signature's (nullopt: none).
+SignatureCheck verifyUpdaterBytes(const std::string& data, const std::optional<std::string>& signature, const std::string& publicKeyBase64);
 
 // Why an updater was not started, for the user.
 std::string signatureRefusalText(SignatureCheck result, const std::filesystem::path& file);

@@ -46,6 +46,7 @@ struct RepairResult {
     std::string table;
     Kind kind = None;
     std::int64_t rowsSaved = 0;       // Rebuilt: rows copied into the new file
+    std::int64_t rowsDoubtful = 0;    // of those, rows from pages that did not decode cleanly: to be checked
     std::filesystem::path keptFile;  // Rebuilt: the damaged original, kept under this name
 };
 
@@ -199,6 +200,9 @@ RepairAttempt verifyAndRepair(Database& db, std::string_view table);
 
 // Removes the super-journals ("obresti.glavna-mj…") of commits that no longer run; open does it.
 void removeOrphanSuperJournals(const std::filesystem::path& dir);
+
+// "Od tega je N vrstic s strani, ki niso bile nepoškodovane; …": what a repair cannot vouch for.
+std::string doubtfulRowsText(std::int64_t rows);
 
 // Where a repair stages the rebuilt file of a table file.
 std::filesystem::path stagedRepairFile(const std::filesystem::path& tableFile);

@@ -59,7 +59,7 @@ public:
 
     // The payload of one cell of a table leaf, overflow pages followed; false when any of it
     // lies outside the page or the file.
-    bool leafCell(std::uint32_t p, size_t cellOffset, std::int64_t& rowId, std::vector<unsigned char>& payload) const {
+    bool leafCell(std::uint32_t p, size_t cellOffset, std::int64_t& rowId, std::vector<unsigned char>& payload, size_t* cellEnd = nullptr) const {
         const size_t pageEnd = base(p) + usable_;
         size_t at = base(p) + cellOffset;
         std::int64_t size = 0;
@@ -74,6 +74,7 @@ public:
         }
         if (at + local > pageEnd || !has(at, local)) return false;
         payload.assign(b_.begin() + static_cast<std::ptrdiff_t>(at), b_.begin() + static_cast<std::ptrdiff_t>(at + local));
+        if (cellEnd) *cellEnd = at + local + (local == total ? 0 : 4);
         if (local == total) return true;
         if (!has(at + local, 4) || at + local + 4 > pageEnd) return false;
         std::uint32_t next = be32(at + local);
@@ -98,14 +99,51 @@ public:
         const std::uint32_t cells = be16(h + 3);
         const size_t firstCell = (h - base(p)) + 8 + 2 * static_cast<size_t>(cells);
         if (firstCell > usable_) return out;
+        // Every byte of a sound page is accounted for: cells, free blocks, fragments and the gap
+        // before the cell area. A cell that does not decode, or bytes that go to nothing or to
+        // two things, say the page was written over; its records may carry altered values.
+        bool clean = true;
+        std::vector<std::pair<size_t, size_t>> used;  // [from, to) within the page
         for (std::uint32_t i = 0; i < cells; ++i) {
             const std::uint32_t off = be16(h + 8 + 2 * i);
-            if (off < firstCell || off >= usable_) continue;
+            if (off < firstCell || off >= usable_) {
+                clean = false;
+                continue;
+            }
             SalvagedRecord r;
             std::vector<unsigned char> payload;
-            if (!leafCell(p, off, r.rowId, payload) || !decodeRecord(payload, r.values)) continue;
+            size_t cellEnd = 0;
+            if (!leafCell(p, off, r.rowId, payload, &cellEnd) || !decodeRecord(payload, r.values)) {
+                clean = false;
+                continue;
+            }
+            used.emplace_back(off, cellEnd - base(p));
             out.push_back(std::move(r));
         }
+        std::uint32_t contentStart = be16(h + 5);
+        if (contentStart == 0) contentStart = 65536;
+        size_t accounted = contentStart >= firstCell ? contentStart - firstCell : 0;
+        if (contentStart < firstCell || contentStart > usable_) clean = false;
+        for (std::uint32_t fb = be16(h + 1), guard = 0; fb != 0 && clean && guard < 10000; ++guard) {
+            const std::uint32_t size = be16(base(p) + fb + 2);
+            if (fb < contentStart || fb + size > usable_ || size < 4) {
+                clean = false;
+                break;
+            }
+            used.emplace_back(fb, fb + size);
+            const std::uint32_t next = be16(base(p) + fb);
+            if (next != 0 && next <= fb + size) clean = false;
+            fb = next;
+        }
+        std::sort(used.begin(), used.end());
+        for (size_t i = 0; i < used.size(); ++i) {
+            if (i > 0 && used[i].first < used[i - 1].second) clean = false;
+            accounted += used[i].second - used[i].first;
+        }
+        accounted += static_cast<size_t>(std::max(0, byte(h + 7)));
+        if (accounted + firstCell != usable_) clean = false;
+        if (!clean)
+            for (auto& r : out) r.doubtful = true;
         return out;
     }
 
@@ -196,7 +234,8 @@ struct Scan {
     size_t score() const { return result.records.size(); }
 };
 
-Scan scan(const std::vector<unsigned char>& bytes, std::uint32_t pageSize, std::uint32_t reserved, bool headerOk, const std::string& table) {
+Scan scan(const std::vector<unsigned char>& bytes, std::uint32_t pageSize, std::uint32_t reserved, bool headerOk, const std::string& table,
+          const std::set<std::uint32_t>& damaged) {
     Scan s;
     s.result.headerReadable = headerOk;
     if (pageSize <= reserved + 480) return s;
@@ -204,11 +243,17 @@ Scan scan(const std::vector<unsigned char>& bytes, std::uint32_t pageSize, std::
     std::set<std::uint32_t> claimed;  // pages of other b-trees and of the free list
     std::set<std::int64_t> rowIds;
     auto take = [&](std::uint32_t p) {
-        for (auto& r : pages.leafRecords(p))
+        for (auto& r : pages.leafRecords(p)) {
+            r.doubtful = r.doubtful || damaged.count(p) > 0;
             if (rowIds.insert(r.rowId).second) s.result.records.push_back(std::move(r));
+        }
     };
-    if (headerOk) {
-        pages.freeList(pages.be32(32), claimed);
+    // The schema lives on page 1 behind the 100 bytes of the file header, whatever became of
+    // those bytes: read it also when the header is gone, or the schema's own records (rowids
+    // 1, 2, …) would be taken for rows and push the table's first rows out.
+    const bool schemaReadable = pages.type(1) == TableLeaf || pages.type(1) == TableInterior;
+    if (headerOk || schemaReadable) {
+        if (headerOk) pages.freeList(pages.be32(32), claimed);
         // The schema table: which root is ours, which belong to others.
         std::set<std::uint32_t> schemaPages;
         std::vector<std::uint32_t> schemaLeaves;
@@ -255,19 +300,20 @@ Scan scan(const std::vector<unsigned char>& bytes, std::uint32_t pageSize, std::
 
 }  // namespace
 
-SalvagedFile salvageTableFile(const fs::path& file, const std::string& table) {
+SalvagedFile salvageTableFile(const fs::path& file, const std::string& table, const std::vector<std::uint32_t>& damagedPages) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const bool headerOk = bytes.size() >= 100 && std::memcmp(bytes.data(), "SQLite format 3", 16) == 0;
+    const std::set<std::uint32_t> damaged(damagedPages.begin(), damagedPages.end());
     if (headerOk) {
         std::uint32_t ps = static_cast<std::uint32_t>(bytes[16] << 8 | bytes[17]);
         if (ps == 1) ps = 65536;
-        if (ps >= 512 && ps <= 65536 && (ps & (ps - 1)) == 0) return scan(bytes, ps, bytes[20], true, table).result;
+        if (ps >= 512 && ps <= 65536 && (ps & (ps - 1)) == 0) return scan(bytes, ps, bytes[20], true, table, damaged).result;
     }
     // Without a header the page size is not known: the size that reads most records wins.
     Scan best;
     for (const std::uint32_t ps : {4096u, 1024u, 2048u, 8192u, 16384u, 32768u, 65536u, 512u}) {
-        Scan s = scan(bytes, ps, 0, false, table);
+        Scan s = scan(bytes, ps, 0, false, table, damaged);
         if (s.score() > best.score()) best = std::move(s);
     }
     return best.result;

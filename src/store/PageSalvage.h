@@ -17,6 +17,9 @@ namespace orv::store {
 struct SalvagedRecord {
     std::int64_t rowId = 0;
     std::vector<Value> values;  // NULL, integer, real, text or blob as stored
+    // From a page that did not decode cleanly (a cell that would not decode, space on the page
+    // unaccounted for, a page SQLite's check names): its values may be altered.
+    bool doubtful = false;
 };
 
 struct SalvagedFile {
@@ -29,6 +32,7 @@ struct SalvagedFile {
     bool headerReadable = false;
 };
 
-SalvagedFile salvageTableFile(const std::filesystem::path& file, const std::string& table);
+// damagedPages: pages a check of the file named as damaged (their records are doubtful).
+SalvagedFile salvageTableFile(const std::filesystem::path& file, const std::string& table, const std::vector<std::uint32_t>& damagedPages = {});
 
 }  // namespace orv::store

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <map>
+#include <regex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -200,15 +201,29 @@ RepairResult Database::repair(std::string_view table) {
 
     // Copy every readable row into a fresh file; the damaged file is kept beside it.
     const std::vector<std::string> hadIndexes = unreadable ? std::vector<std::string>{} : presentIndexes(db_, d.name);
+    // The pages SQLite's own check names: their rows are kept, but counted as ones to check.
+    std::vector<std::uint32_t> damagedPages;
+    if (!unreadable) {
+        try {
+            static const std::regex pageRef(R"([Pp]age ([0-9]{1,10}))");
+            Statement st(db_, "PRAGMA " + quoteIdent(d.name) + ".integrity_check(1000)");
+            while (st.step()) {
+                const std::string line = st.column(0).asText();
+                for (std::sregex_iterator it(line.begin(), line.end(), pageRef), end; it != end; ++it)
+                    damagedPages.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1].str())));
+            }
+        } catch (const StoreError&) {
+        }
+    }
     const fs::path file = tableFile(d.name);
     if (!unreadable) detach(d.name);
-    const SalvagedFile salvaged = salvageTableFile(file, d.name);
+    const SalvagedFile salvaged = salvageTableFile(file, d.name, damagedPages);
 
     const fs::path fresh = stagedRepairFile(file);
     std::error_code ec;
     fs::remove(fresh, ec);
     fs::remove(fs::path(fresh.string() + "-journal"), ec);
-    std::int64_t kept = 0;
+    std::int64_t kept = 0, doubtful = 0;
     try {
         Connection out(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         auto run = [&](const std::string& sql) {
@@ -238,7 +253,11 @@ RepairResult Database::repair(std::string_view table) {
             ins.bind(1, Value(static_cast<long long>(record.rowId)));
             for (size_t i = 0; i < row->size(); ++i) ins.bind(static_cast<int>(i + 2), (*row)[i]);
             try {
-                if (!ins.step()) kept += sqlite3_changes(out.db);
+                if (!ins.step()) {
+                    const int n = sqlite3_changes(out.db);
+                    kept += n;
+                    if (record.doubtful) doubtful += n;
+                }
             } catch (const StoreError&) {
                 // a row that breaks a unique index cannot be kept
             }
@@ -290,6 +309,7 @@ RepairResult Database::repair(std::string_view table) {
     attach(d, file);
     result.kind = RepairResult::Rebuilt;
     result.rowsSaved = kept;
+    result.rowsDoubtful = doubtful;
     result.keptFile = keptFile;
     return result;
 }
@@ -307,6 +327,11 @@ RepairAttempt verifyAndRepair(Database& db, std::string_view table) {
     }
     a.done = db.repair(table);
     return a;
+}
+
+std::string doubtfulRowsText(std::int64_t rows) {
+    return "od tega je " + countText(rows, Rows) + " s strani datoteke, ki niso bile cele, zato so njihove vrednosti lahko spremenjene; " +
+           "te vrstice preverite.";
 }
 
 fs::path stagedRepairFile(const fs::path& tableFile) { return fs::path(tableFile.string() + ".nova"); }

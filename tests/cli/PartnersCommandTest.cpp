@@ -65,3 +65,56 @@ TEST_F(PartnersCommand, MissingFileAndWrongWordsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files that would lose or spoil the register: each refused with exit 2, with a Slovenian
+// message that names the line where there is one, and the register exactly as it was.
+struct HostileFile {
+    const char* name;
+    std::string bytes;
+    std::string expected;  // in the message
+};
+
+class HostilePartnerFile : public PartnersCommand, public ::testing::WithParamInterface<HostileFile> {};
+
+const std::string kHeader = "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n";
+
+std::string utf16le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+TEST_P(HostilePartnerFile, IsRefusedAndTheRegisterStaysAsItWas) {
+    const fs::path file = dir / "partnerji.csv";
+    std::ofstream(file, std::ios::binary) << GetParam().bytes;
+    const auto before = orv::store::Database::open(shared(), orv::store::DatabaseKind::Shared)->query("SELECT * FROM Partnerji ORDER BY Sifra").rows;
+    const auto r = runCli({"partners", "import", file.string(), "--shared", shared()});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.err.find(GetParam().expected), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\0'), std::string::npos) << "a control character was echoed";
+    EXPECT_EQ(orv::store::Database::open(shared(), orv::store::DatabaseKind::Shared)->query("SELECT * FROM Partnerji ORDER BY Sifra").rows, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostilePartnerFile,
+    ::testing::Values(HostileFile{"OnlyTheHeader", kHeader, "uvozite z možnostjo --allow-empty"},
+                      // line 2 in code page 1250 (0x8A Š), line 3 in UTF-8 (C5 A0 Š)
+                      HostileFile{"MixedEncodings", kHeader + "1;\"\x8A" "uster\";;;;;;;;;;;\r\n2;\"\xC5\xA0" "uster\";;;;;;;;;;;\r\n",
+                                  "Vrstica 3: vrstica je zapisana v UTF-8"},
+                      HostileFile{"Utf16", utf16le(kHeader + "1;\"A\";;;;;;;;;;;\r\n"), "Datoteka je v UTF-16; shranite jo kot UTF-8 ali Windows-1250."},
+                      HostileFile{"Utf16WithoutMark", utf16le(kHeader + "1;\"A\";;;;;;;;;;;\r\n").substr(2),
+                                  "Datoteka je v UTF-16; shranite jo kot UTF-8 ali Windows-1250."},
+                      HostileFile{"Nul", kHeader + "1;\"A" + std::string(1, '\0') + "B\";;;;;;;;;;;\r\n", "Vrstica 2: polje 2 vsebuje nedovoljen kontrolni znak (koda 0x00)"}),
+    [](const ::testing::TestParamInfo<HostileFile>& p) { return std::string(p.param.name); });
+
+TEST_F(PartnersCommand, AnEmptyFileEmptiesTheRegisterOnlyWhenAskedTo) {
+    const fs::path file = dir / "prazno.csv";
+    std::ofstream(file, std::ios::binary) << kHeader;
+    const auto r = runCli({"partners", "import", file.string(), "--shared", shared(), "--allow-empty"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(orv::store::Database::open(shared(), orv::store::DatabaseKind::Shared)->scalarInt("SELECT count(*) FROM Partnerji"), 0);
+}
+
+}  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 using namespace orv;
 using orv::test::runCli;
@@ -67,3 +70,60 @@ TEST_F(VerifyRepair, UnknownOptionsAreUsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs obresti-cli as a user without root (root reads any file whatever its mode).
+test::CliResult runCliAsUser(const std::vector<std::string>& args) {
+    if (::geteuid() != 0) return runCli(args);
+    std::vector<std::string> all{"--reuid=65534", "--regid=65534", "--clear-groups", OBRESTI_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    return test::runProgram("/usr/bin/setpriv", all);
+}
+
+void openToEveryone(const fs::path& root) {
+    fs::permissions(root, fs::perms::all);
+    for (const auto& e : fs::recursive_directory_iterator(root)) fs::permissions(e.path(), fs::perms::all);
+}
+
+}  // namespace
+
+// A table the user may not read, or a folder where its file should be: not damaged, so neither
+// verify nor repair touches anything; they say which file and why, and exit with 2.
+TEST_F(VerifyRepair, ATableTheUserMayNotReadIsNamedAndNothingIsWritten) {
+    openToEveryone(dir.path());
+    const fs::path partners = fs::path(shared()) / "Partnerji.dat";
+    fs::permissions(partners, fs::perms::none);
+    const fs::path rates = fs::path(shared()) / "TOM.dat";
+    const std::string tomBytes = [&] {
+        std::ifstream in(rates, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(shared())) before.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    for (const char* command : {"verify", "repair"}) {
+        const auto r = runCliAsUser({command, "--work", work(), "--shared", shared()});
+        EXPECT_EQ(r.status, 2) << command << r.out << r.err;
+        EXPECT_NE(r.err.find("Do datoteke " + partners.string() + " ni dostopa (dovoljenja)"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("poškodovan"), std::string::npos) << r.out;
+    }
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(shared())) after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "a file was made or removed";
+    EXPECT_EQ(fs::status(partners).permissions() & fs::perms::all, fs::perms::none);
+    fs::permissions(partners, fs::perms::owner_read | fs::perms::owner_write);
+    auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+    EXPECT_TRUE(db->verify("Partnerji").ok);
+}
+
+TEST_F(VerifyRepair, AFolderWhereATableFileShouldBeIsNamedInSlovenian) {
+    const fs::path partners = fs::path(shared()) / "Partnerji.dat";
+    fs::rename(partners, dir / "stran.dat");
+    fs::create_directory(partners);
+    const auto r = cli("repair");
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("Na mestu datoteke " + partners.string() + " je mapa"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(partners));
+}

@@ -90,6 +90,7 @@ protected:
         for (auto& [name, text] : pendingVersion) test::writeBytes(root / "srv" / name, subst(text));
         UpdateCheckSetup setup;
         setup.sharedDir = root / "Skupna";
+        setup.updaterDir = updaterDir();
         setup.download.baseUrl = baseUrl;
         setup.download.caFile = test::testCa() / "ca.pem";
         setup.settings.updaterPublicKey = publicKey;
@@ -106,6 +107,7 @@ protected:
         for (size_t at; (at = t.find("$BASE")) != std::string::npos;) t.replace(at, 5, baseUrl);
         return t;
     }
+    fs::path updaterDir() const { return root / "domov" / ".cache" / "orvena-rudivud" / "posodobitev"; }
     std::int64_t storedFileAge() { return work->scalarInt("SELECT FileAge FROM Config"); }
 
     TempDir root;
@@ -151,11 +153,24 @@ TEST_F(UpdateCheckTest, AnUpdaterWithTheGoodSignatureIsStartedAndTheVersionStore
     EXPECT_TRUE(run(true, key.publicBase64()));
     EXPECT_EQ(dialog.offered, "Na voljo je posodobitev: " + packedStampToDateTime(kInstalled + 1)->toString());
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], root / "Skupna" / "temp" / UpdaterFileName);
+    // Downloaded into the user's own folder, which no one else may enter, never into the share.
+    EXPECT_EQ(started[0], updaterDir() / UpdaterFileName);
     EXPECT_EQ(test::readBytes(started[0]), updaterBytes);
+    EXPECT_EQ(fs::status(updaterDir()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(root / "Skupna" / "temp"));
     EXPECT_TRUE(ended);
     EXPECT_EQ(storedFileAge(), kInstalled + 1);
     EXPECT_EQ(work->query("SELECT DatumVerzije FROM Config").rows.at(0).at(0).asDateTime(), packedStampToDateTime(kInstalled + 1));
+}
+
+TEST_F(UpdateCheckTest, AnUpdaterFolderOpenToOthersIsClosedBeforeTheDownload) {
+    Ed25519 key;
+    test::writeBytes(root / "srv" / (kUpdater + ".sig"), key.sign(updaterBytes));
+    fs::create_directories(updaterDir());
+    fs::permissions(updaterDir(), fs::perms::all);
+    serveVersion(versionFile(kInstalled + 1, "$BASE" + kUpdater));
+    EXPECT_TRUE(run(true, key.publicBase64()));
+    EXPECT_EQ(fs::status(updaterDir()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 struct Refusal {
@@ -181,7 +196,7 @@ TEST_P(UpdaterRefused, IsNotStartedTheUserIsToldWhyAndTheVersionIsOfferedAgain) 
     EXPECT_FALSE(run(true, publicKey));
     EXPECT_TRUE(started.empty());
     EXPECT_FALSE(ended);
-    EXPECT_EQ(messages.last(), signatureRefusalText(GetParam().expected, root / "Skupna" / "temp" / UpdaterFileName));
+    EXPECT_EQ(messages.last(), signatureRefusalText(GetParam().expected, updaterDir() / UpdaterFileName));
     EXPECT_EQ(storedFileAge(), kInstalled);
 }
 

@@ -196,7 +196,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RestoreKind,
                          ::testing::Values(KindCase{DatabaseKind::Working, "Pripisi"}, KindCase{DatabaseKind::Shared, "Placila"}));
 
 // Archives the restore must refuse, each against a shared database that must stay as it was.
-enum class Fault { Damaged, Truncated, WorkingArchiveNamedShared, Renamed, InFolderNamedShared, NotAZip, TableOfOtherKind };
+enum class Fault { Damaged, Truncated, WorkingArchiveNamedShared, Renamed, InFolderNamedShared, NotAZip, TableOfOtherKind, Bomb, ManifestOmitsATable,
+                   EntryNotInManifest };
+
+// Zips every file of `from` (sorted) into `archive`, deflated.
+void zipFolder(const fs::path& from, const fs::path& archive) {
+    Process zip({"/usr/bin/env", "python3", "-c",
+                 "import sys, os, zipfile\n"
+                 "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                 "for n in sorted(os.listdir(sys.argv[2])): z.write(os.path.join(sys.argv[2], n), n)\n"
+                 "z.close()\n",
+                 archive.string(), from.string()});
+    ASSERT_EQ(zip.wait(), 0);
+}
 
 class RefusedRestore : public ::testing::TestWithParam<Fault> {};
 
@@ -253,13 +265,43 @@ TEST_P(RefusedRestore, LeavesTheDatabaseByteForByteAsItWasAndUsable) {
             std::ofstream(out / "manifest.txt", std::ios::binary) << manifest;
             fs::copy_file(work / "Config.dat", out / "Config.dat");
             file = tmp / "VKopijaSkupna predelana.bkp";
+            zipFolder(out, file);
+            break;
+        }
+        case Fault::Bomb: {
+            // a few MB that inflate past any table of ours: refused before a byte is unpacked
+            file = tmp / "VKopijaSkupna bomba.bkp";
+            const fs::path out = tmp / "razpakirano";
+            unpackWithPython(good, out);
             Process zip({"/usr/bin/env", "python3", "-c",
                          "import sys, os, zipfile\n"
-                         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-                         "for n in sorted(os.listdir(sys.argv[2])): z.write(os.path.join(sys.argv[2], n), n)\n"
+                         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
+                         "for n in sorted(os.listdir(sys.argv[2])):\n"
+                         "    if n != 'Partnerji.dat': z.write(os.path.join(sys.argv[2], n), n)\n"
+                         "with z.open('Partnerji.dat', 'w', force_zip64=True) as f:\n"
+                         "    block = bytes(16 << 20)\n"
+                         "    for _ in range(140): f.write(block)\n"
                          "z.close()\n",
                          file.string(), out.string()});
             ASSERT_EQ(zip.wait(), 0);
+            break;
+        }
+        case Fault::ManifestOmitsATable:
+        case Fault::EntryNotInManifest: {
+            const fs::path out = tmp / "razpakirano";
+            unpackWithPython(good, out);
+            if (GetParam() == Fault::ManifestOmitsATable) {
+                // the archive still holds Partnerji.dat, but the description no longer lists it
+                std::string manifest = readAll(out / "manifest.txt");
+                const auto at = manifest.find("Partnerji,");
+                ASSERT_NE(at, std::string::npos) << manifest;
+                manifest.erase(at, 10);
+                std::ofstream(out / "manifest.txt", std::ios::binary) << manifest;
+            } else {
+                std::ofstream(out / "Dodatno.dat", std::ios::binary) << "ni tabela";
+            }
+            file = tmp / "VKopijaSkupna predelana.bkp";
+            zipFolder(out, file);
             break;
         }
     }
@@ -281,7 +323,8 @@ TEST_P(RefusedRestore, LeavesTheDatabaseByteForByteAsItWasAndUsable) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, RefusedRestore,
                          ::testing::Values(Fault::Damaged, Fault::Truncated, Fault::WorkingArchiveNamedShared, Fault::Renamed,
-                                           Fault::InFolderNamedShared, Fault::NotAZip, Fault::TableOfOtherKind));
+                                           Fault::InFolderNamedShared, Fault::NotAZip, Fault::TableOfOtherKind, Fault::Bomb,
+                                           Fault::ManifestOmitsATable, Fault::EntryNotInManifest));
 
 TEST(Restore, IsRefusedWhileAnotherProcessHasASharedTableOpen) {
     TempDir tmp;

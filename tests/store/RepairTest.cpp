@@ -1,11 +1,15 @@
 #include "TempDir.h"
 #include "store/Database.h"
+#include "store/StoreError.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orv::store;
@@ -179,4 +183,127 @@ TEST(Repair, AKilledRepairLeavesTheTableWholeAndIsFinishedByTheNext) {
         }
     }
     EXPECT_GT(kills, 5);
+}
+
+namespace {
+
+void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+void zero(const fs::path& file, std::streamoff at, size_t n) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    const std::string zeros(n, '\0');
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+}  // namespace
+
+// Only the file header is lost (the magic text, or the page size): the schema still stands on
+// page 1 behind it, so every row comes back, the first ones too, and none is counted doubtful.
+TEST(Repair, ALostFileHeaderLosesNoRow) {
+    struct Case {
+        const char* what;
+        std::streamoff at;
+        size_t n;
+        int rows;
+    };
+    for (const Case& c : {Case{"16-byte header zeroed, 400 partners", 0, 16, 400}, Case{"page size zeroed, 400 partners", 16, 2, 400},
+                          Case{"16-byte header zeroed, 3 partners", 0, 16, 3}, Case{"page size zeroed, 3 partners", 16, 2, 3}}) {
+        test::TempDir dir;
+        fillPartners(dir.path(), c.rows);
+        zero(dir / "Partnerji.dat", c.at, c.n);
+        auto db = Database::open(dir.path(), DatabaseKind::Shared);
+        EXPECT_FALSE(db->verify("Partnerji").ok) << c.what;
+        const RepairResult r = db->repair("Partnerji");
+        EXPECT_EQ(r.kind, RepairResult::Rebuilt) << c.what;
+        EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji"), c.rows) << c.what;
+        EXPECT_EQ(db->scalarInt("SELECT min(Sifra) FROM Partnerji"), 1) << c.what;
+        EXPECT_EQ(r.rowsDoubtful, 0) << c.what;
+        expectOnlyWrittenRows(*db, c.what);
+    }
+}
+
+// Bytes flipped at random across the file: some land in the pages' bookkeeping. Rows from such
+// pages are kept but counted, so the user knows which number of rows to check; a row whose
+// values came out changed is always among the counted ones or refused.
+TEST(Repair, RowsFromPagesThatDidNotDecodeCleanlyAreCounted) {
+    test::TempDir dir;
+    fillPartners(dir.path(), 400);
+    const fs::path file = dir / "Partnerji.dat";
+    const auto size = fs::file_size(file);
+    std::mt19937 gen(20261216);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        for (int i = 0; i < 50; ++i) {
+            const auto at = static_cast<std::streamoff>(4096 + gen() % (size - 4096));
+            f.seekg(at);
+            char c = 0;
+            f.read(&c, 1);
+            c = static_cast<char>(c ^ (1 << (gen() % 8)));
+            f.seekp(at);
+            f.write(&c, 1);
+        }
+    }
+    auto db = Database::open(dir.path(), DatabaseKind::Shared);
+    const RepairResult r = db->repair("Partnerji");
+    ASSERT_EQ(r.kind, RepairResult::Rebuilt);
+    const auto rows = db->query("SELECT Sifra, KNaziv, Kraj FROM Partnerji ORDER BY Sifra").rows;
+    long long altered = 0;
+    for (const auto& row : rows)
+        if (row[1].asText() != "Partner " + std::to_string(row[0].asInt()) + std::string(150, 'x') || row[2].asText() != "Ljubljana") ++altered;
+    EXPECT_GT(r.rowsDoubtful, 0);
+    EXPECT_GE(r.rowsDoubtful, altered) << "an altered row was not among the counted ones";
+    EXPECT_NE(doubtfulRowsText(r.rowsDoubtful).find("preverite"), std::string::npos);
+}
+
+// A file this process may not open (a folder in its place here; permissions are tested as a user
+// without root from the command line) is reported as such and never rebuilt empty.
+TEST(Repair, ATableThatCannotBeOpenedIsNotDamagedAndIsLeftAlone) {
+    test::TempDir dir;
+    fillPartners(dir.path(), 10);
+    fs::rename(dir / "Partnerji.dat", dir / "drugam.dat");
+    fs::create_directory(dir / "Partnerji.dat");
+    auto db = Database::open(dir.path(), DatabaseKind::Shared);
+    const VerifyReport v = db->verify("Partnerji");
+    EXPECT_FALSE(v.ok);
+    EXPECT_TRUE(v.inaccessible);
+    EXPECT_FALSE(v.damaged);
+    EXPECT_NE(v.problem.find("je mapa"), std::string::npos) << v.problem;
+    EXPECT_THROW(db->repair("Partnerji"), StoreError);
+    const RepairAttempt a = verifyAndRepair(*db, "Partnerji");
+    EXPECT_FALSE(a.done.has_value());
+    EXPECT_TRUE(fs::is_directory(dir / "Partnerji.dat"));
+    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_EQ(e.path().filename().string().find("poskodovana"), std::string::npos);
+}
+
+// What a killed process left in a database folder belongs to no one once it is gone: the next
+// opening removes it, and leaves alone what a live process is still using.
+TEST(Repair, LeftoversOfProcessesThatAreGoneAreRemovedOnOpening) {
+    test::TempDir dir;
+    fillPartners(dir.path(), 3);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    // A pid that no longer runs: a child that has exited and been reaped.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string deadTag = std::string(host) + "-" + std::to_string(gone) + "-0";
+    const std::string liveTag = std::string(host) + "-" + std::to_string(::getpid()) + "-7";
+    fs::create_directories(dir / (".obnova-" + deadTag));
+    writeFile(dir / (".obnova-" + deadTag) / "Partnerji.dat", "x");
+    fs::create_directories(dir / (".obnova-" + liveTag));
+    fs::create_directories(dir / (".obnova-" + std::to_string(gone) + "-3"));  // older name, without the host
+    // A super-journal whose journals are gone, and one of a commit still under way.
+    writeFile(dir / "obresti.glavna-mjDEAD0001", (dir / "Partnerji.dat-journal").string() + std::string(1, '\0'));
+    writeFile(dir / "Semafor.dat-journal", "");
+    writeFile(dir / "obresti.glavna-mjLIVE0002", (dir / "Semafor.dat-journal").string() + std::string(1, '\0'));
+    {
+        auto db = Database::open(dir.path(), DatabaseKind::Shared);
+        EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji"), 3);
+    }
+    EXPECT_FALSE(fs::exists(dir / (".obnova-" + deadTag)));
+    EXPECT_FALSE(fs::exists(dir / (".obnova-" + std::to_string(gone) + "-3")));
+    EXPECT_TRUE(fs::exists(dir / (".obnova-" + liveTag)));
+    EXPECT_FALSE(fs::exists(dir / "obresti.glavna-mjDEAD0001"));
+    EXPECT_TRUE(fs::exists(dir / "obresti.glavna-mjLIVE0002"));
 }
