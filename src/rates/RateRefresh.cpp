@@ -87,17 +87,41 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     return std::equal(ia, end, ib, end);
 }
 
-// Nothing of the download differs from what is in place: the same rows in every rate table and
-// the same news and version files (another workstation installed this very set a moment ago).
-bool alreadyInPlace(const DownloadRequest& request, const fs::path& sharedDir) {
-    for (const auto& name : request.files)
-        if (rateTableOfFile(name).empty() && !sameBytes(request.directory / name, store::targetFor(sharedDir, name))) return false;
+std::int64_t rowCount(store::Database& db, const std::string& table) {
+    return db.scalarInt("SELECT count(*) FROM \"" + table + "\".\"" + table + "\"");
+}
+
+// Compared under the install lock with what is in place. `emptied`: the rate tables the download
+// has no row of while the shared database has some (installed, they would take those rates
+// away from every workstation). `current`: nothing differs: the same rows in every rate table
+// and the same news and version files (another workstation installed this very set a moment ago).
+struct AgainstInPlace {
+    std::vector<std::string> emptied;
+    bool current = false;
+};
+
+AgainstInPlace compareWithInPlace(const DownloadRequest& request, const fs::path& sharedDir) {
+    AgainstInPlace r;
     auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+    auto fetched = store::Database::open(request.directory, store::DatabaseKind::Shared);
+    bool tablesThere = true;
     for (const auto& name : request.files) {
         const std::string table = rateTableOfFile(name);
-        if (!table.empty() && !shared->tableExists(table)) return false;
+        if (table.empty()) continue;
+        if (!shared->tableExists(table)) {
+            tablesThere = false;
+            continue;
+        }
+        if (fetched->tableExists(table) && rowCount(*fetched, table) == 0 && rowCount(*shared, table) > 0)
+            r.emptied.push_back(name + " : prenesena tabela " + table + " nima nobene vrstice, skupna baza pa jih ima " +
+                                std::to_string(rowCount(*shared, table)));
     }
-    return compareRateTables(*shared, request.directory, request.files).empty();
+    fetched.reset();
+    if (!r.emptied.empty() || !tablesThere) return r;
+    for (const auto& name : request.files)
+        if (rateTableOfFile(name).empty() && !sameBytes(request.directory / name, store::targetFor(sharedDir, name))) return r;
+    r.current = compareRateTables(*shared, request.directory, request.files).empty();
+    return r;
 }
 
 }  // namespace
@@ -128,7 +152,13 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
     std::unique_ptr<store::InstallLock> lock;
     try {
         lock = std::make_unique<store::InstallLock>(sharedDir);
-        if (alreadyInPlace(request, sharedDir)) return {K::AlreadyCurrent, {}};
+        const AgainstInPlace against = compareWithInPlace(request, sharedDir);
+        if (!against.emptied.empty()) {
+            std::string why;
+            for (const auto& e : against.emptied) why += (why.empty() ? "" : "; ") + request.baseUrl + e;
+            return refuse(K::Refused, why + ". Obrestne mere niso bile zamenjane.");
+        }
+        if (against.current) return {K::AlreadyCurrent, {}};
     } catch (const std::exception& e) {
         return refuse(K::InstallFailed, e.what());
     }

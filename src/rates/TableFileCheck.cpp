@@ -52,6 +52,11 @@ std::vector<TableFileProblem> verifyRateTableFiles(const fs::path& directory, co
             problems.push_back({name, table, "datoteka manjka"});
             continue;
         }
+        // An empty file would be made into an empty table wherever it is opened.
+        if (fs::file_size(file, ec) == 0) {
+            problems.push_back({name, table, "datoteka je prazna (0 bajtov)"});
+            continue;
+        }
         if (const std::string p = quickProblem(file); !p.empty()) problems.push_back({name, table, "datoteka ni veljavna tabela (" + p + ")"});
     }
     if (!problems.empty()) return problems;
@@ -77,11 +82,6 @@ std::vector<TableFileProblem> verifyRateTableFiles(const fs::path& directory, co
                                            field + "\" HAVING count(*) > 1 LIMIT 1");
                 if (!dup.rows.empty())
                     problems.push_back({name, table, "vrednost " + dup.rows[0][0].asText() + " v polju " + field + " se ponovi (indeks \"" + idx.name + "\")"});
-            }
-            // An empty table would take every rate away from every workstation.
-            if (db->scalarInt("SELECT count(*) FROM " + qualified) == 0) {
-                problems.push_back({name, table, "tabela nima nobene vrstice"});
-                continue;
             }
             if (table == "TOM" && db->scalarInt("SELECT count(*) FROM " + qualified + " WHERE \"TOM_DO\" IS NOT NULL") == 0)
                 problems.push_back({name, table, "tabela TOM nima nobene vrstice s končnim datumom"});

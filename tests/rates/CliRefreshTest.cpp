@@ -245,25 +245,24 @@ TEST_F(CliRefresh, TwoRefreshesAtOnceLeaveTheWholeOldOrTheWholeNewSet) {
     }
 }
 
-// What the server sends with no rows, or as an empty file, is never put in place: it would take
-// the rates away from every workstation.
+// What the server sends with no rows where the office has rates, or as an empty file, is never
+// put in place: it would take the rates away from every workstation.
 TEST_F(CliRefresh, AnEmptyServerTableIsNeverInstalled) {
     serveTablesOf(data() / "rates");
-    const std::string tom = test::readBytes(server() / "TOM.dat");
     fs::create_directories(root / "prazno");
-    test::writeBytes(root / "prazno" / "TOM.csv", "");
-    for (const char* t : {"ZOBREST", "ROBREST"}) fs::copy_file(data() / "rates" / (std::string(t) + ".csv"), root / "prazno" / (std::string(t) + ".csv"));
+    test::writeBytes(root / "prazno" / "ZOBREST.csv", "ODDAT;DODAT;STOPNJA\n");
+    for (const char* t : {"TOM", "ROBREST"}) fs::copy_file(data() / "rates" / (std::string(t) + ".csv"), root / "prazno" / (std::string(t) + ".csv"));
     rates::exportRateTablesFromCsv(root / "prazno", root / "prazno-dat");
-    for (const std::string& served : {std::string(), test::readBytes(store::findFileNoCase(root / "prazno-dat", "TOM.dat"))}) {
-        test::writeBytes(server() / "TOM.dat", served);
+    for (const std::string& served : {std::string(), test::readBytes(store::findFileNoCase(root / "prazno-dat", "Zobrest.dat"))}) {
+        test::writeBytes(store::findFileNoCase(server(), "Zobrest.dat"), served);
         test::HttpsServer srv(server());
         const auto r = refresh(srv, "server");
         EXPECT_EQ(r.status, 2) << r.out;
-        EXPECT_THAT(r.err, HasSubstr("TOM.dat : prenesena tabela TOM ni veljavna"));
+        EXPECT_THAT(r.err, HasSubstr("Zobrest.dat : prenesena tabela ZOBREST n"));
+        EXPECT_THAT(r.err, HasSubstr("niso bile zamenjane"));
         EXPECT_EQ(snapshot(), before_);
         expectNoDownloadsLeft();
     }
-    test::writeBytes(server() / "TOM.dat", tom);
 }
 
 TEST_F(CliRefresh, AMalformedEcbResponseIsRefusedAndTheTablesStayUntouched) {

@@ -165,3 +165,12 @@ TEST(ErrorText, TheStoreExplainsWhatSqliteReports) {
 }
 
 }  // namespace
+
+// A table file replaced under an open connection (a restore on another workstation) is not a
+// read-only folder: the text says what happened.
+TEST(ErrorText, AFileReplacedUnderneathIsNotCalledReadOnly) {
+    const std::string t = explainSqliteError(SQLITE_READONLY_DBMOVED, "attempt to write a readonly database");
+    EXPECT_NE(t.find("zamenjala druga delovna postaja"), std::string::npos) << t;
+    EXPECT_EQ(t.find("samo za branje"), std::string::npos) << t;
+    EXPECT_NE(t.find("(attempt to write a readonly database)"), std::string::npos) << t;
+}

@@ -1,6 +1,7 @@
 // The partner register and its file, on real table files in a temporary directory.
 #include "Process.h"
 #include "TempDir.h"
+#include "core/ErrorText.h"
 #include "records/PartnerFile.h"
 #include "records/Partners.h"
 #include "store/DataSet.h"
@@ -215,7 +216,10 @@ TEST_F(PartnerRegister, ImportWhileAnotherProcessHasTheTableOpenIsRefused) {
         FAIL() << "imported";
     } catch (const store::StoreError& e) {
         EXPECT_EQ(e.code(), store::ErrorCode::AccessDenied);
-        EXPECT_EQ(partnerFileErrorText(std::current_exception()), "Ne morem uporabiti tabele Partnerji");
+        // the fixed text, then what happened in the words the restore refusal uses
+        EXPECT_EQ(partnerFileErrorText(std::current_exception()),
+                  "Ne morem uporabiti tabele Partnerji: tabelo Partnerji ima odprto drug program ali delovna postaja; uvoz ni mogoč, dokler je "
+                  "vsi ne zaprejo.");
     }
     peer.kill();
     EXPECT_EQ(importPartners(*shared, dir / "p.csv"), 1u);
@@ -229,7 +233,12 @@ TEST_F(PartnerRegister, ExportRefusesATextCodePage1250CannotHold) {
 
 TEST(PartnerFileErrors, DatabaseErrorsAreNamedByTheirNumber) {
     EXPECT_EQ(partnerFileErrorText(std::make_exception_ptr(store::StoreError(store::ErrorCode::KeyViolation, "x"))),
-              "Unknown or unexpected database engine error 9729");
+              "Unknown or unexpected database engine error 9729\nx");
+    // a full disk says so, in Slovenian with the engine's words after it
+    const std::string full = explainSqliteError(13, "database or disk is full");
+    EXPECT_EQ(partnerFileErrorText(std::make_exception_ptr(store::StoreError(store::ErrorCode::General, "Transakcije ni mogoče potrditi: " + full))),
+              "Unknown or unexpected database engine error 11949\nTransakcije ni mogoče potrditi: Na disku z bazo ni več prostora. Sprostite "
+              "prostor in poskusite znova. (database or disk is full)");
     EXPECT_EQ(partnerFileErrorText(std::make_exception_ptr(std::bad_alloc())), "Unknown or unexpected error has occurred");
 }
 

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <sstream>
 
@@ -349,3 +351,31 @@ TEST(Restore, IsRefusedWhileAnotherProcessHasASharedTableOpen) {
 }
 
 }  // namespace
+
+// A backup killed half-way leaves its snapshots and its unfinished archive (hidden, beside the
+// backup); the next backup into that folder removes them once their process is gone.
+TEST(Backup, WhatAKilledBackupLeftIsRemovedByTheNextOneIntoTheFolder) {
+    TempDir tmp;
+    const fs::path shared = makeShared(tmp / "Skupna", 2);
+    const fs::path folder = tmp / "kopije";
+    fs::create_directories(folder);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::string(host) + "-" + std::to_string(gone);
+    const std::string live = std::string(host) + "-" + std::to_string(::getpid());
+    const std::vector<std::string> leftovers{".VKopijaSkupna 1.1.2026 ob 1-00-00.bkp.tabele-" + dead + "-0",
+                                             ".VKopijaSkupna 1.1.2026 ob 1-00-00.bkp.nova-" + dead + "-1",
+                                             ".VKopijaSkupna 1.1.2026 ob 1-00-00.bkp.nova-" + dead + "-1.aB3xYz"};
+    fs::create_directories(folder / leftovers[0]);
+    std::ofstream(folder / leftovers[0] / "Partnerji.dat") << "x";
+    std::ofstream(folder / leftovers[1]) << "PK";
+    std::ofstream(folder / leftovers[2]) << "PK";
+    const std::string stillWritten = ".VKopijaSkupna 1.1.2026 ob 1-00-01.bkp.nova-" + live + "-9";
+    std::ofstream(folder / stillWritten) << "PK";
+    backupOf(shared, DatabaseKind::Shared, folder);
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(folder / stillWritten));
+}
