@@ -24,7 +24,7 @@ int runInit(const Context& ctx);
 int runExportRates(const Context& ctx);
 int runPlan(const Context& ctx);
 int runCalc(const Context& ctx);
-// 0 every table sound, 3 a table is damaged (verify) or still damaged (repair).
+// 0 every table sound, 3 a table is damaged (verify) or still damaged (repair), 2 a table file cannot be opened or read (nothing done).
 int runVerify(const Context& ctx);
 int runRepair(const Context& ctx);
 // partners export|import FILE [--shared DIR]: the partner file (records/PartnerFile.h).

@@ -96,13 +96,13 @@ const std::vector<CommandHelp>& commandHelp() {
         {"verify", "verify [--work DIR] [--shared DIR]", "preveri vse tabele obeh baz",
          "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
          "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
-         "Status: 0 vse v redu, 3 najdena poškodba.\n"
+         "Status: 0 vse v redu, 3 najdena poškodba, 2 datoteke tabele ni mogoče odpreti ali prebrati (nič ni preverjeno).\n"
          "Primer:\n"
          "  obresti-cli verify --shared /srv/obresti/Skupna\n"},
         {"repair", "repair [--work DIR] [--shared DIR]", "popravi poškodovane tabele, ki jih nihče drug nima odprtih",
          "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
          "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
-         "Status: 0 vse v redu, 3 poškodba ostaja.\n"
+         "Status: 0 vse v redu, 3 poškodba ostaja, 2 datoteke tabele ni mogoče odpreti ali prebrati (nič ni spremenjeno).\n"
          "Primer:\n"
          "  obresti-cli repair --shared /srv/obresti/Skupna\n"},
         {"partners", "partners export|import DATOTEKA [--shared DIR] [--allow-empty]", "partnerji v datoteko CSV ali iz nje",

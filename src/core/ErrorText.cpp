@@ -1,5 +1,8 @@
 #include "core/ErrorText.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace orv {
 namespace {
 
@@ -132,7 +135,33 @@ std::string explained(const char* sentence, const std::string& original) {
     return sentence ? withOriginal(sentence, original) : original;
 }
 
+const char* systemSentence(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT: return "na disku ni več prostora (ali je porabljena kvota); sprostite prostor in poskusite znova";
+        case EACCES:
+        case EPERM: return "ni dovoljenja; preverite dovoljenja datoteke in mape";
+        case EROFS: return "disk je samo za branje";
+        case ENOENT: return "datoteka ali mapa ne obstaja";
+        case ENOTDIR: return "del poti ni mapa";
+        case EISDIR: return "na tem mestu je mapa";
+        case EEXIST: return "datoteka že obstaja";
+        case EBUSY:
+        case ETXTBSY: return "datoteko pravkar uporablja drug program";
+        case EIO: return "napaka pri branju ali pisanju diska ali omrežja";
+        case EMFILE:
+        case ENFILE: return "odprtih je preveč datotek";
+        default: return nullptr;
+    }
+}
+
 }  // namespace
+
+std::string explainSystemError(int err) {
+    const char* sentence = systemSentence(err);
+    const std::string original = std::strerror(err);
+    return sentence ? std::string(sentence) + " (" + original + ")" : original;
+}
 
 std::string explainSqliteError(int primaryCode, const std::string& original) {
     // The file was replaced under an open connection (a restore or a rate refresh on another

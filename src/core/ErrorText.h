@@ -32,6 +32,10 @@ inline constexpr int UnsupportedProtocol = 1, UrlMalformat = 3, CouldntResolvePr
 std::string explainSqliteError(int primaryCode, const std::string& original);
 std::string explainCurlError(int curlCode, const std::string& original);
 
+// The same for an error of the operating system (errno): a full disk, a missing permission, a
+// read-only disk, … get their sentence; strerror's text follows in parentheses.
+std::string explainSystemError(int err);
+
 // The same for an HTTP status other than 200 from the server, and for the answer of a proxy
 // that refused to open the tunnel (its CONNECT status). original is the status line.
 std::string explainHttpStatus(int status, const std::string& original);

@@ -1,4 +1,5 @@
 #include "records/PartnerFile.h"
+#include "core/ErrorText.h"
 #include "core/Count.h"
 
 #include "core/Cp1250.h"
@@ -84,7 +85,7 @@ void exportPartners(store::Database& shared, const fs::path& file) {
     fs::rename(temp, file, ec);
     if (ec) {
         fs::remove(temp, ec);
-        throw PartnerFileError(0, "Datoteke " + file.string() + " ni mogoče zapisati: " + ec.message());
+        throw PartnerFileError(0, "Datoteke " + file.string() + " ni mogoče zapisati: " + explainSystemError(ec.value()));
     }
 }
 

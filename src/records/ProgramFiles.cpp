@@ -1,4 +1,5 @@
 #include "records/ProgramFiles.h"
+#include "core/ErrorText.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -14,14 +15,14 @@ std::vector<std::string> installProgramFiles(const fs::path& programDir, const f
     std::error_code ec;
     const fs::path target = reportProjectPath(programDir);
     fs::create_directories(programDir / "Izpisi" / "Eposta", ec);
-    if (ec) throw std::runtime_error("Ne morem ustvariti " + (programDir / "Izpisi" / "Eposta").string() + " (" + ec.message() + ")");
+    if (ec) throw std::runtime_error("Ne morem ustvariti " + (programDir / "Izpisi" / "Eposta").string() + " (" + explainSystemError(ec.value()) + ")");
     if (!fs::exists(target)) {
         const fs::path source = dataDir / "Izpisi" / "ObrestiRep.rav";
         // copied under a temporary name and renamed, so a file under the real name is whole
         const fs::path staged = target.string() + ".nov";
         fs::copy_file(source, staged, fs::copy_options::overwrite_existing, ec);
         if (!ec) fs::rename(staged, target, ec);
-        if (ec) throw std::runtime_error("Datoteke " + target.string() + " ni mogoče zapisati (" + ec.message() + ")");
+        if (ec) throw std::runtime_error("Datoteke " + target.string() + " ni mogoče zapisati (" + explainSystemError(ec.value()) + ")");
         written.push_back(target.string());
     }
     return written;

@@ -1,4 +1,5 @@
 #include "store/Backup.h"
+#include "core/ErrorText.h"
 
 #include "core/Constants.h"
 #include "core/Text.h"
@@ -61,7 +62,7 @@ struct ScratchDir {
         std::error_code ec;
         fs::remove_all(path, ec);
         fs::create_directories(path, ec);
-        if (ec) throw BackupError("Ne morem ustvariti " + path.string() + " (" + ec.message() + ")");
+        if (ec) throw BackupError("Ne morem ustvariti " + path.string() + " (" + explainSystemError(ec.value()) + ")");
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -283,6 +284,8 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
 
     std::vector<std::string> readable, raw;
     for (const TableDef* d : tablesOf(db.kind())) {
+        // A table that cannot be read is not left out silently: a copy without it is no copy of the database.
+        if (const auto why = db.accessProblem(d->name)) throw BackupError(*why);
         if (db.tableExists(d->name)) readable.push_back(d->name);
         else if (db.isDamaged(d->name)) {
             if (!keepUnreadable) throw BackupError("Datoteka tabele \"" + d->name + "\" je poškodovana.");
@@ -306,7 +309,7 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
     for (const auto& t : raw) {
         std::error_code ec;
         fs::copy_file(db.tableFile(t), scratch.path / (t + ".dat"), fs::copy_options::overwrite_existing, ec);
-        if (ec) throw BackupError("Datoteke tabele \"" + t + "\" ni mogoče kopirati: " + ec.message());
+        if (ec) throw BackupError("Datoteke tabele \"" + t + "\" ni mogoče kopirati: " + explainSystemError(ec.value()));
     }
     for (const TableDef* d : tablesOf(db.kind()))
         if (std::find(readable.begin(), readable.end(), d->name) != readable.end() || std::find(raw.begin(), raw.end(), d->name) != raw.end())
@@ -349,7 +352,7 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
     fs::rename(temp, file, ec);
     if (ec) {
         fs::remove(temp, ec);
-        throw BackupError("Datoteke " + file.string() + " ni mogoče zapisati: " + ec.message());
+        throw BackupError("Datoteke " + file.string() + " ni mogoče zapisati: " + explainSystemError(ec.value()));
     }
     return m;
 }
@@ -415,7 +418,7 @@ std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const fs::path& archiv
     r->staging_ = uniqueBeside(r->directory_, "obnova");
     fs::remove_all(r->staging_, ec);
     fs::create_directories(r->staging_, ec);
-    if (ec) throw BackupError("Ne morem ustvariti " + r->staging_.string() + " (" + ec.message() + ")");
+    if (ec) throw BackupError("Ne morem ustvariti " + r->staging_.string() + " (" + explainSystemError(ec.value()) + ")");
     for (const auto& t : m.tables) {
         const std::string entry = t + ".dat";
         std::FILE* out = std::fopen((r->staging_ / entry).c_str(), "wb");

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 namespace orv::store {
 namespace {
 
-std::string sysText(int err) { return std::strerror(err); }
+std::string sysText(int err) { return explainSystemError(err); }
 
 constexpr std::string_view StagedMark = ".nova-";
 

@@ -1,4 +1,5 @@
 #include "store/LockFile.h"
+#include "core/ErrorText.h"
 
 #include "core/Text.h"
 #include "store/StoreError.h"
@@ -14,7 +15,7 @@ LockFile::LockFile(const std::filesystem::path& directory) {
     const auto path = directory / FileName;
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
-        throw StoreError(ErrorCode::AccessDenied, "Datoteke zaklepov ni mogoče odpreti: " + path.string() + " (" + std::strerror(errno) + ")");
+        throw StoreError(ErrorCode::AccessDenied, "Datoteke zaklepov ni mogoče odpreti: " + path.string() + " (" + explainSystemError(errno) + ")");
 }
 
 LockFile::~LockFile() {
@@ -31,7 +32,7 @@ bool LockFile::tryLock(std::int64_t offset, bool exclusive) {
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EACCES) return false;
-        throw StoreError(ErrorCode::AccessDenied, std::string("Zaklepanje ni uspelo: ") + std::strerror(errno));
+        throw StoreError(ErrorCode::AccessDenied, std::string("Zaklepanje ni uspelo: ") + explainSystemError(errno));
     }
     return true;
 }

@@ -137,6 +137,20 @@ TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
     EXPECT_EQ(shown("Sifra"), QStringLiteral("30"));
 }
 
+// A file with only its header line would delete every partner: asked about on its own, and only
+// a second Yes empties the register.
+TEST_F(PartnersPage, AFileWithoutPartnersEmptiesTheRegisterOnlyAfterItsOwnQuestion) {
+    writeBytes(inst.root() / "p.csv", Header);
+    page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst.root() / "p.csv").string()); };
+    s.messages.answers = {Answer::Yes, Answer::No};
+    page().BtUvozClick();
+    EXPECT_EQ(s.messages.texts().back(), QString::fromUtf8(records::EmptyImportQuestion));
+    EXPECT_EQ(partners(), 2);
+    s.messages.answers = {Answer::Yes, Answer::Yes};
+    page().BtUvozClick();
+    EXPECT_EQ(partners(), 0);
+}
+
 TEST_F(PartnersPage, MalformedFileIsRefusedBeforeTheQuestion) {
     const fs::path table = shared().tableFile("Partnerji");
     const std::string before = bytesOf(table);

@@ -320,3 +320,21 @@ TEST(Startup, ASharedTableAnotherWorkstationHasOpenIsNotRepaired) {
         << again.messages.texts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(again.form->context().state.startFailed);
 }
+
+// A folder where a shared table file should be (as a share's permissions would also do): not
+// damage. Start-up stops with a message that names the file and the cause, and nothing is
+// rebuilt for the other workstations.
+TEST(Startup, ATableFileThatCannotBeOpenedStopsStartUpAndIsNeverRebuilt) {
+    Installation inst;
+    const fs::path partners = inst.sharedDir() / "Partnerji.dat";
+    fs::rename(partners, inst.root() / "Partnerji.stran");
+    fs::create_directory(partners);
+    Started s;
+    TForm1& form = s.start(inst.environment());
+    EXPECT_TRUE(form.context().state.startFailed);
+    const QString shown = s.messages.texts().join(QStringLiteral(" | "));
+    EXPECT_TRUE(shown.contains(QString::fromStdString("Na mestu datoteke " + partners.string() + " je mapa"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("popravljene"))) << shown.toStdString();
+    EXPECT_TRUE(fs::is_directory(partners));
+    for (const auto& e : fs::directory_iterator(inst.sharedDir())) EXPECT_EQ(e.path().filename().string().find("Partnerji.dat."), std::string::npos);
+}

@@ -118,3 +118,33 @@ TEST_F(PartnersCommand, AnEmptyFileEmptiesTheRegisterOnlyWhenAskedTo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The disk fills up while the import writes (every write from the n-th on fails with ENOSPC,
+// injected by strace): the message says so in Slovenian with SQLite's words after it, not what
+// a rollback after the fact said, and the register is as it was.
+TEST_F(PartnersCommand, ADiskThatFillsUpDuringTheImportIsNamedAndLosesNothing) {
+    const fs::path file = dir / "veliko.csv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << kHeader;
+        for (int i = 1; i <= 3000; ++i) out << i << ";\"Partner " << i << std::string(200, 'x') << "\";;;;;;;;;;;\r\n";
+    }
+    const std::string sql = "SELECT Sifra, KNaziv FROM Partnerji ORDER BY Sifra";
+    const auto before = orv::store::Database::open(shared(), orv::store::DatabaseKind::Shared)->query(sql).rows;
+    bool sawFull = false;
+    for (const int n : {3, 10, 40}) {
+        const auto r = orv::test::runProgram("/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64,write", "-e",
+                                                                "inject=pwrite64:error=ENOSPC:when=" + std::to_string(n) + "+", OBRESTI_CLI,
+                                                                "partners", "import", file.string(), "--shared", shared()});
+        if (r.status == 0) continue;  // the injection came after the last write
+        sawFull = true;
+        EXPECT_NE(r.err.find("Na disku z bazo ni več prostora"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("no transaction is active"), std::string::npos) << r.err;
+        EXPECT_EQ(orv::store::Database::open(shared(), orv::store::DatabaseKind::Shared)->query(sql).rows, before) << "at write " << n;
+    }
+    EXPECT_TRUE(sawFull);
+}
+
+}  // namespace

@@ -367,6 +367,9 @@ protected:
         for (const char* t : {"ZOBREST", "TOM", "ROBREST"}) fs::copy_file(data / "rates" / (std::string(t) + ".csv"), root / "csv" / (std::string(t) + ".csv"));
         std::string zom = test::readBytes(root / "csv" / "ZOBREST.csv");
         test::writeBytes(root / "csv" / "ZOBREST.csv", zom + (zom.back() == '\n' ? "" : "\n") + "2027-01-01;2027-06-30;10.5\n");
+        // The server has the R row this office has (a server without it would take it away, and is refused).
+        std::string r = test::readBytes(root / "csv" / "ROBREST.csv");
+        test::writeBytes(root / "csv" / "ROBREST.csv", r + (r.back() == '\n' ? "" : "\n") + "1992-03-28;1992-03-31;20.1\n");
         exportRateTablesFromCsv(root / "csv", serverRoot());
         test::writeBytes(serverRoot() / "OrvenaNovice.txt", "novice\n");
         test::writeBytes(serverRoot() / "Verzija.txt", "verzija\n");

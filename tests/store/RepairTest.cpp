@@ -25,10 +25,10 @@ void fillPartners(const fs::path& dir, int n) {
     db->insertRows("Partnerji", {"KNaziv", "Kraj"}, rows);
 }
 
-void scribble(const fs::path& file, std::streamoff at, size_t n) {
+void scribble(const fs::path& file, std::streamoff at, size_t n, char fill = '\xA5') {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(at);
-    const std::string junk(n, '\xA5');
+    const std::string junk(n, fill);
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
@@ -189,12 +189,7 @@ namespace {
 
 void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
-void zero(const fs::path& file, std::streamoff at, size_t n) {
-    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(at);
-    const std::string zeros(n, '\0');
-    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-}
+void zero(const fs::path& file, std::streamoff at, size_t n) { scribble(file, at, n, '\0'); }
 
 }  // namespace
 
