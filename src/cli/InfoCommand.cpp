@@ -20,8 +20,9 @@ void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const 
     for (const store::TableDef* def : store::tablesOf(kind)) {
         char line[160];
         if (!db->tableExists(def->name)) {
-            std::snprintf(line, sizeof line, "  %-12s  (ni datoteke)", def->name.c_str());
-            std::cout << line << "\n";
+            std::snprintf(line, sizeof line, "  %-12s  ", def->name.c_str());
+            const auto why = db->accessProblem(def->name);
+            std::cout << line << (why ? "(ni dostopa) " + *why : db->isDamaged(def->name) ? "(datoteka je poškodovana)" : "(ni datoteke)") << "\n";
             continue;
         }
         const auto rows = db->scalarInt("SELECT count(*) FROM \"" + def->name + "\"");

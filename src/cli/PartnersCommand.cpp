@@ -26,7 +26,7 @@ int runPartners(const Context& ctx) {
     const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
     if (!fs::is_directory(shared)) throw Refused("Skupne baze ni: " + shared.string());
     auto db = store::Database::open(shared, store::DatabaseKind::Shared);
-    if (!db->tableExists("Partnerji")) throw Refused("V skupni bazi " + shared.string() + " ni tabele Partnerji.");
+    if (!db->tableExists("Partnerji")) throw Refused(store::tableUnavailableText(*db, "Partnerji"));
     try {
         if (import) {
             const size_t n = records::importPartners(*db, file, args.flag("allow-empty"));

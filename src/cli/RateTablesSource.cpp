@@ -47,7 +47,7 @@ void RateTablesSource::load(calc::RateSet& set, const std::vector<std::string>& 
         if (!shared_) shared_ = store::Database::open(sharedDir_, store::DatabaseKind::Shared);
         for (const auto& t : missing)
             if (!shared_->tableExists(t))
-                throw store::StoreError(store::ErrorCode::NoSuchTable, "V skupni bazi " + sharedDir_.string() + " ni tabele " + t + ".");
+                throw Refused(store::tableUnavailableText(*shared_, t));
         calc::loadRatesInto(fresh, *shared_, missing);
     }
     for (const auto& t : missing) {

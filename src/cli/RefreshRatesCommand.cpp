@@ -134,7 +134,7 @@ int fromEcb(const fs::path& sharedDir, const rates::DownloadSettings& settings, 
     }
     auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
     if (!shared->tableExists("ZOBREST"))
-        throw store::StoreError(store::ErrorCode::NoSuchTable, "V skupni bazi " + sharedDir.string() + " ni tabele ZOBREST.");
+        throw Refused(store::tableUnavailableText(*shared, "ZOBREST"));
     const rates::ZomDerivation d = rates::deriveZom(fetched.series, rates::readExistingZom(*shared), SystemClock().today());
     for (const auto& [have, derived] : d.differing) std::cout << "Opozorilo: " << rates::differingZomText(have, derived) << "\n";
     if (d.missing.empty()) {

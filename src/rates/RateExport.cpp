@@ -76,7 +76,7 @@ std::vector<ExportedTable> exportRateTablesFromShared(const fs::path& sharedDir,
     auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
     std::vector<RateCsv> tables;
     for (const auto& [file, table] : exportedFiles()) {
-        if (!shared->tableExists(table)) throw std::runtime_error("V skupni bazi " + sharedDir.string() + " ni tabele " + table + ".");
+        if (!shared->tableExists(table)) throw std::runtime_error(store::tableUnavailableText(*shared, table));
         const store::TableDef& def = shared->def(table);
         RateCsv csv;
         csv.table = def.name;

@@ -62,6 +62,12 @@ std::optional<std::string> fileAccessProblem(const fs::path& file) {
     return std::nullopt;
 }
 
+std::string tableUnavailableText(const Database& db, std::string_view table) {
+    if (const auto why = db.accessProblem(table)) return *why;
+    return std::string(db.kind() == DatabaseKind::Working ? "V delovni bazi " : "V skupni bazi ") + db.directory().string() + " ni tabele " +
+           std::string(table) + ".";
+}
+
 fs::path findTableFile(const fs::path& directory, std::string_view table) {
     return findFileNoCase(directory, std::string(table) + ".dat");
 }

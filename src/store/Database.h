@@ -183,6 +183,10 @@ private:
 
 // Finds <table>.dat in a directory whatever the letter case on disk.
 std::filesystem::path findTableFile(const std::filesystem::path& directory, std::string_view table);
+// What to tell when a table is not there to use: the reason its file cannot be opened or read,
+// or "V skupni bazi <dir> ni tabele <T>." (delovni for the working database) when it has no file.
+std::string tableUnavailableText(const Database& db, std::string_view table);
+
 // Why a table file cannot be opened for reading (permissions, a folder or something other than a
 // file in its place), in Slovenian with the system's text; nullopt when it can.
 std::optional<std::string> fileAccessProblem(const std::filesystem::path& file);
