@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "records/Installation.h"
 #include "records/ProgramFiles.h"
+#include "store/StoreError.h"
 
 #include <iostream>
 
@@ -13,7 +14,14 @@ int runInit(const Context& ctx) {
     const std::filesystem::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
     const std::filesystem::path data = args.get("data") ? std::filesystem::path(*args.get("data")) : records::findDataDir(ctx.programDir);
     checkInstallationData(data);
-    const auto report = records::provisionInstallation(work, shared, data);
+    records::ProvisionReport report;
+    try {
+        report = records::provisionInstallation(work, shared, data);
+    } catch (const store::StoreError& e) {
+        // A table file that cannot be opened or read, or one another workstation holds: nothing was written.
+        if (e.code() == store::ErrorCode::AccessDenied) throw Refused(e.what());
+        throw;
+    }
     std::cout << "Delovna baza: " << std::filesystem::absolute(work).string() << "\n";
     std::cout << "Skupna baza:  " << std::filesystem::absolute(shared).string() << "\n";
     if (report.filled.empty()) std::cout << "Namestitev je že pripravljena; nič ni bilo spremenjeno.\n";

@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "rates/RateCsv.h"
 #include "store/Database.h"
+#include "store/StoreError.h"
 
 #include <fstream>
 #include <sstream>
@@ -80,9 +81,28 @@ fs::path findDataDir(const fs::path& programDir) {
     throw std::runtime_error("Namestitvenih podatkov (mapa data z obrestnimi merami) ni mogoče najti.");
 }
 
+namespace {
+
+// A table file that is there but cannot be opened or read is never made afresh or filled: the
+// installation stops and names it before anything is written.
+void refuseUnreadableTables(const store::Database& db) {
+    std::string why;
+    for (const store::TableDef* def : store::tablesOf(db.kind()))
+        if (const auto problem = db.accessProblem(def->name)) why += (why.empty() ? "" : "\n") + *problem;
+    if (!why.empty()) throw store::StoreError(store::ErrorCode::AccessDenied, why);
+}
+
+}  // namespace
+
 ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& sharedDir, const fs::path& dataDir) {
     ProvisionReport report;
     auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared, true);
+    refuseUnreadableTables(*shared);
+    {
+        // Checked before the shared database is written, so both are refused or neither.
+        auto work = store::Database::open(workDir, store::DatabaseKind::Working, true);
+        refuseUnreadableTables(*work);
+    }
     shared->createSharedIndexes();
     for (const auto& csv : rates::readRateDirectory(dataDir / "rates")) {
         if (csv.rows.empty() || !empty(*shared, csv.table)) continue;

@@ -89,7 +89,7 @@ void openToEveryone(const fs::path& root) {
 }  // namespace
 
 // A table the user may not read, or a folder where its file should be: not damaged, so neither
-// verify nor repair touches anything; they say which file and why, and exit with 2.
+// verify, repair nor init touches anything; they say which file and why, and exit with 2.
 TEST_F(VerifyRepair, ATableTheUserMayNotReadIsNamedAndNothingIsWritten) {
     openToEveryone(dir.path());
     const fs::path partners = fs::path(shared()) / "Partnerji.dat";
@@ -102,8 +102,15 @@ TEST_F(VerifyRepair, ATableTheUserMayNotReadIsNamedAndNothingIsWritten) {
     std::vector<std::string> before;
     for (const auto& e : fs::directory_iterator(shared())) before.push_back(e.path().filename().string());
     std::sort(before.begin(), before.end());
-    for (const char* command : {"verify", "repair"}) {
-        const auto r = runCliAsUser({command, "--work", work(), "--shared", shared()});
+    for (const char* command : {"verify", "repair", "init", "info"}) {
+        std::vector<std::string> args{command, "--work", work(), "--shared", shared()};
+        if (std::string(command) == "init") args.insert(args.end(), {"--data", OBRESTI_DATA});
+        const auto r = runCliAsUser(args);
+        if (std::string(command) == "info") {
+            // info only lists: the table is named with the cause, not as missing
+            EXPECT_NE(r.out.find("(ni dostopa) Do datoteke " + partners.string()), std::string::npos) << r.out;
+            continue;
+        }
         EXPECT_EQ(r.status, 2) << command << r.out << r.err;
         EXPECT_NE(r.err.find("Do datoteke " + partners.string() + " ni dostopa (dovoljenja)"), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("poškodovan"), std::string::npos) << r.out;
