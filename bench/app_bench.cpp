@@ -61,9 +61,9 @@ void StartToFirstShownWindow(benchmark::State& state) {
     NoSettings settings;
     SilentMessages messages;
     for (auto _ : state) {
-        auto form = std::make_unique<TForm1>(clock, settings, messages, AppEnvironment{inst.root / "program", inst.root / "station", {}});
+        auto form = std::make_unique<MainWindow>(clock, settings, messages, AppEnvironment{inst.root / "program", inst.root / "station", {}});
         bool shown = false;
-        QObject::connect(form.get(), &TForm1::formShown, [&] { shown = true; });
+        QObject::connect(form.get(), &MainWindow::formShown, [&] { shown = true; });
         form->InitApplication();
         form->show();
         while (!shown) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -89,7 +89,7 @@ void InitApplicationOnly(benchmark::State& state) {
     SilentMessages messages;
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<TForm1>(clock, settings, messages, AppEnvironment{inst.root / "program", inst.root / "station", {}});
+        auto form = std::make_unique<MainWindow>(clock, settings, messages, AppEnvironment{inst.root / "program", inst.root / "station", {}});
         state.ResumeTiming();
         form->InitApplication();
         state.PauseTiming();

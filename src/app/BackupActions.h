@@ -28,12 +28,12 @@ struct BackupFiles {
     std::filesystem::path working, shared;
 };
 
-// Steps 1-3 of the backup: the folder (an error "Ne morem ustvariti " + folder when it cannot
+// The backup: the folder (an error "Ne morem ustvariti " + folder when it cannot
 // be made), then the working and the shared file, each named with the time it is made. On a
 // failure "Podatki niso uspešno shranjeni" (with the reason below it); nullopt.
 std::optional<BackupFiles> makeBackups(AppContext& ctx);
 
-// Step 5: the working backup copied to the chosen file, the shared one beside it under its own
+// After the save dialog: the working backup copied to the chosen file, the shared one beside it under its own
 // name; failures are not reported.
 void copyBackupsTo(const BackupFiles& files, const std::filesystem::path& chosen);
 

@@ -19,7 +19,7 @@ class BasePage : public QWidget {
 public:
     BasePage(AppContext& ctx, const QString& objectName, QWidget* parent = nullptr);
 
-    // Start-up has opened the tables (step 23 of start-up: fill the controls from them).
+    // Start-up has opened the tables: the page fills its controls from them.
     virtual void afterStart() {}
 
     // Replaces the frame with the real content of the page (the page takes ownership).

@@ -10,7 +10,7 @@
 
 namespace orv::app {
 
-TDebugForma::TDebugForma(QWidget* parent) : QDialog(parent) {
+DebugWindow::DebugWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DebugForma"));
     setWindowTitle(QStringLiteral("Debug"));
     setModal(false);
@@ -33,7 +33,7 @@ TDebugForma::TDebugForma(QWidget* parent) : QDialog(parent) {
 
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
     refresh->setObjectName(QStringLiteral("Button1"));
-    connect(refresh, &QPushButton::clicked, this, &TDebugForma::Button1Click);
+    connect(refresh, &QPushButton::clicked, this, &DebugWindow::Button1Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -43,7 +43,7 @@ TDebugForma::TDebugForma(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 }
 
-void TDebugForma::Button1Click() {
+void DebugWindow::Button1Click() {
     DebugTable table = feed_ ? feed_() : DebugTable{};
     memo_->setPlainText(table.queryText);
     model_->setTable(std::move(table));

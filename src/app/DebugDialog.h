@@ -1,4 +1,4 @@
-// The debug window TDebugForma (debug mode only): the page "QZobRob" with the read-only grid
+// The debug window DebugWindow (debug mode only): the page "QZobRob" with the read-only grid
 // ZamDebugGrid and the page "Query" with Memo1; "Refresh" reads the feed again.
 #pragma once
 
@@ -11,10 +11,10 @@ class QTableView;
 
 namespace orv::app {
 
-class TDebugForma final : public QDialog {
+class DebugWindow final : public QDialog {
     Q_OBJECT
 public:
-    explicit TDebugForma(QWidget* parent = nullptr);
+    explicit DebugWindow(QWidget* parent = nullptr);
 
     void setFeed(DebugFeed feed) { feed_ = std::move(feed); }
     // Button1Click: reads the feed again and shows what produced it.

@@ -4,6 +4,7 @@
 #include "app/PartnerTableModel.h"
 #include "app/PripisiGridWidget.h"
 #include "records/Partners.h"
+#include "records/ReportHeaderTexts.h"
 #include "store/DataSet.h"
 
 #include <QCheckBox>
@@ -80,7 +81,7 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
     headerNav_ = new rates::NavigatorWidget(QStringLiteral("IzracunNavigator"), {NavButton::Post, NavButton::Cancel}, top,
                                             {{NavButton::Post, QStringLiteral("Shrani spremembe")},
                                              {NavButton::Cancel, QStringLiteral("Prekliči spremembe")}});
-    connect(headerNav_, &rates::NavigatorWidget::clicked, this, &IzpisiPage::IzracunNavigatorButtonsButtonClick);
+    connect(headerNav_, &rates::NavigatorWidget::clicked, this, &IzpisiPage::headerNavigatorClicked);
     btIzpisi_ = parts::button("BtIzpisi", QStringLiteral("Natisni"), top);
     connect(btIzpisi_, &QPushButton::clicked, this, &IzpisiPage::BtIzpisiClick);
     auto* below = new QHBoxLayout;
@@ -193,7 +194,7 @@ QWidget* IzpisiPage::buildTexts(QWidget* parent) {
     grid->setColumnMinimumWidth(0, 160);
     grid->setRowStretch(row, 1);
 
-    connect(chFirma_, &QCheckBox::toggled, this, &IzpisiPage::CHFirmaPropertiesEditValueChanged);
+    connect(chFirma_, &QCheckBox::toggled, this, &IzpisiPage::companyBlockToggled);
     connect(chPartner_, &QCheckBox::toggled, this, &IzpisiPage::CHPartnerClick);
     connect(chZgOpom_, &QCheckBox::toggled, this, &IzpisiPage::CHZgOpomClick);
     connect(chSpOpom_, &QCheckBox::toggled, this, &IzpisiPage::CHSpOpomClick);
@@ -249,9 +250,9 @@ void IzpisiPage::reloadLists() {
 void IzpisiPage::fillNoteCombo(QComboBox* combo) {
     const QSignalBlocker block(combo);
     const auto chosen = choice(combo);
-    const auto q = ctx_.db.local->query("SELECT PripisID, Opis FROM Pripisi ORDER BY PripisID");
     combo->clear();
-    for (const auto& r : q.rows) combo->addItem(QString::fromStdString(r[1].asText()), static_cast<qlonglong>(r[0].asInt()));
+    for (const auto& note : records::reusableNotes(*ctx_.db.local))
+        combo->addItem(QString::fromStdString(note.title), static_cast<qlonglong>(note.id));
     showChoice(combo, chosen.value_or(0));
 }
 
@@ -365,7 +366,7 @@ void IzpisiPage::updateNavigator() {
 
 // ---- handlers ----
 
-void IzpisiPage::CHFirmaPropertiesEditValueChanged() {
+void IzpisiPage::companyBlockToggled() {
     Changes changes{{"PisiFirmo", store::Value(chFirma_->isChecked())}};
     // Unchecked, the block keeps its text; it is built anew only when checked again.
     if (chFirma_->isChecked()) {
@@ -457,7 +458,7 @@ void IzpisiPage::DBMemoSpOpomPropertiesChange() {
     updateNavigator();
 }
 
-void IzpisiPage::IzracunNavigatorButtonsButtonClick(NavButton button) {
+void IzpisiPage::headerNavigatorClicked(NavButton button) {
     if (button == NavButton::Post) postHeader({});
     else if (button == NavButton::Cancel) readHeader();
 }

@@ -48,7 +48,7 @@ public:
     void afterStart() override;
 
     // Handlers of the design.
-    void CHFirmaPropertiesEditValueChanged();
+    void companyBlockToggled();
     void CHPartnerClick();
     void ComboPartnerPropertiesEditValueChanged();
     void CHZgOpomClick();
@@ -60,7 +60,7 @@ public:
     void DBMemoSpOpomPropertiesChange();
     void DSIzracunUpdateData(store::DataSet& header);
     void UpdateReportTextControls();
-    void IzracunNavigatorButtonsButtonClick(rates::NavButton button);
+    void headerNavigatorClicked(rates::NavButton button);
     void BtIzpisiClick();
 
     // The controls show the header as stored (what was typed and not posted is dropped).

@@ -37,7 +37,7 @@
 
 namespace orv::app {
 
-TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService& messages, AppEnvironment env, QWidget* parent)
+MainWindow::MainWindow(const Clock& clock, const SettingsStore& settings, MessageService& messages, AppEnvironment env, QWidget* parent)
     : QWidget(parent), ctx_(clock, settings, messages, std::move(env)) {
     setObjectName(QStringLiteral("Form1"));
     applySlovenianLocale();
@@ -46,7 +46,7 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     endApplication = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); }); };
 
     header_ = new HeaderWidget(this);
-    connect(header_, &HeaderWidget::rightClicked, this, &TForm1::WMNCRButtonDown);
+    connect(header_, &HeaderWidget::rightClicked, this, &MainWindow::toggleRollUp);
     // The header links: the news window and the manual (OnlineActions plugs them in).
     connect(header_->newsLink(), &LinkLabel::clicked, this, [this] {
         if (ctx_.showNews) ctx_.showNews();
@@ -109,12 +109,12 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
 
     // A click on a tab shows its page without taking the focus from the page's inputs.
     for (QTabWidget* tabs : {static_cast<QTabWidget*>(pageCont_), pageIzracuni_, pageNastavitve_}) tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
-    connect(pageCont_, &QTabWidget::currentChanged, this, &TForm1::PageContChange);
-    connect(pageNastavitve_, &QTabWidget::currentChanged, this, &TForm1::PageNastavitveChange);
-    connect(pageIzracuni_, &QTabWidget::currentChanged, this, &TForm1::PageIzracuniChange);
+    connect(pageCont_, &QTabWidget::currentChanged, this, &MainWindow::PageContChange);
+    connect(pageNastavitve_, &QTabWidget::currentChanged, this, &MainWindow::PageNastavitveChange);
+    connect(pageIzracuni_, &QTabWidget::currentChanged, this, &MainWindow::PageIzracuniChange);
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
-    connect(&timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(&timer1_, &QTimer::timeout, this, &MainWindow::hideGridHint);
 
     qApp->installEventFilter(new EnterAsTabFilter(this, this));
     online_ = new OnlineActions(*this);
@@ -126,44 +126,44 @@ TForm1::TForm1(const Clock& clock, const SettingsStore& settings, MessageService
     }
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+MainWindow::~MainWindow() { FormDestroy(); }
 
-TDebugForma* TForm1::debugForm() const { return debugForm_.data(); }
+DebugWindow* MainWindow::debugForm() const { return debugForm_.data(); }
 
-QList<BasePage*> TForm1::pages() const { return {amortizacija_, shranjeno_, obrestneMere_, partnerji_, izpisi_}; }
+QList<BasePage*> MainWindow::pages() const { return {amortizacija_, shranjeno_, obrestneMere_, partnerji_, izpisi_}; }
 
-void TForm1::applyCaption() {
+void MainWindow::applyCaption() {
     const QString debug = ctx_.state.debugMode ? QString::fromUtf8(texts::DebugSuffix) : QString();
     header_->versionLabel()->setText(versionText() + debug);
     setWindowTitle(versionText() + debug + captionSuffix_);
 }
 
-void TForm1::InitApplication() {
+void MainWindow::InitApplication() {
     AppState& st = ctx_.state;
-    // 1
+    // The default-interest tab is the active one; grids group under the usual caption.
     st.activeCalcTab = 0;
     st.gridGroupingText = QString::fromUtf8(texts::GridGrouping);
-    // 2
+    // Message boxes are centred on the window.
     InstallMessageBoxHook();
-    // 3
+    // The height to restore after a roll-up; the grid hint disappears after 2,5 s.
     st.savedClientHeight = height() - header_->minimumHeight();
     timer1_.setInterval(2500);
-    // 4: the "Izračunaj" buttons are the calculation front's, attached when it is plugged in
-    // 5
+    // (The "Izračunaj" buttons are the calculation front's, attached when it is plugged in.)
+    // The file lists of the rate refresh and of the shared tables, and the download address.
     st.rateFiles = RateFiles();
     st.sharedTableFiles = SharedTableFiles();
     st.downloadBaseUrl = downloadBaseUrl(ctx_.settings);
-    // 6
+    // "debug" on the command line: the debug window and the caption's mark.
     st.debugMode = isDebugArgument(ctx_.env.arguments);
     if (st.debugMode) {
         createDebugWindow();
         applyCaption();
     }
-    // 7: the inputs' defaults that depend on today are set when the front is plugged in
-    // 8
+    // (The inputs' defaults that depend on today are set when the front is plugged in.)
+    // The in-memory tables, the euro changeover table first.
     ctx_.db.memory = store::Database::openMemory();
     rates::BuildEuroTable(*ctx_.db.memory);
-    // 9-23
+    // The folders, both databases verified and opened, the result table emptied, the rates' end.
     try {
         ctx_.db.closeShared();
         ctx_.db.closeWorking();
@@ -188,7 +188,8 @@ void TForm1::InitApplication() {
         ctx_.db.table("Partnerji").first();
         if (const auto notice = repairNoticeText(ctx_.report)) ctx_.messages.ShowInfo(*notice);
     } catch (...) {
-        QString text = startupErrorText(std::current_exception(), st);
+        recreateSharedIndexesAfter(std::current_exception(), st);
+        QString text = startupErrorText(std::current_exception());
         // What start-up repaired, or could not, often explains the failure that follows.
         if (const auto notice = repairNoticeText(ctx_.report)) text = *notice + QStringLiteral("\r\r") + text;
         ctx_.messages.ShowInfo(text);
@@ -198,7 +199,7 @@ void TForm1::InitApplication() {
 
 // The interest tabs' inputs, Calculate, result grids and debt changes replace the frames of
 // the two pages; they read Izracun, Partnerji and OBRACUN, so they come once the tables are open.
-void TForm1::plugInCalculationFront() {
+void MainWindow::plugInCalculationFront() {
     AppState& st = ctx_.state;
     calcFront_ = new calc::CalcFront(
         calc::CalcServices{*ctx_.db.local, *ctx_.db.shared, ctx_.messages, ctx_.clock,
@@ -240,7 +241,7 @@ void TForm1::plugInCalculationFront() {
     for (QPushButton* b : {calcFront_->zamudne()->btNatisni(), calcFront_->pogodbene()->btNatisni()})
         connect(b, &QPushButton::clicked, this, [this] { ctx_.printInterest(); });
     for (QPushButton* b : {calcFront_->zamudne()->btNastaviIzpis(), calcFront_->pogodbene()->btNastaviIzpis()})
-        connect(b, &QPushButton::clicked, this, &TForm1::BtNastaviIzpiseClick);
+        connect(b, &QPushButton::clicked, this, &MainWindow::BtNastaviIzpiseClick);
 
     // While a rate refresh has the rate tables closed, nothing can be calculated.
     if (rates::RateTablesWidget* rateTables = obrestneMere_->rateTables()) {
@@ -255,7 +256,7 @@ void TForm1::plugInCalculationFront() {
     // The debug box of the default-interest tab, shown in debug mode only.
     QCheckBox* box = calcFront_->zamudne()->debugBox();
     box->setVisible(st.debugMode);
-    connect(box, &QCheckBox::clicked, this, &TForm1::PogDebugClick);
+    connect(box, &QCheckBox::clicked, this, &MainWindow::toggleDebugWindow);
     // The debug window shows the timeline the default-interest engine walked last.
     ctx_.debugFeed = [this]() -> DebugTable {
         DebugTable t;
@@ -270,15 +271,15 @@ void TForm1::plugInCalculationFront() {
     };
 }
 
-void TForm1::BtNastaviIzpiseClick() {
+void MainWindow::BtNastaviIzpiseClick() {
     pageCont_->setCurrentIndex(2);
     pageNastavitve_->setCurrentWidget(izpisi_);
 }
 
-QCheckBox* TForm1::debugBox() const { return calcFront_ ? calcFront_->zamudne()->debugBox() : nullptr; }
+QCheckBox* MainWindow::debugBox() const { return calcFront_ ? calcFront_->zamudne()->debugBox() : nullptr; }
 
-void TForm1::createDebugWindow() {
-    debugForm_ = new TDebugForma(this);
+void MainWindow::createDebugWindow() {
+    debugForm_ = new DebugWindow(this);
     debugForm_->setFeed([this]() -> DebugTable {
         if (ctx_.debugFeed) return ctx_.debugFeed();
         if (ctx_.db.shared) return rateRowsDebugTable(*ctx_.db.shared);
@@ -286,7 +287,7 @@ void TForm1::createDebugWindow() {
     });
 }
 
-void TForm1::setVisible(bool visible) {
+void MainWindow::setVisible(bool visible) {
     if (visible && !shownOnce_) {
         shownOnce_ = true;
         if (ctx_.state.startFailed) {
@@ -301,7 +302,7 @@ void TForm1::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-void TForm1::FormShow() {
+void MainWindow::FormShow() {
     // The check runs once the window is on the screen, so a message box stands over it.
     QTimer::singleShot(0, this, [this] {
         // The keyboard works from the first second: typed digits go into the amount.
@@ -311,7 +312,7 @@ void TForm1::FormShow() {
     });
 }
 
-void TForm1::runFirstShowChecks() {
+void MainWindow::runFirstShowChecks() {
     if (!ratesStale(ctx_.clock.today(), ctx_.state.ratesValidUntil)) return;
     bool autoRefresh = false;
     if (store::DataSet* config = ctx_.db.find("Config"); config && !config->isEmpty()) {
@@ -325,28 +326,27 @@ void TForm1::runFirstShowChecks() {
     ctx_.messages.ShowInfo(QString::fromUtf8(texts::RatesStale));
 }
 
-void TForm1::FormDestroy() {
+void MainWindow::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     timer1_.stop();
-    // 1
+    // The file lists and the debug window go first.
     ctx_.state.rateFiles.clear();
     ctx_.state.sharedTableFiles.clear();
     delete debugForm_.data();
-    // 2
+    // The first instance's semaphore is given back, then both databases are closed.
     if (const auto error = releaseSemaphore(ctx_.db)) ctx_.messages.ShowInfo(*error);
-    // 3
     ctx_.db.closeShared();
     ctx_.db.closeWorking();
 }
 
-void TForm1::focusCalcInput() {
+void MainWindow::focusCalcInput() {
     if (!calcFront_ || pageCont_->currentIndex() != 0) return;
     if (pageIzracuni_->currentIndex() == 0) calcFront_->zamudne()->zamZnesek()->setFocus();
     else if (pageIzracuni_->currentIndex() == 1) calcFront_->pogodbene()->pogZnesek()->setFocus();
 }
 
-void TForm1::PageContChange(int index) {
+void MainWindow::PageContChange(int index) {
     if (ctx_.state.startFailed) return;
     if (index == 0) focusCalcInput();
     try {
@@ -361,14 +361,14 @@ void TForm1::PageContChange(int index) {
     }
 }
 
-void TForm1::PageNastavitveChange(int) {}
+void MainWindow::PageNastavitveChange(int) {}
 
-void TForm1::PageIzracuniChange(int index) {
+void MainWindow::PageIzracuniChange(int index) {
     ctx_.state.activeCalcTab = index;
     if (calcFront_) calcFront_->PageIzracuniChange(index);
 }
 
-void TForm1::PogDebugClick() {
+void MainWindow::toggleDebugWindow() {
     if (ctx_.state.activeCalcTab != 0 || !debugForm_ || !debugBox()) return;
     if (debugBox()->isChecked()) {
         debugForm_->show();
@@ -378,20 +378,20 @@ void TForm1::PogDebugClick() {
     }
 }
 
-void TForm1::showGridHint(const QPoint& globalPos, const QString& text, QWidget* over) {
+void MainWindow::showGridHint(const QPoint& globalPos, const QString& text, QWidget* over) {
     QToolTip::showText(globalPos, text, over);
     hintShown_ = true;
     timer1_.start();
 }
 
-void TForm1::Timer1Timer() {
+void MainWindow::hideGridHint() {
     timer1_.stop();
     QToolTip::hideText();
     QCoreApplication::processEvents();
     hintShown_ = false;
 }
 
-void TForm1::WMNCRButtonDown() {
+void MainWindow::toggleRollUp() {
     // The header bar stands in for the title bar, so it stays visible: what rolls up is the
     // client area below it.
     const int headerHeight = header_->minimumHeight();

@@ -1,4 +1,4 @@
-// The main window TForm1: the header bar, the page control PageCont with its pages, start-up
+// The main window (object name Form1): the header bar, the page control PageCont with its pages, start-up
 // (InitApplication), the first showing (FormShow) and shutdown (FormDestroy).
 #pragma once
 
@@ -30,13 +30,13 @@ class OnlineActions;
 class ObrestneMerePage;
 class PartnerjiPage;
 class ShranjenoPage;
-class TDebugForma;
+class DebugWindow;
 
-class TForm1 final : public QWidget {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(const Clock& clock, const SettingsStore& settings, MessageService& messages, AppEnvironment env, QWidget* parent = nullptr);
-    ~TForm1() override;  // runs FormDestroy
+    MainWindow(const Clock& clock, const SettingsStore& settings, MessageService& messages, AppEnvironment env, QWidget* parent = nullptr);
+    ~MainWindow() override;  // runs FormDestroy
 
     AppContext& context() { return ctx_; }
 
@@ -52,17 +52,17 @@ public:
     void PageIzracuniChange(int index);
 
     // The check box ZamDebug of the default-interest tab (debug mode).
-    void PogDebugClick();
-    TDebugForma* debugForm() const;
+    void toggleDebugWindow();
+    DebugWindow* debugForm() const;
 
     // The hint of a result row: shown at the mouse, hidden after Timer1's interval.
     void showGridHint(const QPoint& globalPos, const QString& text, QWidget* over);
     bool hintShown() const { return hintShown_; }
-    void Timer1Timer();
+    void hideGridHint();
     QTimer* timer1() { return &timer1_; }
 
     // Roll-up: the first call rolls the window up to its header bar, the next rolls it down.
-    void WMNCRButtonDown();
+    void toggleRollUp();
     bool rolledUp() const { return rolledUp_; }
 
     HeaderWidget* header() const { return header_; }
@@ -119,7 +119,7 @@ private:
     PartnerjiPage* partnerji_ = nullptr;
     IzpisiPage* izpisi_ = nullptr;
     OnlineActions* online_ = nullptr;
-    QPointer<TDebugForma> debugForm_;
+    QPointer<DebugWindow> debugForm_;
     calc::CalcResults calcResults_;
     calc::CalcFront* calcFront_ = nullptr;
     std::unique_ptr<PrintInterestCommand> printInterest_;

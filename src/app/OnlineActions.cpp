@@ -21,7 +21,7 @@
 
 namespace orv::app {
 
-OnlineActions::OnlineActions(TForm1& window) : QObject(&window), window_(window) {
+OnlineActions::OnlineActions(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("OnlineActions"));
     AppContext& ctx = window_.context();
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };

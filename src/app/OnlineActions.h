@@ -24,13 +24,13 @@ class TFPosodobi;
 
 namespace orv::app {
 
-class TForm1;
+class MainWindow;
 
 class OnlineActions final : public QObject {
     Q_OBJECT
 public:
     // Creates the news window and the update dialog and plugs the header links and F1 in.
-    explicit OnlineActions(TForm1& window);
+    explicit OnlineActions(MainWindow& window);
 
     void AOrvenaNoviceExecute();
     void PomocClick();
@@ -51,7 +51,7 @@ private:
     void addHiddenUpdateControls(QWidget* group);
     void openManual(const std::string& section);
 
-    TForm1& window_;
+    MainWindow& window_;
     online::TFOrvenaNovice* news_;
     online::TFPosodobi* update_;
     QPushButton* check_ = nullptr;

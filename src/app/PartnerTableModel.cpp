@@ -1,5 +1,6 @@
 #include "app/PartnerTableModel.h"
 
+#include "records/Partners.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 
@@ -56,14 +57,14 @@ void PartnerTableModel::loadFrom(const store::DataSet& partners) {
 }
 
 void PartnerTableModel::loadFrom(store::Database& shared) {
-    std::string sql = "SELECT Sifra";
-    for (const auto& col : columns_) sql += ", " + col.field;
-    const auto q = shared.query(sql + " FROM Partnerji ORDER BY Sifra");
+    std::vector<std::string> fields;
+    for (const auto& col : columns_) fields.push_back(col.field);
+    const auto rows = records::partnerRows(shared, fields);
     beginResetModel();
     rows_.clear();
     sifra_.clear();
-    rows_.reserve(q.rows.size());
-    for (const auto& r : q.rows) {
+    rows_.reserve(rows.size());
+    for (const auto& r : rows) {
         std::vector<QString> row;
         for (size_t i = 1; i < r.size(); ++i) row.push_back(QString::fromStdString(r[i].asText()));
         rows_.push_back(std::move(row));

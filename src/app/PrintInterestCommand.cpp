@@ -1,4 +1,5 @@
 #include "app/PrintInterestCommand.h"
+#include "calc/WorkingHeader.h"
 
 #include "calc/CalcFront.h"
 #include "calc/CalcFrontWidget.h"
@@ -26,7 +27,7 @@ PrintInterestCommand::PrintInterestCommand(AppContext& ctx, calc::CalcFront& fro
 void PrintInterestCommand::BtIzpisiClick() {
     auto& services = front_.services();
     try {
-        if (services.work.scalarInt("SELECT COUNT(*) FROM OBRACUN") == 0) {
+        if (!calc::hasResultRows(services.work)) {
             ctx_.messages.ShowInfo(QStringLiteral("Ni podatkov o izračunu obresti!"));
             return;
         }
@@ -62,7 +63,7 @@ void PrintInterestCommand::BtIzpisiClick() {
             if (std::string(p) != "NazivReporta" || in.tab != output::PrintInputs::Tab::Other) engine_.setParam(p, texts.params.get(p));
         principalText_ = texts.principalText;
         summary.AmountsInEur = texts.amountsInEur;
-        engine_.setRowSource("RvObracun", output::obracunRowSource(services.work));
+        engine_.setRowSource("RvObracun", output::obracunRowSource(calc::readObracunRows(services.work)));
 
         if (kind->letter) {
             // the letters as they are now: the page of letters may have changed them

@@ -165,17 +165,24 @@ QString lastRefreshedText(AppDatabases& dbs) {
     return QString::fromUtf8(texts::LastRefreshed) + QString::fromStdString(stamp->toString());
 }
 
-QString startupErrorText(std::exception_ptr error, const AppState& state) {
+void recreateSharedIndexesAfter(std::exception_ptr error, const AppState& state) {
     try {
         std::rethrow_exception(error);
     } catch (const store::StoreError& e) {
-        if (!e.table().empty() && !state.sharedDir.empty() && !store::findTableFile(state.sharedDir, e.table()).empty()) {
-            try {
-                store::CreateSharedIndexes(state.sharedDir);
-            } catch (...) {
-                // the message below reports the original error
-            }
+        if (e.table().empty() || state.sharedDir.empty() || store::findTableFile(state.sharedDir, e.table()).empty()) return;
+        try {
+            store::CreateSharedIndexes(state.sharedDir);
+        } catch (...) {
+            // the start-up message reports the original error
         }
+    } catch (...) {
+    }
+}
+
+QString startupErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const store::StoreError& e) {
         return QString::fromUtf8(texts::DatabaseError) + QString::fromStdString(e.what());
     } catch (...) {
         return QString::fromUtf8(texts::UnknownError);

@@ -1,5 +1,5 @@
 // The steps of start-up that need no window, each callable on its own, and the texts of its
-// error path and of shutdown. TForm1::InitApplication runs them in order.
+// error path and of shutdown. MainWindow::InitApplication runs them in order.
 #pragma once
 
 #include "app/AppState.h"
@@ -54,45 +54,47 @@ inline constexpr const char* RateDataPath = "/Downloads/UpdateObresti/Data/";
 // "Orvena-Rudivud 4.7.1"
 QString versionText();
 
-// Step 5: https://<host>/Downloads/UpdateObresti/Data/ with the host from the settings
+// The rate download address: https://<host>/Downloads/UpdateObresti/Data/ with the host from the settings
 // (DownloadHost); empty when the installation names no host.
 QString downloadBaseUrl(const SettingsStore& settings);
 
-// Step 9: WorkDir = Database/Delovna under the current directory, absolute.
+// WorkDir = Database/Delovna under the current directory, absolute.
 void resolveWorkDir(AppState& state, const AppEnvironment& env);
-// Steps 10-11: SharedDir under ProgramDir/Database or under MrezniDir (never read in debug
+// SharedDir under ProgramDir/Database or under MrezniDir (never read in debug
 // mode). Returns whether the setting was read (an empty value counts as read).
 bool resolveSharedDir(AppState& state, const AppEnvironment& env, const SettingsStore& settings);
-// Step 12: the text appended to the window caption.
+// The text appended to the window caption.
 QString sharedDirCaption(const AppState& state);
-// Step 13: moves the shared tables of an older installation from WorkDir to SharedDir when no
+// Moves the shared tables of an older installation from WorkDir to SharedDir when no
 // setting was read, in debug mode, or when WorkDir holds Izracuni.dat.
 void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport& report);
-// Step 14: opens LocalObresti and verifies (repairing when needed) its tables in order.
+// Opens LocalObresti and verifies (repairing when needed) its tables in order.
 void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report);
-// Step 15: opens MrezaObresti and creates Semafor when it is missing.
+// Opens MrezaObresti and creates Semafor when it is missing.
 void createSemaforTable(AppDatabases& dbs, const AppState& state);
-// Steps 16-18: with the lock settings lowered to one attempt of 1 ms, opens Semafor and tries
+// With the lock settings lowered to one attempt of 1 ms, opens Semafor and tries
 // semaphore 1; the instance that takes it creates the shared indexes and verifies (repairing
 // when needed) the shared tables. The settings are restored afterwards.
 void takeFirstInstanceDuties(AppDatabases& dbs, StartupReport& report);
-// Step 19
+// Opens every table the pages use.
 void openTables(AppDatabases& dbs);
-// Step 20: "Delete from Obracun".
+// Empties the result table ("Delete from Obracun"): results are never kept between runs.
 void emptyResultTable(AppDatabases& dbs, AppState& state);
 // The one notice after a start-up that repaired anything: which tables, how many rows were
 // saved, where each damaged original is kept, what could not be repaired and which settings
 // were lost. Nothing when there was nothing to tell.
 std::optional<QString> repairNoticeText(const StartupReport& report);
 
-// Step 21: TOM_DO of the last TOM row (throws a non-database error when there is none).
+// RatesValidUntil: TOM_DO of the last TOM row (throws a non-database error when there is none).
 Date readRatesValidUntil(AppDatabases& dbs);
-// Step 22: "Zadnjič osveženo: " + Config.Osvezeno (throws a non-database error when missing).
+// The label of the last refresh: "Zadnjič osveženo: " + Config.Osvezeno (throws a non-database error when missing).
 QString lastRefreshedText(AppDatabases& dbs);
 
-// Section C: the text shown for an error of steps 9-23; a database error that names a
-// table whose file is in SharedDir first gets the shared indexes created once more.
-QString startupErrorText(std::exception_ptr error, const AppState& state);
+// After start-up failed on a database error that names a table whose file is in SharedDir: the
+// shared indexes are created once more (a missing index is a common cause), quietly.
+void recreateSharedIndexesAfter(std::exception_ptr error, const AppState& state);
+// The text shown when opening the databases and tables failed.
+QString startupErrorText(std::exception_ptr error);
 
 // The stale-rates rule of the first showing: today is later than RatesValidUntil.
 bool ratesStale(Date today, const std::optional<Date>& ratesValidUntil);

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     AppEnvironment env{programDir, std::filesystem::current_path(ec), QApplication::arguments().mid(1)};
 
     try {
-        TForm1 form(clock, *settings, messages, env);
+        MainWindow form(clock, *settings, messages, env);
         form.InitApplication();
         form.show();
         return QApplication::exec();

@@ -1,4 +1,5 @@
 #include "calc/CalcFrontWidget.h"
+#include "calc/WorkingHeader.h"
 
 #include "calc/Coverage.h"
 #include "calc/DebtChangesWidget.h"
@@ -55,8 +56,7 @@ void CalcFront::reloadResults() {
 void CalcFront::reloadPartners() {
     std::optional<int> current;
     try {
-        const auto h = s_.work.query("SELECT SifStranke FROM Izracun");
-        if (!h.rows.empty() && !h.rows[0][0].isNull()) current = static_cast<int>(h.rows[0][0].asInt());
+        current = headerPartner(s_.work);
         zamudne_->zamLookupComboBox()->reload(current);
         pogodbene_->pogPartnerLkupCB()->reload(current);
     } catch (const std::exception& e) {
@@ -136,16 +136,15 @@ bool CalcFront::runCalculation(const CalcRequest& request) {
 
 void CalcFront::Calculate() {
     try {
-        // 1
+        // Debt changes being typed are posted first, then the shown tab checks and computes.
         zamudne_->finishDebtChanges();
         pogodbene_->finishDebtChanges();
-        // 2 to 11
         if (s_.state.activeCalcTab == 0) zamudne_->calculateTab();
         else if (s_.state.activeCalcTab == 1) pogodbene_->calculateTab();
     } catch (const std::exception& e) {
         showError(e);
     }
-    // 12
+    // The letter that goes with the result's report is made the current one.
     try {
         positionLetter(*letters_, s_.state.results.reportName);
     } catch (const std::exception& e) {
@@ -191,15 +190,14 @@ void CalcFront::LoadCalculation(std::int64_t number) {
         }
         grid->reload();
     }
-    // 6
+    // The saved inputs back on their tab, which becomes the active one, and computed again.
     if (zam) zamudne_->restoreInputs(loaded.inputs);
     else pogodbene_->restoreInputs(loaded.inputs);
     reloadPartners();
     (zam ? s_.state.zamChanged : s_.state.pogChanged) = false;
     s_.state.activeCalcTab = zam ? 0 : 1;
-    // 7
     Calculate();
-    // 8: the tab switch must not empty what was just computed. The totals' texts stay too, so
+    // The tab switch must not empty what was just computed. The totals' texts stay too, so
     // the footers and a printout of the reloaded calculation show its sums.
     const engines::CalculationSummary summary = s_.state.results.summary;
     s_.state.resultsCleared = true;
@@ -215,21 +213,21 @@ void CalcFront::BtPogNovIzracClick() { newCalculation(false); }
 
 void CalcFront::newCalculation(bool zam) {
     bool& changed = zam ? s_.state.zamChanged : s_.state.pogChanged;
-    // 1
+    // Unsaved work is offered for saving first.
     if (changed && s_.messages.askYesNo(zam ? QStringLiteral("Želite shraniti izračun zamudnih obresti?")
                                             : QStringLiteral("Želite shraniti izračun pogodbenih obresti?")))
         SaveCalculation(zam ? QStringLiteral("ZAM") : QStringLiteral("POG"));
-    // 2
+    // The working header loses its partner.
     try {
         records::blankHeaderPartner(s_.work);
     } catch (const std::exception& e) {
         showError(e);
     }
     reloadPartners();
-    // 3
+    // The inputs get their defaults.
     if (zam) zamudne_->resetInputs(s_.clock.today());
     else pogodbene_->resetInputs(s_.clock.today());
-    // 4, 5: the box cleared first closes the list, which is then emptied
+    // The debt-change box cleared first closes the list, which is then emptied.
     if (zam) zamudne_->showDebtChanges(false);
     else pogodbene_->showDebtChanges(false);
     try {

@@ -231,18 +231,18 @@ void PogodbeneObrestiWidget::calculateTab() {
     const auto from = pogDatumOd_->value(), to = pogDatumDo_->value();
     const double amount = pogZnesek_->value(), rate = pogObrMera_->value();
     const bool revalued = reval_->checkedId() == 1;
-    // 7
+    // Inputs the engines cannot take are refused with their message; nothing is computed.
     if (const auto refusal = engines::CheckContractualInput(from, to, amount, rate, revalued)) {
         s.messages.ShowInfo(QString::fromStdString(*refusal));
         return;
     }
-    // 8
+    // The request from the tab's options.
     const int daysInYear = engines::DaysInYearFromText(cbDniVLetu_->currentText().toStdString()).value_or(0);
     const bool withChanges = pogCBPlac_->isChecked();
     const int revalKind = revalKind_->checkedId();
     bool ran = true;
     if (!revalued) {
-        // 9
+        // Without revaluation: the title of the calculation, then the engine.
         pogGBObracun_->setTitle(contractualTitle(false, revalKind, withChanges));
         ContractualCalc c;
         c.request.WithDebtChanges = withChanges;
@@ -255,7 +255,7 @@ void PogodbeneObrestiWidget::calculateTab() {
         c.request.Currency = pogCbValuta_->currentText().toStdString();
         ran = front_.runCalculation(c);
     } else {
-        // 10
+        // With revaluation: a kind the R table cannot serve for this period is refused first.
         const auto rMessage = revalKindBox_->isEnabled() ? engines::RevaluationRMessage(revalKind, *to) : std::nullopt;
         if (rMessage) {
             s.messages.ShowInfo(QString::fromStdString(*rMessage));  // no engine runs; the rows stay
@@ -276,7 +276,7 @@ void PogodbeneObrestiWidget::calculateTab() {
         }
     }
     if (!ran) return;
-    // 11
+    // The result is shown and the working header written with the request.
     s.state.resultsCleared = false;
     grid_->showResultLevel();
     HeaderInput h;

@@ -33,9 +33,9 @@ public:
     // Defaults that depend on today: PogDatumOd (a month back) and PogDatumDo.
     void setStartDefaults(Date today);
 
-    // Step 1 of Calculate for PlaciloPog.
+    // Before Calculate, for PlaciloPog: a pending edit posted, an empty list clears "Spremembe dolga".
     void finishDebtChanges();
-    // Steps 7 to 11 of Calculate.
+    // Calculate for this tab: the inputs checked, the engine run, the result shown and the header written.
     void calculateTab();
 
     // Handlers of the design.

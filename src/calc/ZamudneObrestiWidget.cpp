@@ -228,12 +228,12 @@ void ZamudneObrestiWidget::calculateTab() {
     auto& s = front_.services();
     const auto from = zamDatumOd_->value(), to = zamDatumDo_->value();
     const double amount = zamZnesek_->value();
-    // 3
+    // Inputs the engines cannot take are refused with their message; nothing is computed.
     if (const auto refusal = engines::CheckDefaultInput(from, to, amount)) {
         s.messages.ShowInfo(QString::fromStdString(*refusal));
         return;
     }
-    // 4, 5
+    // The title of the calculation and the request from the tab's options, then the engine.
     const bool revalued = reval_->checkedId() == 1;
     const bool withChanges = zamCBPlac_->isChecked();
     zamGBObracun_->setTitle(defaultTitle(revalued, withChanges, zomTomCb_->isChecked(), zomTomCb1_->isChecked(), *to));
@@ -249,7 +249,7 @@ void ZamudneObrestiWidget::calculateTab() {
     c.request.ZOM_TOM_Cb = revalued && zomTomCb_->isChecked();
     c.request.ZOM_TOM_Cb1 = revalued && zomTomCb1_->isChecked();
     if (!front_.runCalculation(c)) return;
-    // 6
+    // The result is shown and the working header written with the request.
     s.state.resultsCleared = false;
     grid_->showResultLevel();
     HeaderInput h;

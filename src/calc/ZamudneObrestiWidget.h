@@ -33,10 +33,10 @@ public:
     // Defaults that depend on today: ZamDatumDo.
     void setStartDefaults(Date today);
 
-    // Step 1 of Calculate for PlaciloZam: a pending edit posted (an untouched new row dropped),
+    // Before Calculate, for PlaciloZam: a pending edit posted (an untouched new row dropped),
     // the list on its first row, and an empty list clears "Spremembe dolga".
     void finishDebtChanges();
-    // Steps 3 to 6 of Calculate.
+    // Calculate for this tab: the inputs checked, the engine run, the result shown and the header written.
     void calculateTab();
 
     // Handlers of the design.

@@ -178,7 +178,7 @@ bool UpdateCheck::startVerifiedUpdater() {
 }
 
 bool UpdateCheck::CheckForUpdate(bool reportNoUpdate) {
-    // 1: a download folder of this process's own, so that two checks never meet in one file
+    // A download folder of this process's own, so that two checks never meet in one file.
     std::string dirError;
     const auto made = rates::makeDownloadDirectory(setup_.sharedDir, dirError);
     if (!made) {
@@ -191,31 +191,31 @@ bool UpdateCheck::CheckForUpdate(bool reportNoUpdate) {
         ~Cleanup() { rates::removeDownloadDirectory(dir); }
     } cleanup{dir};
     std::error_code ec;
-    // 2-4
+    // The version file from the server.
     std::string status = text::CheckingCaption;
     if (!DownloadVersionFile(dir, text::CheckingCaption, status)) {
         messages_.ShowInfo(q(text::CheckFailed + status));
         return false;
     }
-    // 5
+    // Put beside the shared tables, where the news and the next check read it.
     std::string copyError;
     const bool copied = store::CopyFileList(dir, setup_.sharedDir, false, copyError, {VersionFileName});
     fs::remove(dir / VersionFileName, ec);
     if (!copied) return false;
-    // 6
+    // Compared with the version this installation has.
     store::DataSet& cfg = config_.dataSet();
     cfg.first();
     const std::int64_t installed = cfg.field("FileAge").asInt(0);
     const VersionOffer offer = ReadVersionFile(setup_.sharedDir / VersionFileName, installed, setup_.debugMode);
-    // 7
+    // A newer version is offered; accepting downloads its updater.
     bool accepted = false;
     if (offer.stamp != 0) accepted = ui_.offer(offer.status, offer.status, [&] { return downloadUpdater(offer.link); });
-    // 9
+    // Asked for by the user, "no update" is said too.
     if (offer.stamp == 0 && reportNoUpdate) messages_.ShowInfo(q(text::NoUpdateNeeded));
-    // 11, before the stamps: a version counts as installed only once its updater runs, so an
+    // The updater runs before the stamps are written: a version counts as installed only once its updater runs, so an
     // updater that is refused is offered again by the next check.
     const bool started = accepted && startVerifiedUpdater();
-    // 8, 10
+    // The time of the check, and the version once its updater runs.
     if (cfg.edit()) {
         if (started) {
             if (const auto at = packedStampToDateTime(offer.stamp)) cfg.setField("DatumVerzije", *at);

@@ -70,12 +70,12 @@ public:
     // Called after a successful refresh with the new "Zadnjič osveženo: …" text.
     std::function<void(const std::string&)> refreshed;
 
-    // Steps 1-4: closes the tables, finishes an install an earlier refresh left pending
+    // Before the transfer: closes the tables, finishes an install an earlier refresh left pending
     // (store::finishPendingInstall), builds the request and makes the download directory.
     // nullopt when the refresh stopped here (message shown, tables reopened): among the reasons
     // a proxy password that is stored but cannot be decrypted while the proxy needs one.
     std::optional<DownloadRequest> begin();
-    // Steps 6-8 with the outcome of transferRateFiles: reopens the tables, then either stamps
+    // After the transfer, with the outcome of transferRateFiles: reopens the tables, then either stamps
     // Config.Osvezeno or shows the failure.
     void finish(const TransferOutcome& outcome);
     // The whole refresh on this thread. Returns whether the rates were replaced.

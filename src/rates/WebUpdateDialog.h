@@ -29,7 +29,7 @@ public:
     QProgressBar* progressBar() const { return progBar_; }
     QPushButton* okButton() const { return btVredu_; }
 
-    // DownloadFiles, steps 1, 3.2, 3.4 and 4, on the dialog's thread.
+    // What DownloadFiles shows (start, each file, the end), on the dialog's thread.
     void start(const QString& baseUrl, const QString& caption, int fileCount);
     void fileStarted(int index, const QString& name);
     void fileDone();

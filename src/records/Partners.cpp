@@ -14,6 +14,12 @@ constexpr std::pair<const char*, const char*> HeaderCopy[] = {
 
 void TPartnerNewRecord(store::DataSet& partners) { partners.setField("KNaziv", std::string(" ")); }
 
+std::vector<std::vector<store::Value>> partnerRows(store::Database& shared, const std::vector<std::string>& fields) {
+    std::string sql = "SELECT Sifra";
+    for (const auto& f : fields) sql += ", " + f;  // names of the schema, never outside input
+    return shared.query(sql + " FROM Partnerji ORDER BY Sifra").rows;
+}
+
 bool partnerInUse(store::Database& shared, std::int64_t sifra) {
     const store::Params p{{"s", store::Value(sifra)}};
     if (shared.tableExists("Izracuni") && !shared.query("SELECT StIzracuna FROM Izracuni WHERE SifStranke = :s LIMIT 1", p).rows.empty())

@@ -24,6 +24,9 @@ void TPartnerNewRecord(store::DataSet& partners);
 // partner. The working header Izracun does not count: it keeps its copied texts.
 bool partnerInUse(store::Database& shared, std::int64_t sifra);
 
+// Every partner in number order: Sifra, then the named fields (a grid's columns).
+std::vector<std::vector<store::Value>> partnerRows(store::Database& shared, const std::vector<std::string>& fields);
+
 // The ten header fields (Naziv, Oseba, Ulica, Kraj, Drzava, Tel, Fax, Email, Davcna, Racun)
 // with the partner's values, as a choice of the partner copies them; nullopt when no partner
 // has that number. DNaziv and Opomba are never copied.

@@ -29,6 +29,12 @@ std::string companyBlock(const CompanyData& c) {
     return s;
 }
 
+std::vector<ReusableNote> reusableNotes(store::Database& work) {
+    std::vector<ReusableNote> notes;
+    for (const auto& r : work.query("SELECT PripisID, Opis FROM Pripisi ORDER BY PripisID").rows) notes.push_back({r[0].asInt(), r[1].asText()});
+    return notes;
+}
+
 std::optional<std::string> reusableText(store::Database& work, std::int64_t pripisId) {
     const auto q = work.query("SELECT Pripis FROM Pripisi WHERE PripisID = :id", {{"id", pripisId}});
     if (q.rows.empty()) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orv::records {
 
@@ -21,6 +22,12 @@ void writeCompanyData(store::Database& work, const CompanyData& c);
 // then CR "Tr.račun " Zirorac when the account is not blank (both as stored).
 std::string companyBlock(const CompanyData& c);
 
+// The reusable notes (Pripisi) by number, each with its title (Opis), for a choice list.
+struct ReusableNote {
+    std::int64_t id = 0;
+    std::string title;
+};
+std::vector<ReusableNote> reusableNotes(store::Database& work);
 // The text of a reusable note (Pripisi) by number; nullopt when there is none.
 std::optional<std::string> reusableText(store::Database& work, std::int64_t pripisId);
 

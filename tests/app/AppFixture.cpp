@@ -96,9 +96,9 @@ fs::path Installation::provisionSharedAt(const fs::path& base) const {
 
 app::AppEnvironment Installation::environment(const QStringList& arguments) const { return {programDir(), stationDir(), arguments}; }
 
-app::TForm1& Started::start(const app::AppEnvironment& env) {
+app::MainWindow& Started::start(const app::AppEnvironment& env) {
     ensureApp();
-    form = std::make_unique<app::TForm1>(clock, *settings, messages, env);
+    form = std::make_unique<app::MainWindow>(clock, *settings, messages, env);
     form->endApplication = [this] { ++endRequests; };
     form->InitApplication();
     return *form;
@@ -106,7 +106,7 @@ app::TForm1& Started::start(const app::AppEnvironment& env) {
 
 void Started::showAndSettle() {
     bool shown = false;
-    QObject::connect(form.get(), &app::TForm1::formShown, [&] { shown = true; });
+    QObject::connect(form.get(), &app::MainWindow::formShown, [&] { shown = true; });
     form->show();
     if (form->context().state.startFailed) return;
     (void)QTest::qWaitFor([&] { return shown; }, 5000);

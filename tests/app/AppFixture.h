@@ -69,10 +69,10 @@ struct Started {
     const app::SettingsStore* settings = &noSettings;
     RecordingMessages messages;
     int endRequests = 0;
-    std::unique_ptr<app::TForm1> form;
+    std::unique_ptr<app::MainWindow> form;
 
     // Builds the window and runs InitApplication.
-    app::TForm1& start(const app::AppEnvironment& env);
+    app::MainWindow& start(const app::AppEnvironment& env);
     // Shows the window and lets the first-show checks run.
     void showAndSettle();
 };

@@ -43,13 +43,13 @@ int main(int argc, char** argv) {
     FixedClock clock(DateTime{Date::fromYmd(2020, 1, 1), 0});
     NoSettings settings;
     PrintingMessages messages;
-    auto form = std::make_unique<TForm1>(clock, settings, messages, AppEnvironment{argv[1], argv[2], {}});
+    auto form = std::make_unique<MainWindow>(clock, settings, messages, AppEnvironment{argv[1], argv[2], {}});
     form->endApplication = [] { QCoreApplication::exit(3); };
     form->InitApplication();
     const auto& ctx = form->context();
     std::printf("started first=%d failed=%d\n", ctx.report.firstInstance ? 1 : 0, ctx.state.startFailed ? 1 : 0);
     std::fflush(stdout);
-    QObject::connect(form.get(), &TForm1::formShown, [] { say("ready"); });
+    QObject::connect(form.get(), &MainWindow::formShown, [] { say("ready"); });
     form->show();
 
     QTimer poll;

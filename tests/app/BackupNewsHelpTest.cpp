@@ -23,25 +23,10 @@
 using namespace orv;
 using namespace orv::apptest;
 
+#include "FileBytes.h"
+
 namespace {
 
-std::map<std::string, std::string> tableBytes(const fs::path& dir) {
-    std::map<std::string, std::string> m;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().extension() != ".dat") continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        m[e.path().filename().string()] = s.str();
-    }
-    return m;
-}
-
-fs::path only(const fs::path& dir, const std::string& prefix) {
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) return e.path();
-    return {};
-}
 
 class BackupNewsHelp : public ::testing::Test {
 protected:
@@ -74,7 +59,7 @@ protected:
 
     Installation inst;
     Started s;
-    app::TForm1* form = nullptr;
+    app::MainWindow* form = nullptr;
     app::ShranjenoPage* page = nullptr;
     app::OnlineActions* online = nullptr;
     int ended = 0;
@@ -84,8 +69,8 @@ protected:
 
 TEST_F(BackupNewsHelp, BackupWritesBothFilesAndCopiesThemBesideTheChosenFileWithoutAMessage) {
     backup(inst.root() / "usb" / "moja kopija.bkp");
-    const fs::path working = only(folder(), "VKopijaDelovna ");
-    const fs::path shared = only(folder(), "VKopijaSkupna ");
+    const fs::path working = test::firstFileStartingWith(folder(), "VKopijaDelovna ");
+    const fs::path shared = test::firstFileStartingWith(folder(), "VKopijaSkupna ");
     ASSERT_FALSE(working.empty());
     ASSERT_FALSE(shared.empty());
     EXPECT_EQ(proposedName.toStdString(), working.string());
@@ -96,15 +81,15 @@ TEST_F(BackupNewsHelp, BackupWritesBothFilesAndCopiesThemBesideTheChosenFileWith
     fs::create_directories(inst.root() / "usb");
     backup(inst.root() / "usb" / "moja kopija.bkp");
     EXPECT_TRUE(fs::exists(inst.root() / "usb" / "moja kopija.bkp"));
-    EXPECT_TRUE(fs::exists(inst.root() / "usb" / only(folder(), "VKopijaSkupna ").filename()));
+    EXPECT_TRUE(fs::exists(inst.root() / "usb" / test::firstFileStartingWith(folder(), "VKopijaSkupna ").filename()));
     EXPECT_TRUE(s.messages.messages.empty());
 }
 
 TEST_F(BackupNewsHelp, SharedRestoreIsRefusedWhileAnotherWorkstationHasTheTablesThenGoesThrough) {
     backup();
-    const fs::path archive = only(folder(), "VKopijaSkupna ");
+    const fs::path archive = test::firstFileStartingWith(folder(), "VKopijaSkupna ");
     form->context().db.shared->insert("Partnerji", {{"KNaziv", "Po kopiji"}});
-    const auto before = tableBytes(inst.sharedDir());
+    const auto before = test::tableBytes(inst.sharedDir());
     {
         test::Process other({STORE_PEER, "open", inst.sharedDir().string(), "Izracuni"});
         ASSERT_EQ(other.readLine(), "ready");
@@ -113,16 +98,16 @@ TEST_F(BackupNewsHelp, SharedRestoreIsRefusedWhileAnotherWorkstationHasTheTables
                   QStringLiteral("P O Z O R !  Obstoječi podatki bodo izgubljeni! Ali res želite obnoviti podatke iz varnostne kopije?"));
         EXPECT_TRUE(lastText().startsWith(QStringLiteral("Skupni podatki niso uspešno obnovljeni"))) << lastText().toStdString();
         EXPECT_EQ(ended, 0);
-        EXPECT_EQ(tableBytes(inst.sharedDir()), before);
+        EXPECT_EQ(test::tableBytes(inst.sharedDir()), before);
         // the window goes on with its tables open
         EXPECT_TRUE(form->context().db.table("Partnerji").active());
-        EXPECT_TRUE(only(folder(), "VKopijaSkupna pred obnovo").empty());
+        EXPECT_TRUE(test::firstFileStartingWith(folder(), "VKopijaSkupna pred obnovo").empty());
         other.kill();
     }
     restore(archive);
     EXPECT_EQ(lastText(), QStringLiteral("Skupni podatki so uspešno obnovljeni")) << lastText().toStdString();
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(only(folder(), "VKopijaSkupna pred obnovo").empty());
+    EXPECT_FALSE(test::firstFileStartingWith(folder(), "VKopijaSkupna pred obnovo").empty());
     auto db = store::Database::open(inst.sharedDir(), store::DatabaseKind::Shared);
     EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji WHERE KNaziv = 'Po kopiji'"), 0);
 }
@@ -130,15 +115,15 @@ TEST_F(BackupNewsHelp, SharedRestoreIsRefusedWhileAnotherWorkstationHasTheTables
 TEST_F(BackupNewsHelp, AWorkingBackupIsRestoredIntoTheWorkingDatabaseWhateverItsFolderIsCalled) {
     backup();
     fs::create_directories(inst.root() / "VKopijaSkupna");
-    const fs::path moved = inst.root() / "VKopijaSkupna" / only(folder(), "VKopijaDelovna ").filename();
-    fs::copy_file(only(folder(), "VKopijaDelovna "), moved);
-    const auto sharedBefore = tableBytes(inst.sharedDir());
+    const fs::path moved = inst.root() / "VKopijaSkupna" / test::firstFileStartingWith(folder(), "VKopijaDelovna ").filename();
+    fs::copy_file(test::firstFileStartingWith(folder(), "VKopijaDelovna "), moved);
+    const auto sharedBefore = test::tableBytes(inst.sharedDir());
     restore(moved, false);  // No: nothing happens
     EXPECT_EQ(ended, 0);
     restore(moved);
     EXPECT_EQ(lastText(), QStringLiteral("Delovni podatki so uspešno obnovljeni")) << lastText().toStdString();
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(tableBytes(inst.sharedDir()), sharedBefore);
+    EXPECT_EQ(test::tableBytes(inst.sharedDir()), sharedBefore);
     // a renamed file is refused with its reason
     fs::copy_file(moved, inst.root() / "kopija.bkp");
     restore(inst.root() / "kopija.bkp");

@@ -90,7 +90,7 @@ protected:
 
     Installation inst;
     Started s;
-    app::TForm1* form = nullptr;
+    app::MainWindow* form = nullptr;
     calc::CalcFront* front = nullptr;
 };
 

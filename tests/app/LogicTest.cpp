@@ -83,12 +83,14 @@ TEST(StartupError, ADatabaseErrorNamingASharedTableGetsTheIndexesCreatedAgain) {
     execOn(inst.sharedDir() / "ZOBREST.dat", "DROP INDEX OdDat");
     AppState state;
     state.sharedDir = inst.sharedDir();
-    const auto text = startupErrorText(std::make_exception_ptr(store::StoreError(store::ErrorCode::KeyViolation, "Podvojena vrednost", "ZOBREST")), state);
-    EXPECT_EQ(text, QStringLiteral("Database Error :Podvojena vrednost"));
+    const auto error = std::make_exception_ptr(store::StoreError(store::ErrorCode::KeyViolation, "Podvojena vrednost", "ZOBREST"));
+    EXPECT_EQ(startupErrorText(error), QStringLiteral("Database Error :Podvojena vrednost"));
+    EXPECT_FALSE(indexExists(inst.sharedDir() / "ZOBREST.dat", "OdDat")) << "composing the text changes nothing";
+    recreateSharedIndexesAfter(error, state);
     EXPECT_TRUE(indexExists(inst.sharedDir() / "ZOBREST.dat", "OdDat"));
     // a working table's error leaves the shared indexes alone
     execOn(inst.sharedDir() / "ZOBREST.dat", "DROP INDEX OdDat");
-    startupErrorText(std::make_exception_ptr(store::StoreError(store::ErrorCode::General, "x", "Pripisi")), state);
+    recreateSharedIndexesAfter(std::make_exception_ptr(store::StoreError(store::ErrorCode::General, "x", "Pripisi")), state);
     EXPECT_FALSE(indexExists(inst.sharedDir() / "ZOBREST.dat", "OdDat"));
 }
 

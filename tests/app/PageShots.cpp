@@ -2,7 +2,8 @@
 // (the default size when none is given), with a picture of every page saved as a PNG file.
 // The interest tabs are shown empty and once more with the widest result they can show
 // (revaluation and debt changes, an amount of 999.999.999,99), so that columns, captions and
-// footers can be looked at. tools/screenshots.sh runs it under a virtual X server.
+// footers can be looked at; the default-interest result also on its chart level, as lines and
+// as a pie. tools/screenshots.sh runs it under a virtual X server.
 #include "AppFixture.h"
 
 #include "app/ObrestneMerePage.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
 
     Installation inst;
     Started s;
-    app::TForm1& form = s.start(inst.environment());
+    app::MainWindow& form = s.start(inst.environment());
     form.resize(size);
     s.showAndSettle();
     QApplication::setActiveWindow(&form);
@@ -97,6 +98,16 @@ int main(int argc, char** argv) {
         shot(QStringLiteral("02-zamudne-spremembe"));
         front->Calculate();
         shot(QStringLiteral("03-zamudne-rezultat"));
+        // The chart level of the same result: the balance and rate lines, then the pie.
+        calc::ResultGridWidget* grid = z->grid();
+        grid->levels()->setCurrentWidget(grid->chartLevel());
+        shot(QStringLiteral("03-zamudne-graf"));
+        if (auto* pie = grid->chartLevel()->findChild<QCheckBox*>(QStringLiteral("CbZamPieChart"))) {
+            pie->click();
+            shot(QStringLiteral("03-zamudne-graf-tortni"));
+            pie->click();
+        }
+        grid->showResultLevel();
     }
 
     izracuni->setCurrentIndex(1);

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,10 +32,6 @@ namespace {
 
 const std::string Header = "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n";
 
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 std::string bytesOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -63,7 +61,7 @@ protected:
 
     Installation inst;
     Started s;
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
 };
 
 TEST_F(PartnersPage, NewPartnerIsTypedAndSavedWithTheNavigator) {
@@ -114,7 +112,7 @@ TEST_F(PartnersPage, PartnerOfASavedCalculationIsNotDeleted) {
 }
 
 TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
-    writeBytes(inst.root() / "p.csv", Header + "30;\"Gostilna \"\"Pri Zvezdi\"\"\";;;;\"\xC8rnomelj\";;;;;;;\r\n");
+    test::writeBytes(inst.root() / "p.csv", Header + "30;\"Gostilna \"\"Pri Zvezdi\"\"\";;;;\"\xC8rnomelj\";;;;;;;\r\n");
     page().chooseFile = [&](const FileDialogRequest& r) {
         EXPECT_FALSE(r.save);
         EXPECT_EQ(r.title, QStringLiteral("Uvoz podatkov o partnerjih"));
@@ -140,7 +138,7 @@ TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
 // A file with only its header line would delete every partner: asked about on its own, and only
 // a second Yes empties the register.
 TEST_F(PartnersPage, AFileWithoutPartnersEmptiesTheRegisterOnlyAfterItsOwnQuestion) {
-    writeBytes(inst.root() / "p.csv", Header);
+    test::writeBytes(inst.root() / "p.csv", Header);
     page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst.root() / "p.csv").string()); };
     s.messages.answers = {Answer::Yes, Answer::No};
     page().BtUvozClick();
@@ -154,7 +152,7 @@ TEST_F(PartnersPage, AFileWithoutPartnersEmptiesTheRegisterOnlyAfterItsOwnQuesti
 TEST_F(PartnersPage, MalformedFileIsRefusedBeforeTheQuestion) {
     const fs::path table = shared().tableFile("Partnerji");
     const std::string before = bytesOf(table);
-    writeBytes(inst.root() / "p.csv", Header + "1;\"A\";;;;;;;;;;;\r\n1;\"B\";;;;;;;;;;;\r\n");
+    test::writeBytes(inst.root() / "p.csv", Header + "1;\"A\";;;;;;;;;;;\r\n1;\"B\";;;;;;;;;;;\r\n");
     page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst.root() / "p.csv").string()); };
     s.messages.answers = {Answer::Yes};
     page().BtUvozClick();

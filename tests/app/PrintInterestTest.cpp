@@ -69,7 +69,7 @@ protected:
 
     Installation inst;
     Started s;
-    app::TForm1* form = nullptr;
+    app::MainWindow* form = nullptr;
     app::PrintInterestCommand* cmd = nullptr;
     std::optional<app::PrintKind> kind = app::PrintKind{};
     int asked = 0;

@@ -66,7 +66,7 @@ protected:
         m->selectAll();
         m->insertPlainText(text);
     }
-    void save() { page().IzracunNavigatorButtonsButtonClick(NavButton::Post); }
+    void save() { page().headerNavigatorClicked(NavButton::Post); }
     std::int64_t noteId(const std::string& opis) {
         return work().scalarInt("SELECT PripisID FROM Pripisi WHERE Opis = :o", {{"o", opis}});
     }
@@ -74,7 +74,7 @@ protected:
 
     Installation inst;
     Started s;
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
 };
 
 // ---- company block ----
@@ -218,7 +218,7 @@ TEST_F(ReportTexts, CancelDropsTypedTextAndKeepsTheNumbers) {
     setHeader("PisiSpOpombo", true);
     page().readHeader();
     type(memo("DBMemoSpOpom"), QStringLiteral("ne shrani"));
-    page().IzracunNavigatorButtonsButtonClick(NavButton::Cancel);
+    page().headerNavigatorClicked(NavButton::Cancel);
     EXPECT_EQ(memo("DBMemoSpOpom")->toPlainText(), QStringLiteral("shranjeno"));
     save();
     EXPECT_EQ(stored("SifSpOpom").asInt(), id);

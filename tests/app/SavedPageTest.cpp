@@ -60,7 +60,7 @@ protected:
 
     Installation inst;
     Started s;
-    app::TForm1* form = nullptr;
+    app::MainWindow* form = nullptr;
     app::ShranjenoPage* page = nullptr;
 };
 

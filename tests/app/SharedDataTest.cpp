@@ -104,7 +104,7 @@ TEST(SharedData, MrezniDirOfTheMachineIsUsedWhenTheUserHasNone) {
     auto store = files.store();
     Started s;
     s.settings = store.get();
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     ASSERT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
     EXPECT_EQ(form.context().state.sharedDir, net);
     EXPECT_TRUE(form.windowTitle().endsWith(QString::fromStdString(net.string()) + QStringLiteral("/)")));
@@ -115,7 +115,7 @@ TEST(SharedData, MrezniDirOfTheMachineIsUsedWhenTheUserHasNone) {
     // the same in debug mode: the setting is not read, the shared data beside the program is used
     Started d;
     d.settings = store.get();
-    TForm1& debugForm = d.start(inst.environment({"debug"}));
+    MainWindow& debugForm = d.start(inst.environment({"debug"}));
     EXPECT_EQ(debugForm.context().state.sharedDir, inst.sharedDir());
     EXPECT_FALSE(hasPartner(debugForm.context().db.table("Partnerji"), "Na omrežju"));
     EXPECT_TRUE(debugForm.context().report.moveRan);
@@ -142,7 +142,7 @@ TEST(SharedData, OlderSharedTablesMoveFromWorkDirOnceOverwritingTheShared) {
 
     Started first;
     first.settings = store.get();
-    TForm1& form = first.start(inst.environment());
+    MainWindow& form = first.start(inst.environment());
     ASSERT_TRUE(first.messages.messages.empty()) << first.messages.texts().join(" | ").toStdString();
     const StartupReport& report = form.context().report;
     EXPECT_TRUE(report.moveRan);
@@ -160,7 +160,7 @@ TEST(SharedData, OlderSharedTablesMoveFromWorkDirOnceOverwritingTheShared) {
 
     Started second;
     second.settings = store.get();
-    TForm1& again = second.start(inst.environment());
+    MainWindow& again = second.start(inst.environment());
     ASSERT_TRUE(second.messages.messages.empty());
     EXPECT_FALSE(again.context().report.moveRan);
     EXPECT_TRUE(again.context().report.movedFiles.empty());
@@ -182,7 +182,7 @@ TEST(SharedData, ASecondInstanceLeavesMaintenanceToTheFirstAndBothWork) {
     execOn(inst.sharedDir() / "Partnerji.dat", "DROP INDEX KNaziv");
 
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     ASSERT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
     EXPECT_FALSE(form.context().report.firstInstance);
     EXPECT_FALSE(form.context().report.sharedIndexesCreated);
@@ -209,7 +209,7 @@ TEST(SharedData, ASecondInstanceLeavesMaintenanceToTheFirstAndBothWork) {
 
     // the next instance to start alone maintains the shared tables again
     Started third;
-    TForm1& alone = third.start(inst.environment());
+    MainWindow& alone = third.start(inst.environment());
     EXPECT_TRUE(alone.context().report.firstInstance);
     EXPECT_TRUE(indexExists(inst.sharedDir() / "Partnerji.dat", "KNaziv"));
 }
@@ -217,7 +217,7 @@ TEST(SharedData, ASecondInstanceLeavesMaintenanceToTheFirstAndBothWork) {
 TEST(SharedData, ShowingAPageReadsItsSharedTableAgain) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     s.showAndSettle();
     app::SavedListModel& saved = *form.shranjenoPage()->listModel();
     store::DataSet& loans = form.context().db.table("Krediti");

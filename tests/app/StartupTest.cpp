@@ -41,7 +41,7 @@ TEST(Startup, NormalStartOpensEverythingAndShutdownReleasesIt) {
     // a result left over from the last session
     execOn(inst.workDir() / "OBRACUN.dat", "INSERT INTO OBRACUN (O_OD, O_DO, IND) VALUES ('2020-01-01', '2020-01-31', 'ZOB')");
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     const AppContext& ctx = form.context();
 
     EXPECT_TRUE(s.messages.messages.empty()) << s.messages.texts().join(" | ").toStdString();
@@ -88,7 +88,7 @@ TEST(Startup, InputDefaultsFollowToday) {
     Installation inst;
     Started s;
     s.clock.set(DateTime{Date::fromYmd(2024, 3, 31), 0});
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     auto date = [&](const char* name) {
         auto* field = form.findChild<calc::DateField*>(QLatin1String(name));
         return field ? field->value() : std::nullopt;
@@ -112,7 +112,7 @@ class DebugArgument : public ::testing::TestWithParam<DebugCase> {};
 TEST_P(DebugArgument, OnlyTheFirstArgumentInAnyCaseTurnsOnDebugMode) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment(GetParam().arguments));
+    MainWindow& form = s.start(inst.environment(GetParam().arguments));
     const bool debug = GetParam().debug;
     EXPECT_EQ(form.context().state.debugMode, debug);
     EXPECT_EQ(form.windowTitle(), expectedCaption(inst.sharedDir(), debug));
@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DebugArgument,
 TEST(Startup, DebugWindowShowsTheFeedOnlyFromTheDefaultInterestTab) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment({"debug"}));
+    MainWindow& form = s.start(inst.environment({"debug"}));
     s.showAndSettle();
-    TDebugForma* debug = form.debugForm();
+    DebugWindow* debug = form.debugForm();
     ASSERT_NE(debug, nullptr);
     EXPECT_EQ(debug->windowTitle(), QStringLiteral("Debug"));
     ASSERT_NE(form.calcFront(), nullptr);
@@ -185,7 +185,7 @@ TEST_P(StartFailure, ReportsOnceAndTheWindowNeverShows) {
     Installation inst;
     GetParam().damage(inst);
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     ASSERT_EQ(s.messages.messages.size(), 1u) << s.messages.texts().join(" | ").toStdString();
     const QString text = s.messages.messages[0].text;
     if (GetParam().databaseError) EXPECT_TRUE(text.startsWith(QStringLiteral("Database Error :"))) << text.toStdString();
@@ -223,7 +223,7 @@ TEST(Startup, TableFilesLeftEmptyByAnInterruptedCreationAreMadeAfresh) {
     execOn(inst.sharedDir() / "Placila.dat", "PRAGMA user_version = 7");  // an SQLite file with a header and no table
     fs::resize_file(inst.sharedDir() / "Krediti.dat", 0);
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     EXPECT_FALSE(form.context().state.startFailed) << s.messages.texts().join(" | ").toStdString();
     for (const char* t : {"PlaciloZam", "Placila", "Krediti"}) EXPECT_TRUE(form.context().db.isOpen(t)) << t;
     EXPECT_EQ(countRows(inst.sharedDir() / "Placila.dat", "Placila"), 0);
@@ -241,7 +241,7 @@ TEST(Startup, DamagedTablesAreRepairedByTheFirstInstance) {
         garbage << "not a table";
     }
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     // one notice says what was repaired, how much was saved and where the damaged files are
     ASSERT_EQ(s.messages.texts().size(), 1) << s.messages.texts().join(" | ").toStdString();
     const QString notice = s.messages.texts().front();
@@ -274,7 +274,7 @@ TEST(Startup, ARepairedTableTellsHowManyRowsWereSavedAndADamagedConfigIsRebuilt)
         garbage << std::string(8192, '\x5a');
     }
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     ASSERT_FALSE(form.context().state.startFailed) << s.messages.texts().join(" | ").toStdString();
     ASSERT_EQ(s.messages.texts().size(), 1) << s.messages.texts().join(" | ").toStdString();
     const QString notice = s.messages.texts().front();
@@ -330,7 +330,7 @@ TEST(Startup, ATableFileThatCannotBeOpenedStopsStartUpAndIsNeverRebuilt) {
     fs::rename(partners, inst.root() / "Partnerji.stran");
     fs::create_directory(partners);
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     EXPECT_TRUE(form.context().state.startFailed);
     const QString shown = s.messages.texts().join(QStringLiteral(" | "));
     EXPECT_TRUE(shown.contains(QString::fromStdString("Na mestu datoteke " + partners.string() + " je mapa"))) << shown.toStdString();

@@ -49,7 +49,7 @@ QString shownDate(const QString& iso) { return QDate::fromString(iso, Qt::ISODat
 TEST(TypedRequest, TheWindowShowsTheCommandLinesRows) {
     Installation inst;
     Started s;
-    app::TForm1& form = s.start(inst.environment());
+    app::MainWindow& form = s.start(inst.environment());
     s.showAndSettle();
     QApplication::setActiveWindow(&form);
 

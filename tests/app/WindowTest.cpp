@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(DayBoundary, StaleRates,
 TEST(Window, RollUpTwiceReturnsToTheOldHeight) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     s.showAndSettle();
     form.resize(929, 700);
     QCoreApplication::processEvents();
@@ -98,7 +98,7 @@ TEST(Window, RollUpTwiceReturnsToTheOldHeight) {
 TEST(Window, EnterMovesOnInTheMainWindowsSingleLineFieldsOnly) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     s.showAndSettle();
     form.activateWindow();
     QLineEdit* znesek = form.findChild<QLineEdit*>(QStringLiteral("ZamZnesek"));
@@ -138,7 +138,7 @@ TEST(Window, EnterMovesOnInTheMainWindowsSingleLineFieldsOnly) {
 TEST(Window, HintTimerHidesTheHintAndAllowsTheNext) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     s.showAndSettle();
     form.timer1()->setInterval(30);  // the real pause is 2500 ms
     form.showGridHint(form.mapToGlobal(QPoint(100, 100)), QStringLiteral("Opomba vrstice"), form.pageCont());
@@ -151,7 +151,7 @@ TEST(Window, HintTimerHidesTheHintAndAllowsTheNext) {
 TEST(Window, PagesCarryTheirNamesAndCaptions) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     auto tabs = [](QTabWidget* w) {
         QStringList r;
         for (int i = 0; i < w->count(); ++i) r << w->tabText(i);
@@ -203,7 +203,7 @@ TEST(Window, PagesCarryTheirNamesAndCaptions) {
 TEST(Window, NothingIsCalculatedWhileARateRefreshHasTheTablesClosed) {
     Installation inst;
     Started s;
-    TForm1& form = s.start(inst.environment());
+    MainWindow& form = s.start(inst.environment());
     auto* rateTables = form.obrestneMerePage()->rateTables();
     ASSERT_NE(rateTables, nullptr);
     auto* zam = form.findChild<QPushButton*>(QStringLiteral("BtIzracZam"));

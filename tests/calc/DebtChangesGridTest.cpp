@@ -21,6 +21,25 @@ std::vector<std::pair<std::string, std::string>> labels(store::Database& work, c
 
 using Labels = std::vector<std::pair<std::string, std::string>>;
 
+namespace {
+
+// The tab shown as the active window, as a user has it while typing into its grid.
+bool showActive(QWidget& tab) {
+    tab.resize(900, 700);
+    tab.show();
+    QApplication::setActiveWindow(&tab);
+    return QTest::qWaitForWindowActive(&tab);
+}
+
+// The cell made current and its editor opened; the editor that has the focus.
+QLineEdit* editCell(QAbstractItemView* view, const QModelIndex& cell) {
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
+
+}  // namespace
+
 TEST_F(CalcFrontTest, TolarChangesAreLabelledByTheirDate) {
     work->insert("PlaciloZam", {{"Datum", d(2006, 12, 31)}, {"Znesek", 1.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
     work->insert("PlaciloZam", {{"Datum", d(2007, 1, 1)}, {"Znesek", 1.0}, {"Dolg", 0.0}, {"Valuta", "SIT"}});
@@ -109,15 +128,11 @@ TEST_F(CalcFrontTest, CalculatePostsAnEditStillInTheCell) {
     work->insert("PlaciloZam", {{"Datum", d(2011, 1, 1)}, {"Znesek", 100.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
     zam().zamCBPlac()->setChecked(true);
     QWidget& tab = zam();
-    tab.resize(900, 700);
-    tab.show();
-    QApplication::setActiveWindow(&tab);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    ASSERT_TRUE(showActive(tab));
     auto* view = zam().debtChanges()->view();
     auto* model = zam().debtChanges()->model();
     model->cancelPending();
-    view->setCurrentIndex(model->index(0, calc::D_ZNESEK));
-    view->edit(model->index(0, calc::D_ZNESEK));
+    editCell(view, model->index(0, calc::D_ZNESEK));
     auto* editor = view->findChild<QLineEdit*>(QStringLiteral("ZnesekEditor"));
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("250,5"));
@@ -143,19 +158,14 @@ TEST_P(CellChecks, AcceptOrRefuseTheEditedText) {
     work->insert("PlaciloPog", {{"Datum", d(2011, 1, 1)}, {"Znesek", 100.0}, {"Dolg", 7.0}, {"Valuta", "EUR"}});
     pog().pogCBPlac()->setChecked(true);
     QWidget& tab = pog();
-    tab.resize(900, 700);
-    tab.show();
-    QApplication::setActiveWindow(&tab);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    ASSERT_TRUE(showActive(tab));
     auto* view = pog().debtChanges()->view();
     auto* model = pog().debtChanges()->model();
     model->cancelPending();
     pogChanged = false;
     messages.texts.clear();
     const QModelIndex cell = model->index(0, c.column);
-    view->setCurrentIndex(cell);
-    view->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = editCell(view, cell);
     ASSERT_NE(editor, nullptr);
     editor->setText(QString::fromUtf8(c.text));
     QTest::keyClick(editor, Qt::Key_Tab);
@@ -203,10 +213,7 @@ TEST_F(CalcFrontTest, TheCurrencyTakesNoEditAndTabPassesOverIt) {
     EXPECT_FALSE(model->flags(model->index(0, calc::D_VALUTA)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model->setData(model->index(0, calc::D_VALUTA), QStringLiteral("USD")));
     QWidget& tab = zam();
-    tab.resize(900, 700);
-    tab.show();
-    QApplication::setActiveWindow(&tab);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    ASSERT_TRUE(showActive(tab));
     auto* view = zam().debtChanges()->view();
     view->setFocus();
     view->setCurrentIndex(model->index(0, calc::D_DOLG));
@@ -220,15 +227,10 @@ TEST_F(CalcFrontTest, TheCurrencyTakesNoEditAndTabPassesOverIt) {
 TEST_F(CalcFrontTest, EnterInACellTakesTheValueAndEditsTheNextCell) {
     zam().zamCBPlac()->setChecked(true);
     QWidget& tab = zam();
-    tab.resize(900, 700);
-    tab.show();
-    QApplication::setActiveWindow(&tab);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    ASSERT_TRUE(showActive(tab));
     auto* view = zam().debtChanges()->view();
     auto* model = zam().debtChanges()->model();
-    view->setCurrentIndex(model->index(0, calc::D_DATUM));
-    view->edit(model->index(0, calc::D_DATUM));
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = editCell(view, model->index(0, calc::D_DATUM));
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("3.4.2010"));

@@ -10,28 +10,13 @@
 #include <map>
 #include <sstream>
 
+#include "FileBytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using orv::test::runCli;
 
-std::map<std::string, std::string> tableBytes(const fs::path& dir) {
-    std::map<std::string, std::string> m;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().extension() != ".dat") continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        m[e.path().filename().string()] = s.str();
-    }
-    return m;
-}
-
-fs::path only(const fs::path& dir, const std::string& prefix) {
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) return e.path();
-    return {};
-}
 
 class BackupCommand : public ::testing::Test {
 protected:
@@ -40,8 +25,8 @@ protected:
         orv::store::Database::open(shared(), orv::store::DatabaseKind::Shared)->insert("Partnerji", {{"KNaziv", "Pred kopijo"}});
         const auto r = runCli({"backup", "--work", work().string(), "--shared", shared().string(), "--out", (dir / "kopije").string()});
         ASSERT_EQ(r.status, 0) << r.err;
-        workingArchive = only(dir / "kopije", "VKopijaDelovna ");
-        sharedArchive = only(dir / "kopije", "VKopijaSkupna ");
+        workingArchive = orv::test::firstFileStartingWith(dir / "kopije", "VKopijaDelovna ");
+        sharedArchive = orv::test::firstFileStartingWith(dir / "kopije", "VKopijaSkupna ");
         ASSERT_FALSE(workingArchive.empty());
         ASSERT_FALSE(sharedArchive.empty());
         orv::store::Database::open(shared(), orv::store::DatabaseKind::Shared)->insert("Partnerji", {{"KNaziv", "Po kopiji"}});
@@ -59,7 +44,7 @@ TEST_F(BackupCommand, RestoresTheSharedDatabaseAndKeepsWhatItReplacedBesideIt) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Skupni podatki so uspešno obnovljeni"), std::string::npos);
     EXPECT_EQ(partners(), before - 1);
-    const fs::path safety = only(dir / "Database" / "Varnostne Kopije", "VKopijaSkupna pred obnovo ");
+    const fs::path safety = orv::test::firstFileStartingWith(dir / "Database" / "Varnostne Kopije", "VKopijaSkupna pred obnovo ");
     ASSERT_FALSE(safety.empty());
     // the safety copy puts the partner added after the backup back
     ASSERT_EQ(runCli({"restore", safety.string(), "--shared", shared().string()}).status, 0);
@@ -70,23 +55,23 @@ TEST_F(BackupCommand, AWorkingBackupInAFolderNamedVKopijaSkupnaNeverTouchesTheSh
     fs::create_directories(dir / "VKopijaSkupna");
     const fs::path file = dir / "VKopijaSkupna" / workingArchive.filename();
     fs::copy_file(workingArchive, file);
-    const auto sharedBefore = tableBytes(shared());
+    const auto sharedBefore = orv::test::tableBytes(shared());
     EXPECT_EQ(runCli({"restore", file.string(), "--shared", shared().string()}).status, 2);
     const auto r = runCli({"restore", file.string(), "--work", work().string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Delovni podatki so uspešno obnovljeni"), std::string::npos);
-    EXPECT_EQ(tableBytes(shared()), sharedBefore);
+    EXPECT_EQ(orv::test::tableBytes(shared()), sharedBefore);
 }
 
 TEST_F(BackupCommand, RestoreIsRefusedWithExitTwoWhileAnotherWorkstationHasTheSharedTables) {
-    const auto before = tableBytes(shared());
+    const auto before = orv::test::tableBytes(shared());
     orv::test::Process other({STORE_PEER, "open", shared().string(), "Izracuni"});
     ASSERT_EQ(other.readLine(), "ready");
     const auto r = runCli({"restore", sharedArchive.string(), "--shared", shared().string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("Skupni podatki niso uspešno obnovljeni\n", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("Izracuni"), std::string::npos) << r.err;
-    EXPECT_EQ(tableBytes(shared()), before);
+    EXPECT_EQ(orv::test::tableBytes(shared()), before);
     EXPECT_FALSE(fs::exists(dir / "Database" / "Varnostne Kopije"));
 }
 

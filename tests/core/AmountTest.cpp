@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(Amount, SlovenianFormWithTwoDecimalsHalfAwayFromZero) {
     struct Case { double v; const char* text; };
     const Case cases[] = {
@@ -94,7 +96,13 @@ class UnderSlovenianLocale : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = std::setlocale(LC_ALL, nullptr);
-        if (!std::setlocale(LC_ALL, "sl_SI.UTF-8")) GTEST_SKIP() << "locale sl_SI.UTF-8 is not generated on this machine";
+        if (!std::setlocale(LC_ALL, "sl_SI.UTF-8")) {
+            // The run under the Slovenian locale (ctest -L sl) is told so by LC_ALL: there a
+            // missing locale is a failed set-up, not a reason to skip.
+            const char* wanted = std::getenv("LC_ALL");
+            if (wanted && std::string(wanted) == "sl_SI.UTF-8") FAIL() << "locale sl_SI.UTF-8 is not generated, but this run is meant to use it";
+            GTEST_SKIP() << "locale sl_SI.UTF-8 is not generated on this machine";
+        }
         char buf[16];
         std::snprintf(buf, sizeof buf, "%.1f", 1.5);
         ASSERT_STREQ(buf, "1,5") << "the locale does not use a decimal comma, so this test would prove nothing";

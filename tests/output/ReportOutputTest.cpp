@@ -1,4 +1,5 @@
 #include "ReportTestSupport.h"
+#include "calc/WorkingHeader.h"
 #include "core/Amount.h"
 #include "output/report/InterestReportParams.h"
 #include "output/report/ReportEngine.h"
@@ -63,7 +64,7 @@ protected:
         for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
                               "GlobPlacila", "SpOpomba", "Dolg"})
             engine.setParam(p, texts.params.get(p));
-        rows = obracunRowSource(*inst.work);
+        rows = obracunRowSource(calc::readObracunRows(*inst.work));
         engine.setRowSource("RvObracun", rows);
     }
 

@@ -38,12 +38,7 @@ protected:
     fs::path shared() const { return root / "Skupna"; }
     fs::path server() const { return root / "streznik"; }
 
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> m;
-        for (const auto& e : fs::directory_iterator(shared()))
-            if (e.is_regular_file() && e.path().filename() != "obresti.lck") m[e.path().filename().string()] = test::readBytes(e.path());
-        return m;
-    }
+    std::map<std::string, std::string> snapshot() const { return test::folderBytes(shared()); }
     std::map<std::string, double> zom() const {
         auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
         std::map<std::string, double> m;

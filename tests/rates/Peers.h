@@ -3,6 +3,8 @@
 // message service that records what would be shown and answers questions as told.
 #pragma once
 
+#include "FileBytes.h"
+
 #include "Process.h"
 #include "TempDir.h"
 #include "app/MessageService.h"
@@ -104,17 +106,5 @@ public:
     std::string last() const { return shown.empty() ? std::string() : shown.back().text; }
     std::string lastKind() const { return shown.empty() ? std::string() : shown.back().kind; }
 };
-
-inline std::string readBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 }  // namespace orv::test

@@ -55,12 +55,7 @@ protected:
     fs::path server() const { return root / "streznik"; }
 
     // Every file of the shared directory (not the download directory) with its bytes.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> m;
-        for (const auto& e : fs::directory_iterator(shared()))
-            if (e.is_regular_file() && e.path().filename() != "obresti.lck") m[e.path().filename().string()] = test::readBytes(e.path());
-        return m;
-    }
+    std::map<std::string, std::string> snapshot() const { return test::folderBytes(shared()); }
     std::optional<DateTime> osvezeno() const {
         auto db = store::Database::open(work(), store::DatabaseKind::Working);
         return db->query("SELECT \"Osvezeno\" FROM \"Config\".\"Config\"").rows.at(0).at(0).asDateTime();

@@ -7,6 +7,8 @@
 #include "store/DataSet.h"
 #include "store/StoreError.h"
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,10 +27,6 @@ std::string bytesOf(const fs::path& p) {
     return s.str();
 }
 
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 std::vector<std::vector<Value>> partnersOf(store::Database& db) {
     std::string sql = "SELECT ";
@@ -139,8 +137,8 @@ TEST_F(PartnerRegister, ExportThenImportGivesTheSamePartnersWithTheSameNumbers) 
 
 TEST_F(PartnerRegister, SingleQuotedFileImportsAsTheDoubleQuotedOne) {
     const std::string header = "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n";
-    writeBytes(dir / "d.csv", header + "4;\"Kme\xE8ka zadruga\";;\"Janez \"\"Ivo\"\" Novak\";;;;;;;;;\r\n");
-    writeBytes(dir / "s.csv", header + "4;'Kme\xE8ka zadruga';;'Janez \"Ivo\" Novak';;;;;;;;;\r\n");
+    test::writeBytes(dir / "d.csv", header + "4;\"Kme\xE8ka zadruga\";;\"Janez \"\"Ivo\"\" Novak\";;;;;;;;;\r\n");
+    test::writeBytes(dir / "s.csv", header + "4;'Kme\xE8ka zadruga';;'Janez \"Ivo\" Novak';;;;;;;;;\r\n");
     auto other = store::Database::open(dir / "b", store::DatabaseKind::Shared, true);
     importPartners(*shared, dir / "d.csv");
     importPartners(*other, dir / "s.csv");
@@ -154,7 +152,7 @@ TEST_F(PartnerRegister, SingleQuotedFileImportsAsTheDoubleQuotedOne) {
 TEST_F(PartnerRegister, CounterContinuesAboveTheHighestImportedNumber) {
     for (int i = 0; i < 60; ++i) addPartner({{"KNaziv", "star"}});  // the counter stood at 60
     const std::string header = "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n";
-    writeBytes(dir / "p.csv", header + "40;\"A\";;;;;;;;;;;\r\n5;\"B\";;;;;;;;;;;\r\n");
+    test::writeBytes(dir / "p.csv", header + "40;\"A\";;;;;;;;;;;\r\n5;\"B\";;;;;;;;;;;\r\n");
     importPartners(*shared, dir / "p.csv");
     EXPECT_EQ(addPartner({{"KNaziv", "nov"}}), 41);
 }
@@ -173,7 +171,7 @@ TEST_P(MalformedFile, IsRefusedNamingTheLineAndTheRegisterStaysAsItWas) {
     addPartner({{"KNaziv", "Drugi"}});
     const fs::path table = shared->tableFile("Partnerji");
     const std::string before = bytesOf(table);
-    writeBytes(dir / "bad.csv", "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n" + GetParam().lines);
+    test::writeBytes(dir / "bad.csv", "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n" + GetParam().lines);
     try {
         importPartners(*shared, dir / "bad.csv");
         FAIL() << "imported";
@@ -201,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PartnerRegister, FileWithoutTheFieldHeaderIsRefused) {
     addPartner({{"KNaziv", "Obstoječi"}});
-    writeBytes(dir / "p.csv", "1;\"A\";;;;;;;;;;;\r\n");
+    test::writeBytes(dir / "p.csv", "1;\"A\";;;;;;;;;;;\r\n");
     EXPECT_THROW(importPartners(*shared, dir / "p.csv"), PartnerFileError);
     EXPECT_EQ(partnersOf(*shared).size(), 1u);
 }

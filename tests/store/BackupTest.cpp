@@ -2,6 +2,7 @@
 // by Python's zipfile and their tables by SQLite itself, another workstation is a real second
 // process, and "unchanged" means the same bytes in every table file.
 #include "Process.h"
+#include "FileBytes.h"
 #include "TempDir.h"
 #include "store/Backup.h"
 #include "store/Database.h"
@@ -26,20 +27,6 @@ namespace {
 
 const DateTime kNoon{Date::fromYmd(2010, 3, 5), 14 * 3600 + 5 * 60 + 33};
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The bytes of every table file of a database folder, by file name.
-std::map<std::string, std::string> tableBytes(const fs::path& dir) {
-    std::map<std::string, std::string> m;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".dat") m[e.path().filename().string()] = readAll(e.path());
-    return m;
-}
 
 fs::path makeShared(const fs::path& dir, int calculations) {
     auto db = Database::open(dir, DatabaseKind::Shared, true);
@@ -132,7 +119,7 @@ TEST(Backup, WhileAnotherProcessSavesEveryArchiveHoldsWholeCalculations) {
         EXPECT_EQ(lines[0], "sound");
         EXPECT_EQ(lines[1], a.filename().string());  // the description is the file name
         for (size_t i = 2; i < lines.size(); ++i) EXPECT_NE(lines[i].find(" 8"), std::string::npos) << lines[i];  // deflated
-        const std::string manifest = readAll(out / "manifest.txt");
+        const std::string manifest = test::readBytes(out / "manifest.txt");
         EXPECT_NE(manifest.find("Baza=MrezaObresti"), std::string::npos);
         for (const TableDef* d : tablesOf(DatabaseKind::Shared)) {
             if (!fs::exists(shared / (d->name + ".dat"))) continue;
@@ -165,7 +152,7 @@ TEST_P(RestoreKind, PutsBackTheTablesAndKeepsASafetyCopyOfWhatItReplaced) {
     TempDir tmp;
     const fs::path dir = kind == DatabaseKind::Shared ? makeShared(tmp / "Skupna", 3) : makeWorking(tmp / "Delovna");
     const fs::path archive = backupOf(dir, kind, tmp / "kopije");
-    const auto before = tableBytes(dir);
+    const auto before = test::tableBytes(dir);
     long long rowsBefore = 0;
     {
         auto db = Database::open(dir, kind);
@@ -181,7 +168,7 @@ TEST_P(RestoreKind, PutsBackTheTablesAndKeepsASafetyCopyOfWhatItReplaced) {
     for (const TableDef* d : tablesOf(kind)) {
         if (db->tableExists(d->name)) EXPECT_TRUE(db->verify(d->name).ok) << d->name;
     }
-    EXPECT_EQ(tableBytes(dir).size(), before.size());
+    EXPECT_EQ(test::tableBytes(dir).size(), before.size());
     // the safety copy holds the state the restore replaced, and can itself be restored
     ASSERT_TRUE(fs::exists(safety));
     EXPECT_EQ(safety.parent_path(), tmp / "Varnostne Kopije");
@@ -224,19 +211,19 @@ TEST_P(RefusedRestore, LeavesTheDatabaseByteForByteAsItWasAndUsable) {
         auto db = Database::open(shared, DatabaseKind::Shared);
         db->insert("Partnerji", {{"KNaziv", Value("Po kopiji")}});
     }
-    const auto before = tableBytes(shared);
+    const auto before = test::tableBytes(shared);
 
     fs::path file;
     switch (GetParam()) {
         case Fault::Damaged: {
-            std::string bytes = readAll(good);
+            std::string bytes = test::readBytes(good);
             for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 64; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
             file = tmp / "VKopijaSkupna poskodovana.bkp";
             std::ofstream(file, std::ios::binary) << bytes;
             break;
         }
         case Fault::Truncated: {
-            const std::string bytes = readAll(good);
+            const std::string bytes = test::readBytes(good);
             file = tmp / "VKopijaSkupna odrezana.bkp";
             std::ofstream(file, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
             break;
@@ -262,7 +249,7 @@ TEST_P(RefusedRestore, LeavesTheDatabaseByteForByteAsItWasAndUsable) {
             // a shared archive whose manifest also names a working table
             const fs::path out = tmp / "razpakirano";
             unpackWithPython(good, out);
-            std::string manifest = readAll(out / "manifest.txt");
+            std::string manifest = test::readBytes(out / "manifest.txt");
             manifest.replace(manifest.find("Tabele="), 7, "Tabele=Config,");
             std::ofstream(out / "manifest.txt", std::ios::binary) << manifest;
             fs::copy_file(work / "Config.dat", out / "Config.dat");
@@ -294,7 +281,7 @@ TEST_P(RefusedRestore, LeavesTheDatabaseByteForByteAsItWasAndUsable) {
             unpackWithPython(good, out);
             if (GetParam() == Fault::ManifestOmitsATable) {
                 // the archive still holds Partnerji.dat, but the description no longer lists it
-                std::string manifest = readAll(out / "manifest.txt");
+                std::string manifest = test::readBytes(out / "manifest.txt");
                 const auto at = manifest.find("Partnerji,");
                 ASSERT_NE(at, std::string::npos) << manifest;
                 manifest.erase(at, 10);
@@ -313,7 +300,7 @@ TEST_P(RefusedRestore, LeavesTheDatabaseByteForByteAsItWasAndUsable) {
             prepared->commit(tmp / "Varnostne Kopije", kNoon);
         },
         BackupError);
-    EXPECT_EQ(tableBytes(shared), before);
+    EXPECT_EQ(test::tableBytes(shared), before);
     EXPECT_FALSE(fs::exists(tmp / "Varnostne Kopije"));
     auto db = Database::open(shared, DatabaseKind::Shared);
     EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji WHERE KNaziv = 'Po kopiji'"), 1);
@@ -333,7 +320,7 @@ TEST(Restore, IsRefusedWhileAnotherProcessHasASharedTableOpen) {
     const fs::path shared = makeShared(tmp / "Skupna", 2);
     const fs::path archive = backupOf(shared, DatabaseKind::Shared, tmp / "kopije");
     Database::open(shared, DatabaseKind::Shared)->exec("DELETE FROM Placila");
-    const auto before = tableBytes(shared);
+    const auto before = test::tableBytes(shared);
     Process other({STORE_PEER, "open", shared.string(), "Partnerji"});
     ASSERT_EQ(other.readLine(), "ready");
     auto prepared = PreparedRestore::prepare(archive, shared, DatabaseKind::Shared);
@@ -343,7 +330,7 @@ TEST(Restore, IsRefusedWhileAnotherProcessHasASharedTableOpen) {
     } catch (const BackupError& e) {
         EXPECT_NE(std::string(e.what()).find("Partnerji"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(tableBytes(shared), before);
+    EXPECT_EQ(test::tableBytes(shared), before);
     other.kill();
     // once the other process is gone the same restore goes through
     prepared->commit(tmp / "Varnostne Kopije", kNoon);

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "TempDir.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -187,8 +188,6 @@ TEST(Repair, AKilledRepairLeavesTheTableWholeAndIsFinishedByTheNext) {
 
 namespace {
 
-void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
 void zero(const fs::path& file, std::streamoff at, size_t n) { scribble(file, at, n, '\0'); }
 
 }  // namespace
@@ -285,13 +284,13 @@ TEST(Repair, LeftoversOfProcessesThatAreGoneAreRemovedOnOpening) {
     const std::string deadTag = std::string(host) + "-" + std::to_string(gone) + "-0";
     const std::string liveTag = std::string(host) + "-" + std::to_string(::getpid()) + "-7";
     fs::create_directories(dir / (".obnova-" + deadTag));
-    writeFile(dir / (".obnova-" + deadTag) / "Partnerji.dat", "x");
+    test::writeBytes(dir / (".obnova-" + deadTag) / "Partnerji.dat", "x");
     fs::create_directories(dir / (".obnova-" + liveTag));
     fs::create_directories(dir / (".obnova-" + std::to_string(gone) + "-3"));  // older name, without the host
     // A super-journal whose journals are gone, and one of a commit still under way.
-    writeFile(dir / "obresti.glavna-mjDEAD0001", (dir / "Partnerji.dat-journal").string() + std::string(1, '\0'));
-    writeFile(dir / "Semafor.dat-journal", "");
-    writeFile(dir / "obresti.glavna-mjLIVE0002", (dir / "Semafor.dat-journal").string() + std::string(1, '\0'));
+    test::writeBytes(dir / "obresti.glavna-mjDEAD0001", (dir / "Partnerji.dat-journal").string() + std::string(1, '\0'));
+    test::writeBytes(dir / "Semafor.dat-journal", "");
+    test::writeBytes(dir / "obresti.glavna-mjLIVE0002", (dir / "Semafor.dat-journal").string() + std::string(1, '\0'));
     {
         auto db = Database::open(dir.path(), DatabaseKind::Shared);
         EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji"), 3);

@@ -1,4 +1,5 @@
 #include "output/charts/ResultChartsWidget.h"
+#include "calc/WorkingHeader.h"
 
 #include "app/MessageService.h"
 #include "calc/CalcFrontWidget.h"
@@ -346,8 +347,7 @@ ResultCharts attachResultCharts(calc::CalcFront& front) {
         rq.totalRevalInterest = summary.TotalRevalInterest;
         rq.totalDebtChanges = summary.TotalDebtChanges;
         try {
-            const auto h = front.services().work.query("SELECT NazivIzracuna FROM Izracun");
-            if (!h.rows.empty()) rq.title = app::utf8Text(h.rows[0][0].asText());
+            rq.title = app::utf8Text(calc::readHeaderNames(front.services().work).nazivIzracuna);
         } catch (const std::exception& e) {
             front.showError(e);
         }

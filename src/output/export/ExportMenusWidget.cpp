@@ -1,4 +1,5 @@
 #include "output/export/ExportMenusWidget.h"
+#include "calc/WorkingHeader.h"
 
 #include "calc/CalcFrontWidget.h"
 #include "calc/DebtChangesWidget.h"
@@ -124,11 +125,9 @@ GridTable ExportMenus::savedListTable() const {
 void ExportMenus::exportResultGrid(ExportCommand command) {
     QString naziv, nazivIzracuna;
     try {
-        const auto h = front_.services().work.query("SELECT Naziv, NazivIzracuna FROM Izracun");
-        if (!h.rows.empty()) {
-            naziv = app::utf8Text(h.rows[0][0].asText());
-            nazivIzracuna = app::utf8Text(h.rows[0][1].asText());
-        }
+        const calc::HeaderNames names = calc::readHeaderNames(front_.services().work);
+        naziv = app::utf8Text(names.naziv);
+        nazivIzracuna = app::utf8Text(names.nazivIzracuna);
     } catch (const std::exception& e) {
         messages_.showError(QString::fromUtf8(e.what()));
         return;

@@ -48,7 +48,7 @@ struct InterestReportTexts {
 // "%n": two decimals, thousands grouped, Slovenian separators whatever the machine's locale.
 std::string percentN(double v);
 
-// Steps 5 to 13 of printing: every parameter of the interest reports. `globStDni` is the days
+// Every parameter of the interest reports. `globStDni` is the days
 // footer as the grid drew it.
 InterestReportTexts interestReportParams(const HeaderTexts& header, const PrintInputs& in, const engines::CalculationSummary& summary,
                                          const std::string& globStDni);

@@ -31,19 +31,6 @@ RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows) {
     return s;
 }
 
-RowSource obracunRowSource(store::Database& work) {
-    RowSource s = fromQuery(work.query(
-        "SELECT O_POZ, O_SIFRA, O_OD, O_DO, O_DNI, O_VR, O_MR, O_GLAVNICA, O_REVAL, O_OSNOVA, O_REAL, IND, O_Saldo, O_Placila, Opomba "
-        "FROM OBRACUN ORDER BY O_OD, O_POZ"));
-    const int ind = 11, placila = 13;
-    for (size_t i = 0; i < s.rows.size(); ++i) {
-        const std::string kind = s.rows[i][ind].asText();
-        const double change = s.rows[i][placila].asFloat();
-        s.marked[i] = markedRow(kind, change);
-    }
-    return s;
-}
-
 RowSource amnacRowSource(store::Database& shared, std::int64_t loanNumber) {
     return fromQuery(shared.query(
         "Select StKredita, StPlacila, Obrok, Rudivud, Razdolznina, Ostanek, DatValute From Amnac Where Amnac.StKredita = :PStevilka "

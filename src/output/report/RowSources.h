@@ -10,11 +10,9 @@
 
 namespace orv::output {
 
-// OBRACUN by O_OD, rows of one day in the order written; a row is marked where the result
-// grid colours it (a debt change, the changeover, a transition, the stop rule).
-RowSource obracunRowSource(store::Database& work);
-
-// The same from an engine's rows already in browse order (the command line stores no result).
+// The rows of a calculation in the grid's order (the window's from OBRACUN through
+// calc::readObracunRows, the command line's straight from the engine); a row is marked where the
+// result grid colours it (a debt change, the changeover, a transition, the stop rule).
 RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows);
 
 // "Select * From Amnac Where Amnac.StKredita = :PStevilka" by instalment number.

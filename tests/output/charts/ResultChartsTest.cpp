@@ -250,21 +250,3 @@ TEST_F(ChartsTest, APrinterThatCannotStartReachesTheErrorMessage) {
     EXPECT_EQ(messages.kinds.back(), app::MessageKind::Error);
     EXPECT_TRUE(messages.texts.back().contains(QStringLiteral("/nonexistent-dir/graf.pdf")));
 }
-
-// Pictures of the chart level for a person to look at, when OBRESTI_SHOTS names a folder.
-TEST_F(ChartsTest, Screenshots) {
-    const char* dir = std::getenv("OBRESTI_SHOTS");
-    if (!dir) GTEST_SKIP() << "OBRESTI_SHOTS not set";
-    work->insert("PlaciloZam", {{"Datum", d(2006, 6, 1)}, {"Znesek", 300.0}, {"Dolg", 0.0}, {"Valuta", "SIT"}});
-    zam().zamCBPlac()->setChecked(true);
-    calculateTolars();
-    showChartLevel();
-    zam().grab().save(QString::fromUtf8(dir) + QStringLiteral("/chart-line.png"));
-    output::printChartToPdf(QString::fromUtf8(dir) + QStringLiteral("/chart-line.pdf"), charts.zam->chartToPrint());
-    charts.zam->zoomInClick();
-    charts.zam->zoomInClick();
-    zam().grab().save(QString::fromUtf8(dir) + QStringLiteral("/chart-zoomed.png"));
-    charts.zam->pieBox()->click();
-    zam().grab().save(QString::fromUtf8(dir) + QStringLiteral("/chart-pie.png"));
-    output::printChartToPdf(QString::fromUtf8(dir) + QStringLiteral("/chart-pie.pdf"), charts.zam->chartToPrint());
-}

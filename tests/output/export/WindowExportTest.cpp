@@ -25,7 +25,7 @@ using namespace orv::apptest;
 TEST(WindowCharts, EachInterestTabChartsItsResultAndBothGridsAndTheSavedListCarryTheirMenus) {
     Installation inst;
     Started s;
-    app::TForm1& form = s.start(inst.environment());
+    app::MainWindow& form = s.start(inst.environment());
     s.showAndSettle();
     calc::CalcFront* front = form.calcFront();
     ASSERT_NE(front, nullptr);
