@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BenchDirs.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "calc/CalcFrontWidget.h"
 #include "core/Clock.h"
 #include "records/Installation.h"
@@ -20,9 +20,9 @@
 
 namespace orv::bench {
 
-class SilentMessages final : public app::MessageService {
+class SilentMessages final : public ui::MessageService {
 public:
-    app::Answer show(const app::Message&) override { return app::Answer::Yes; }
+    ui::Answer show(const ui::Message&) override { return ui::Answer::Yes; }
 };
 
 inline Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }

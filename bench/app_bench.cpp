@@ -18,6 +18,7 @@
 namespace fs = std::filesystem;
 using namespace orv;
 using namespace orv::app;
+using namespace orv::ui;
 
 namespace {
 

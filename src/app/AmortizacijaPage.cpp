@@ -1,6 +1,6 @@
 #include "app/AmortizacijaPage.h"
 
-#include "app/PagePartsWidget.h"
+#include "ui/PagePartsWidget.h"
 #include "calc/InputFieldsWidget.h"
 
 #include <QGridLayout>
@@ -10,18 +10,18 @@
 
 namespace orv::app {
 
-using namespace parts;
+using namespace ui::parts;
 
 AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabAmortizacija"), parent) {
     auto* inputs = groupBox("AmnacGBVnos", QString(), this);
-    auto* znesek = parts::amountEdit("ZnesekKreditaEdit", QStringLiteral("0,00"), inputs);
+    auto* znesek = ui::parts::amountEdit("ZnesekKreditaEdit", QStringLiteral("0,00"), inputs);
     auto* valuta = comboBox("CbValuta",
                             {QStringLiteral("EUR"), QStringLiteral("SIT"), QStringLiteral("AUD"), QStringLiteral("CAD"), QStringLiteral("HRK"),
                              QStringLiteral("CZK"), QStringLiteral("DKK"), QStringLiteral("HUF"), QStringLiteral("JPY"), QStringLiteral("NOK"),
                              QStringLiteral("SKK"), QStringLiteral("SEK"), QStringLiteral("CHF"), QStringLiteral("GBP"), QStringLiteral("USD"),
                              QStringLiteral("PLN")},
                             inputs);
-    auto* obrMera = parts::amountEdit("ObrMeraKredita", QStringLiteral("0,0000"), inputs);
+    auto* obrMera = ui::parts::amountEdit("ObrMeraKredita", QStringLiteral("0,0000"), inputs);
     auto* doba = new QSpinBox(inputs);
     doba->setObjectName(QStringLiteral("DobaSpinEdit"));
     doba->setRange(1, 1200);
@@ -56,7 +56,7 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     grid->addWidget(obrMera, 1, 1);
     grid->addWidget(label(QStringLiteral("Število mesecev"), doba, inputs), 1, 2);
     grid->addWidget(doba, 1, 3);
-    grid->addWidget(parts::label(QStringLiteral("Datum od"), zacDatum, inputs), 2, 0);
+    grid->addWidget(ui::parts::label(QStringLiteral("Datum od"), zacDatum, inputs), 2, 0);
     grid->addWidget(zacDatum, 2, 1);
     grid->addWidget(label(QStringLiteral("do"), konDat, inputs), 2, 2);
     grid->addWidget(konDat, 2, 3);

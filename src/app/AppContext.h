@@ -6,7 +6,7 @@
 #include "app/AppState.h"
 #include "app/Databases.h"
 #include "app/DebugTableModel.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
@@ -16,14 +16,14 @@
 namespace orv::app {
 
 struct AppContext {
-    AppContext(const Clock& c, const SettingsStore& s, MessageService& m, AppEnvironment e)
+    AppContext(const Clock& c, const SettingsStore& s, ui::MessageService& m, AppEnvironment e)
         : clock(c), settings(s), messages(m), env(std::move(e)) {}
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
     const Clock& clock;
     const SettingsStore& settings;
-    MessageService& messages;
+    ui::MessageService& messages;
     AppEnvironment env;
     AppState state;
     AppDatabases db;

@@ -10,7 +10,7 @@ namespace orv::app {
 namespace {
 
 QString withReason(const char* text, const std::string& reason) {
-    return QString::fromUtf8(text) + (reason.empty() ? QString() : QStringLiteral("\r\r") + utf8Text(reason));
+    return QString::fromUtf8(text) + (reason.empty() ? QString() : QStringLiteral("\r\r") + ui::utf8Text(reason));
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void copyBackupsTo(const BackupFiles& files, const fs::path& chosen) {
 bool restoreFromBackup(AppContext& ctx, const fs::path& file) {
     const std::optional<store::DatabaseKind> kind = store::backupKindFromName(file);
     if (!kind) {
-        ctx.messages.ShowInfo(utf8Text("Datoteka " + file.filename().string() +
+        ctx.messages.ShowInfo(ui::utf8Text("Datoteka " + file.filename().string() +
                                        " ni varnostna kopija, ki bi jo program prepoznal: ime varnostne kopije vsebuje \"" +
                                        store::WorkingBackupPrefix + "\" ali \"" + store::SharedBackupPrefix + "\"."));
         return false;

@@ -1,6 +1,6 @@
 #include "app/DebugTableModel.h"
 
-#include "app/SlovenianLocale.h"
+#include "ui/SlovenianLocale.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,8 +24,8 @@ QVariant DebugTableModel::data(const QModelIndex& index, int role) const {
     const QVariant& v = row[index.column()];
     switch (role) {
         case Qt::DisplayRole:
-            if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QLatin1String(DateDisplayFormat));
-            if (v.typeId() == QMetaType::Double) return slovenianLocale().toString(v.toDouble(), 'f', 4);
+            if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QLatin1String(ui::DateDisplayFormat));
+            if (v.typeId() == QMetaType::Double) return ui::slovenianLocale().toString(v.toDouble(), 'f', 4);
             return v;
         case Qt::EditRole: return v;
         case Qt::TextAlignmentRole:
@@ -58,10 +58,10 @@ QVariant toVariant(const store::Value& v) {
     if (const auto* t = std::get_if<std::string>(&s)) {
         // a date column read by a plain statement arrives as its stored ISO text
         if (t->size() == 10 && (*t)[4] == '-' && (*t)[7] == '-')
-            if (const auto d = Date::parse(*t)) return toQDate(*d);
+            if (const auto d = Date::parse(*t)) return ui::toQDate(*d);
         return QString::fromStdString(*t);
     }
-    if (const auto* dt = std::get_if<Date>(&s)) return toQDate(*dt);
+    if (const auto* dt = std::get_if<Date>(&s)) return ui::toQDate(*dt);
     if (const auto* ts = std::get_if<DateTime>(&s)) return QString::fromStdString(ts->toString());
     return {};
 }

@@ -1,7 +1,7 @@
 #include "app/IzpisiPage.h"
 
-#include "app/PagePartsWidget.h"
-#include "app/PartnerTableModel.h"
+#include "ui/PagePartsWidget.h"
+#include "records/PartnerTableModel.h"
 #include "app/PripisiGridWidget.h"
 #include "records/Partners.h"
 #include "records/ReportHeaderTexts.h"
@@ -82,7 +82,7 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
                                             {{NavButton::Post, QStringLiteral("Shrani spremembe")},
                                              {NavButton::Cancel, QStringLiteral("Prekliči spremembe")}});
     connect(headerNav_, &rates::NavigatorWidget::clicked, this, &IzpisiPage::headerNavigatorClicked);
-    btIzpisi_ = parts::button("BtIzpisi", QStringLiteral("Natisni"), top);
+    btIzpisi_ = ui::parts::button("BtIzpisi", QStringLiteral("Natisni"), top);
     connect(btIzpisi_, &QPushButton::clicked, this, &IzpisiPage::BtIzpisiClick);
     auto* below = new QHBoxLayout;
     below->addWidget(headerNav_);
@@ -91,12 +91,12 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
     left->addLayout(below);
     topLayout->addLayout(left, 11);
 
-    notes_ = parts::groupBox("PripisiGB", QStringLiteral(" Opombe na izpisih "), top);
+    notes_ = ui::parts::groupBox("PripisiGB", QStringLiteral(" Opombe na izpisih "), top);
     new QVBoxLayout(notes_);
     notes_->layout()->setContentsMargins(4, 4, 4, 4);
     topLayout->addWidget(notes_, 8);
 
-    letters_ = parts::contentFrame("DopisiGB", QStringLiteral(" Dopisi "), splitter);
+    letters_ = ui::parts::contentFrame("DopisiGB", QStringLiteral(" Dopisi "), splitter);
     splitter->addWidget(top);
     splitter->addWidget(letters_);
     splitter->setStretchFactor(0, 0);
@@ -112,20 +112,20 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
 IzpisiPage::~IzpisiPage() = default;
 
 QWidget* IzpisiPage::buildTexts(QWidget* parent) {
-    texts_ = parts::groupBox("VsebineGB", QStringLiteral(" Označite vsebine, ki jih želite na izpisu: "), parent);
+    texts_ = ui::parts::groupBox("VsebineGB", QStringLiteral(" Označite vsebine, ki jih želite na izpisu: "), parent);
     auto* grid = new QGridLayout(texts_);
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
 
-    chFirma_ = parts::checkBox("CHFirma", QStringLiteral("Naziv našega podjetja"), texts_);
+    chFirma_ = ui::parts::checkBox("CHFirma", QStringLiteral("Naziv našega podjetja"), texts_);
     memoFirma_ = memo("DBMemoFirma", 6, texts_);
     memoFirma_->setReadOnly(true);
 
-    chPartner_ = parts::checkBox("CHPartner", QStringLiteral("Naslovnik"), texts_);
+    chPartner_ = ui::parts::checkBox("CHPartner", QStringLiteral("Naslovnik"), texts_);
     comboPartner_ = new QComboBox(texts_);
     comboPartner_->setObjectName(QStringLiteral("ComboPartner"));
-    partnerList_ = new PartnerTableModel({{"KNaziv", QStringLiteral("Kratki naziv")}, {"Ulica", QStringLiteral("Ulica")}, {"Kraj", QStringLiteral("Kraj")}},
+    partnerList_ = new records::PartnerTableModel({{"KNaziv", QStringLiteral("Kratki naziv")}, {"Ulica", QStringLiteral("Ulica")}, {"Kraj", QStringLiteral("Kraj")}},
                                          comboPartner_);
     auto* partnerView = new QTableView(comboPartner_);
     partnerView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -143,7 +143,7 @@ QWidget* IzpisiPage::buildTexts(QWidget* parent) {
     auto* title = navyLabel("LbSpecifikacija", QStringLiteral("Specifikacija obračuna obresti "), texts_);
     auto* date = navyLabel("LbDatum", QStringLiteral(" Datum: 24.05.2006"), texts_);
 
-    chZgOpom_ = parts::checkBox("CHZgOpom", QStringLiteral("Zgornja opomba"), texts_);
+    chZgOpom_ = ui::parts::checkBox("CHZgOpom", QStringLiteral("Zgornja opomba"), texts_);
     comboZgOpom_ = new QComboBox(texts_);
     comboZgOpom_->setObjectName(QStringLiteral("ComboZgOpom"));
     memoZgOpom_ = memo("DBMemoZgOpom", 4, texts_);
@@ -162,7 +162,7 @@ QWidget* IzpisiPage::buildTexts(QWidget* parent) {
     sample_->setPlainText(QString::fromUtf8(SampleResult));
     sample_->setFixedHeight(QFontMetrics(tiny).lineSpacing() * 5 + 10);
 
-    chSpOpom_ = parts::checkBox("CHSpOpom", QStringLiteral("Spodnja opomba"), texts_);
+    chSpOpom_ = ui::parts::checkBox("CHSpOpom", QStringLiteral("Spodnja opomba"), texts_);
     comboSpOpom_ = new QComboBox(texts_);
     comboSpOpom_->setObjectName(QStringLiteral("ComboSpOpom"));
     memoSpOpom_ = memo("DBMemoSpOpom", 4, texts_);
@@ -218,7 +218,7 @@ void IzpisiPage::afterStart() {
                 fillNoteCombo(comboZgOpom_);
                 fillNoteCombo(comboSpOpom_);
             } catch (const std::exception& e) {
-                ctx_.messages.showError(utf8Text(e.what()));
+                ctx_.messages.showError(ui::utf8Text(e.what()));
             }
         });
     }
@@ -242,7 +242,7 @@ void IzpisiPage::reloadLists() {
         fillNoteCombo(comboZgOpom_);
         fillNoteCombo(comboSpOpom_);
     } catch (const std::exception& e) {
-        ctx_.messages.showError(utf8Text(e.what()));
+        ctx_.messages.showError(ui::utf8Text(e.what()));
     }
 }
 
@@ -276,7 +276,7 @@ void IzpisiPage::readHeader() {
     try {
         ds->refresh();
     } catch (const std::exception& e) {
-        ctx_.messages.showError(utf8Text(e.what()));
+        ctx_.messages.showError(ui::utf8Text(e.what()));
         return;
     }
     const bool any = ds->recNo() >= 0;
@@ -333,7 +333,7 @@ bool IzpisiPage::postHeader(const Changes& changes) {
         }
     } catch (const std::exception& e) {
         ds->cancel();
-        ctx_.messages.showError(utf8Text(e.what()));
+        ctx_.messages.showError(ui::utf8Text(e.what()));
         readHeader();
         return false;
     }
@@ -373,7 +373,7 @@ void IzpisiPage::companyBlockToggled() {
         try {
             changes.emplace_back("Firma", records::companyBlock(records::readCompanyData(*ctx_.db.local)));
         } catch (const std::exception& e) {
-            ctx_.messages.showError(utf8Text(e.what()));
+            ctx_.messages.showError(ui::utf8Text(e.what()));
         }
     }
     postHeader(changes);
@@ -392,7 +392,7 @@ void IzpisiPage::CHPartnerClick() {
                 ctx_.state.pogChanged = true;
             }
         } catch (const std::exception& e) {
-            ctx_.messages.showError(utf8Text(e.what()));
+            ctx_.messages.showError(ui::utf8Text(e.what()));
         }
     }
     postHeader(changes);
@@ -417,7 +417,7 @@ void IzpisiPage::noteBoxClicked(QCheckBox* box, QComboBox* combo, const char* pr
                     mark = false;  // the reusable text replaces what was typed
                 }
             } catch (const std::exception& e) {
-                ctx_.messages.showError(utf8Text(e.what()));
+                ctx_.messages.showError(ui::utf8Text(e.what()));
             }
         }
     }
@@ -435,7 +435,7 @@ void IzpisiPage::noteChosen(QComboBox* combo, const char* idField, const char* t
             mark = false;
         }
     } catch (const std::exception& e) {
-        ctx_.messages.showError(utf8Text(e.what()));
+        ctx_.messages.showError(ui::utf8Text(e.what()));
     }
     postHeader(changes);
 }

@@ -34,9 +34,12 @@ class DataSet;
 class Value;
 }  // namespace orv::store
 
+namespace orv::records {
+class PartnerTableModel;
+}
+
 namespace orv::app {
 
-class PartnerTableModel;
 class PripisiGridWidget;
 
 class IzpisiPage final : public BasePage {
@@ -102,7 +105,7 @@ private:
     QCheckBox *chFirma_, *chPartner_, *chZgOpom_, *chSpOpom_;
     QPlainTextEdit *memoFirma_, *memoPartner_, *memoZgOpom_, *memoSpOpom_, *sample_;
     QComboBox *comboPartner_, *comboZgOpom_, *comboSpOpom_;
-    PartnerTableModel* partnerList_;
+    records::PartnerTableModel* partnerList_;
     rates::NavigatorWidget* headerNav_;
     QPushButton* btIzpisi_;
     PripisiGridWidget* notesGrid_ = nullptr;

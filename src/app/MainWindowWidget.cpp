@@ -6,10 +6,10 @@
 #include "calc/ZamudneObrestiWidget.h"
 
 #include "app/AmortizacijaPage.h"
-#include "app/ButtonCaptions.h"
+#include "ui/ButtonCaptions.h"
 #include "app/CommandLine.h"
 #include "app/DebugDialog.h"
-#include "app/EnterAsTabWidget.h"
+#include "ui/EnterAsTabWidget.h"
 #include "app/FileLists.h"
 #include "app/HeaderWidget.h"
 #include "app/IzpisiPage.h"
@@ -19,7 +19,7 @@
 #include "app/RollUp.h"
 #include "app/ShranjenoPage.h"
 #include "app/SideTabWidget.h"
-#include "app/SlovenianLocale.h"
+#include "ui/SlovenianLocale.h"
 #include "output/charts/ResultChartsWidget.h"
 #include "output/export/ExportMenusWidget.h"
 #include "rates/EuroTable.h"
@@ -37,11 +37,11 @@
 
 namespace orv::app {
 
-MainWindow::MainWindow(const Clock& clock, const SettingsStore& settings, MessageService& messages, AppEnvironment env, QWidget* parent)
+MainWindow::MainWindow(const Clock& clock, const SettingsStore& settings, ui::MessageService& messages, AppEnvironment env, QWidget* parent)
     : QWidget(parent), ctx_(clock, settings, messages, std::move(env)) {
     setObjectName(QStringLiteral("Form1"));
-    applySlovenianLocale();
-    setLocale(slovenianLocale());
+    ui::applySlovenianLocale();
+    setLocale(ui::slovenianLocale());
     setWindowTitle(versionText());
     endApplication = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); }); };
 
@@ -116,7 +116,7 @@ MainWindow::MainWindow(const Clock& clock, const SettingsStore& settings, Messag
     timer1_.setObjectName(QStringLiteral("Timer1"));
     connect(&timer1_, &QTimer::timeout, this, &MainWindow::hideGridHint);
 
-    qApp->installEventFilter(new EnterAsTabFilter(this, this));
+    qApp->installEventFilter(new ui::EnterAsTabFilter(this, this));
     online_ = new OnlineActions(*this);
 
     resize(929, 740);
@@ -144,7 +144,7 @@ void MainWindow::InitApplication() {
     st.activeCalcTab = 0;
     st.gridGroupingText = QString::fromUtf8(texts::GridGrouping);
     // Message boxes are centred on the window.
-    InstallMessageBoxHook();
+    ui::InstallMessageBoxHook();
     // The height to restore after a roll-up; the grid hint disappears after 2,5 s.
     st.savedClientHeight = height() - header_->minimumHeight();
     timer1_.setInterval(2500);

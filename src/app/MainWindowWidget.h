@@ -35,7 +35,7 @@ class DebugWindow;
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(const Clock& clock, const SettingsStore& settings, MessageService& messages, AppEnvironment env, QWidget* parent = nullptr);
+    MainWindow(const Clock& clock, const SettingsStore& settings, ui::MessageService& messages, AppEnvironment env, QWidget* parent = nullptr);
     ~MainWindow() override;  // runs FormDestroy
 
     AppContext& context() { return ctx_; }

@@ -1,7 +1,7 @@
 #include "app/ObrestneMerePage.h"
 
 #include "app/CompanyDataWidget.h"
-#include "app/PagePartsWidget.h"
+#include "ui/PagePartsWidget.h"
 #include "rates/RateRefresh.h"
 #include "rates/RateTablesWidget.h"
 #include "rates/RefreshSettingsWidget.h"
@@ -13,7 +13,7 @@
 
 namespace orv::app {
 
-using namespace parts;
+using namespace ui::parts;
 
 ObrestneMerePage::ObrestneMerePage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabPodjetje"), parent) {
     company_ = groupBox("PodjetjeGB", QStringLiteral(" Podatki o našem podjetju "), this);

@@ -51,7 +51,7 @@ void OnlineActions::openManual(const std::string& section) {
     const auto programDir = ctx.state.programDir.empty() ? ctx.env.programDir : ctx.state.programDir;
     std::error_code ec;
     if (!std::filesystem::exists(online::manualFile(programDir), ec)) {
-        ctx.messages.ShowInfo(utf8Text(online::manualMissingText(programDir)));
+        ctx.messages.ShowInfo(ui::utf8Text(online::manualMissingText(programDir)));
         return;
     }
     if (openUrl) openUrl(QUrl(QString::fromStdString(online::manualUrl(programDir, section))));

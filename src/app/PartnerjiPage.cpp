@@ -1,6 +1,6 @@
 #include "app/PartnerjiPage.h"
 
-#include "app/PartnerTableModel.h"
+#include "records/PartnerTableModel.h"
 #include "rates/RateEditRules.h"
 #include "records/PartnerFile.h"
 #include "records/Partners.h"
@@ -124,7 +124,7 @@ PartnerjiPage::PartnerjiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     left->addWidget(group_, 1);
     left->addWidget(nav_);
 
-    model_ = new PartnerTableModel(partnerPageColumns(), this);
+    model_ = new records::PartnerTableModel(records::partnerPageColumns(), this);
     view_ = new QTableView(content);
     view_->setObjectName(QStringLiteral("PartnerjiView"));
     view_->setModel(model_);

@@ -25,9 +25,12 @@ class QTableView;
 namespace orv::store {
 class DataSet;
 }
+namespace orv::records {
+class PartnerTableModel;
+}
+
 namespace orv::app {
 
-class PartnerTableModel;
 
 // What a file dialog is asked for; chooseFile returns the chosen path, empty on Cancel.
 struct FileDialogRequest {
@@ -55,7 +58,7 @@ public:
 
     QGroupBox* partnersGroup() const { return group_; }
     QTableView* view() const { return view_; }
-    PartnerTableModel* model() const { return model_; }
+    records::PartnerTableModel* model() const { return model_; }
     rates::NavigatorWidget* navigator() const { return nav_; }
     QPushButton* btIzvoz() const { return btIzvoz_; }
     QPushButton* btUvoz() const { return btUvoz_; }
@@ -78,7 +81,7 @@ private:
     store::DataSet* ds_ = nullptr;
     QGroupBox* group_;
     QTableView* view_;
-    PartnerTableModel* model_;
+    records::PartnerTableModel* model_;
     rates::NavigatorWidget* nav_;
     QPushButton* btIzvoz_;
     QPushButton* btUvoz_;

@@ -69,7 +69,7 @@ void PrintInterestCommand::BtIzpisiClick() {
             // the letters as they are now: the page of letters may have changed them
             if (front_.letters().active()) front_.letters().refresh();
             if (!calc::positionLetter(front_.letters(), reportName)) {
-                ctx_.messages.ShowInfo(utf8Text(reportName) + QStringLiteral(" ne obstaja !!"));
+                ctx_.messages.ShowInfo(ui::utf8Text(reportName) + QStringLiteral(" ne obstaja !!"));
                 return;
             }
             // The letter exists, but printing letters comes with the letter editor.
@@ -85,7 +85,7 @@ void PrintInterestCommand::BtIzpisiClick() {
     } catch (const std::exception& e) {
         engine_.close();
         engine_.outputFileName.clear();
-        ctx_.messages.showError(utf8Text(e.what()));
+        ctx_.messages.showError(ui::utf8Text(e.what()));
     }
 }
 

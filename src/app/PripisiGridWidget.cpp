@@ -112,7 +112,7 @@ bool PripisiCellDelegate::eventFilter(QObject* object, QEvent* event) {
 
 // ---- grid ----
 
-PripisiGridWidget::PripisiGridWidget(store::DataSet& ds, MessageService& messages, QWidget* parent)
+PripisiGridWidget::PripisiGridWidget(store::DataSet& ds, ui::MessageService& messages, QWidget* parent)
     : QWidget(parent), ds_(ds), messages_(messages) {
     model_ = new PripisiTableModel(ds_, this);
     model_->beginRowEdit = [this](int row) { return beginRowEdit(row); };
@@ -157,7 +157,7 @@ PripisiGridWidget::PripisiGridWidget(store::DataSet& ds, MessageService& message
     sync();
 }
 
-void PripisiGridWidget::reportError(const std::exception& e) { messages_.showError(utf8Text(e.what())); }
+void PripisiGridWidget::reportError(const std::exception& e) { messages_.showError(ui::utf8Text(e.what())); }
 
 void PripisiGridWidget::sync() {
     syncing_ = true;
@@ -286,7 +286,7 @@ void PripisiGridWidget::deleteCurrent() {
         ds_.moveTo(row);
     }
     if (ds_.isEmpty() || ds_.recNo() < 0) return;
-    if (!messages_.askYesNo(utf8Text(DeleteNoteQuestion))) return;
+    if (!messages_.askYesNo(ui::utf8Text(DeleteNoteQuestion))) return;
     try {
         if (ds_.state() == store::DataSetState::Edit) ds_.cancel();
         if (ds_.remove()) emit notesChanged();

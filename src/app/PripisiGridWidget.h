@@ -3,7 +3,7 @@
 // row is left or with the navigator's Post; Enter moves to the next cell.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "rates/NavigatorWidget.h"
 
 #include <QPointer>
@@ -58,7 +58,7 @@ private:
 class PripisiGridWidget final : public QWidget {
     Q_OBJECT
 public:
-    PripisiGridWidget(store::DataSet& ds, MessageService& messages, QWidget* parent = nullptr);
+    PripisiGridWidget(store::DataSet& ds, ui::MessageService& messages, QWidget* parent = nullptr);
 
     PripisiView* view() const { return view_; }
     PripisiTableModel* model() const { return model_; }
@@ -81,7 +81,7 @@ private:
     void reportError(const std::exception& e);
 
     store::DataSet& ds_;
-    MessageService& messages_;
+    ui::MessageService& messages_;
     PripisiTableModel* model_;
     PripisiView* view_;
     rates::NavigatorWidget* nav_;

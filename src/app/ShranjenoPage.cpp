@@ -1,7 +1,7 @@
 #include "app/ShranjenoPage.h"
 
 #include "app/BackupActions.h"
-#include "app/PagePartsWidget.h"
+#include "ui/PagePartsWidget.h"
 #include "calc/GridPartsWidget.h"
 #include "core/Amount.h"
 #include "rates/RateTexts.h"
@@ -63,7 +63,7 @@ protected:
 
 }  // namespace
 
-using namespace parts;
+using namespace ui::parts;
 
 ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QStringLiteral("TabShranjeno"), parent) {
     auto* pages = new QTabWidget(this);

@@ -1,8 +1,8 @@
 // obresti: the desktop application.
 #include "app/MainWindowWidget.h"
-#include "app/MessageBoxDialog.h"
+#include "ui/MessageBoxDialog.h"
 #include "app/SettingsStore.h"
-#include "app/SlovenianLocale.h"
+#include "ui/SlovenianLocale.h"
 #include "core/Clock.h"
 #include "core/Constants.h"
 #include "core/ProgramDir.h"
@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(orv::AppName));
     QApplication::setApplicationVersion(QString::fromUtf8(orv::AppVersion));
-    applySlovenianLocale();
+    orv::ui::applySlovenianLocale();
 
     orv::SystemClock clock;
     const auto settings = QSettingsStore::platform();
-    DialogMessageService messages;
+    orv::ui::DialogMessageService messages;
     std::error_code ec;
     AppEnvironment env{programDir, std::filesystem::current_path(ec), QApplication::arguments().mid(1)};
 

@@ -6,7 +6,7 @@
 // calls PageIzracuniChange when the calculation tab changes.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "calc/CalcFront.h"
 #include "calc/CalcService.h"
 #include "calc/PogodbeneObrestiWidget.h"
@@ -30,7 +30,7 @@ class ObracunModel;
 struct CalcServices {
     store::Database& work;    // LocalObresti: OBRACUN, Izracun, PlaciloZam, PlaciloPog, Dopisi
     store::Database& shared;  // MrezaObresti: rate tables, Partnerji
-    app::MessageService& messages;
+    ui::MessageService& messages;
     const Clock& clock;
     CalcState state;
     // Data sets the shell already keeps open for these tables; when null the front opens its own.

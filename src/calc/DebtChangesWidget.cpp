@@ -19,7 +19,7 @@ DebtChangeDelegate::DebtChangeDelegate(const Clock& clock, QObject* parent) : QS
 
 QWidget* DebtChangeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     if (index.column() == D_DATUM) {
-        auto* date = new app::DateLineEdit(todayOf(clock_), parent);
+        auto* date = new ui::DateLineEdit(todayOf(clock_), parent);
         date->setObjectName(QStringLiteral("DatumEditor"));
         date->setFrame(false);
         open_ = date;
@@ -45,7 +45,7 @@ QWidget* DebtChangeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 void DebtChangeDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const {
     // A date editor is never narrower than a whole date beside its buttons.
     QRect r = option.rect;
-    if (qobject_cast<app::DateLineEdit*>(editor)) r.setWidth(std::max(r.width(), editor->minimumSizeHint().width()));
+    if (qobject_cast<ui::DateLineEdit*>(editor)) r.setWidth(std::max(r.width(), editor->minimumSizeHint().width()));
     editor->setGeometry(r);
 }
 
@@ -189,7 +189,7 @@ DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list
             view_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
             view_->horizontalHeader()->resizeSection(column, std::max(content + 12, caption));
         };
-        const app::DateLineEdit probe(todayOf(clock));
+        const ui::DateLineEdit probe(todayOf(clock));
         fit(D_DATUM, probe.minimumSizeHint().width() - 12);
         QFont bold = view_->font();
         bold.setBold(true);

@@ -109,7 +109,7 @@ std::function<QDate()> todayOf(const Clock& clock) {
 }
 
 DateField::DateField(const char* name, const Clock& clock, std::optional<Date> value, QWidget* parent)
-    : QWidget(parent), edit_(new app::DateLineEdit(todayOf(clock), this)), value_(value) {
+    : QWidget(parent), edit_(new ui::DateLineEdit(todayOf(clock), this)), value_(value) {
     setObjectName(QString::fromLatin1(name));
     edit_->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
     edit_->setText(dateText(value));
@@ -123,7 +123,7 @@ DateField::DateField(const char* name, const Clock& clock, std::optional<Date> v
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(edit_, &QLineEdit::editingFinished, this, &DateField::accept);
-    connect(edit_, &app::DateLineEdit::datePicked, this, &DateField::accept);
+    connect(edit_, &ui::DateLineEdit::datePicked, this, &DateField::accept);
     EnterAsTab::install(edit_);
 }
 

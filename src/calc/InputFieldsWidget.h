@@ -2,7 +2,7 @@
 // typed when it is accepted, a date field with a button for today, and Enter acting as Tab.
 #pragma once
 
-#include "app/DateEditWidget.h"
+#include "ui/DateEditWidget.h"
 #include "calc/CalcFront.h"
 #include "core/Clock.h"
 
@@ -85,7 +85,7 @@ public:
 
     std::optional<Date> value() const { return value_; }
     void setValue(std::optional<Date> d);  // without the signals of an edit
-    app::DateLineEdit* lineEdit() const { return edit_; }
+    ui::DateLineEdit* lineEdit() const { return edit_; }
     QToolButton* todayButton() const;
     QToolButton* calendarButton() const;
     void accept();
@@ -95,7 +95,7 @@ signals:
     void dateEdited(Date value);  // an accepted edit that changed the date
 
 private:
-    app::DateLineEdit* edit_;
+    ui::DateLineEdit* edit_;
     std::optional<Date> value_;
     bool accepting_ = false;
 };

@@ -1,6 +1,6 @@
 #include "calc/PartnerLookupWidget.h"
 
-#include "app/PartnerTableModel.h"
+#include "records/PartnerTableModel.h"
 #include "store/Database.h"
 
 #include <QHeaderView>
@@ -15,7 +15,7 @@ constexpr int DropDownRows = 16;
 }  // namespace
 
 PartnerLookupBox::PartnerLookupBox(const QString& objectName, store::Database& shared, QWidget* parent)
-    : QComboBox(parent), shared_(shared), model_(new app::PartnerTableModel(app::partnerLookupColumns(), this)), grid_(new QTableView) {
+    : QComboBox(parent), shared_(shared), model_(new records::PartnerTableModel(records::partnerLookupColumns(), this)), grid_(new QTableView) {
     setObjectName(objectName);
     setMinimumWidth(160);
     setMaxVisibleItems(DropDownRows);

@@ -15,7 +15,7 @@ class QTableView;
 namespace orv::store {
 class Database;
 }
-namespace orv::app {
+namespace orv::records {
 class PartnerTableModel;
 }
 
@@ -33,7 +33,7 @@ public:
     std::optional<int> currentSifra() const;
 
     QTableView* grid() const { return grid_; }
-    app::PartnerTableModel* partners() const { return model_; }
+    records::PartnerTableModel* partners() const { return model_; }
 
     void showPopup() override;
 
@@ -43,7 +43,7 @@ signals:
 
 private:
     store::Database& shared_;
-    app::PartnerTableModel* model_;
+    records::PartnerTableModel* model_;
     QTableView* grid_;
     QPointer<QSizeGrip> grip_;
 };

@@ -1,6 +1,6 @@
 #include "online/NewsDialog.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "online/News.h"
 
 #include <QDesktopServices>
@@ -14,7 +14,7 @@ namespace {
 constexpr int LinkRole = Qt::UserRole + 1;
 }
 
-TFOrvenaNovice::TFOrvenaNovice(app::MessageService& messages, QWidget* parent)
+TFOrvenaNovice::TFOrvenaNovice(ui::MessageService& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), messages_(messages) {
     setObjectName(QStringLiteral("TFOrvenaNovice"));
     setWindowTitle(QStringLiteral("ORVENA SOFTWARE"));
@@ -37,12 +37,12 @@ void TFOrvenaNovice::LoadNews(const std::filesystem::path& file) {
     const QIcon groupIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon itemIcon = style()->standardIcon(QStyle::SP_FileLinkIcon);
     for (const NewsGroup& g : readNews(file)) {
-        auto* group = new QTreeWidgetItem(tree_, {app::utf8Text(g.title)});
+        auto* group = new QTreeWidgetItem(tree_, {ui::utf8Text(g.title)});
         group->setIcon(0, groupIcon);
         for (const NewsItem& i : g.items) {
-            auto* item = new QTreeWidgetItem(group, {app::utf8Text(i.title)});
+            auto* item = new QTreeWidgetItem(group, {ui::utf8Text(i.title)});
             item->setIcon(0, itemIcon);
-            item->setData(0, LinkRole, app::utf8Text(i.link));
+            item->setData(0, LinkRole, ui::utf8Text(i.link));
         }
     }
     tree_->expandAll();
@@ -62,7 +62,7 @@ void TFOrvenaNovice::MDrevoDblClick() {
     if (!node || !node->parent()) return;
     const std::string link = NewsLink(node);
     if (!isOpenableNewsLink(link)) {
-        messages_.ShowInfo(app::utf8Text(refusedLinkText(link)));
+        messages_.ShowInfo(ui::utf8Text(refusedLinkText(link)));
         return;
     }
     if (openLink) openLink(QUrl(QString::fromStdString(link).trimmed()));

@@ -13,7 +13,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace orv::app {
+namespace orv::ui {
 class MessageService;
 }
 
@@ -22,7 +22,7 @@ namespace orv::online {
 class TFOrvenaNovice final : public QDialog {
     Q_OBJECT
 public:
-    TFOrvenaNovice(app::MessageService& messages, QWidget* parent = nullptr);
+    TFOrvenaNovice(ui::MessageService& messages, QWidget* parent = nullptr);
 
     void LoadNews(const std::filesystem::path& file);
     std::string NewsLink(const QTreeWidgetItem* node) const;
@@ -34,7 +34,7 @@ public:
     std::function<bool(const QUrl&)> openLink;
 
 private:
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     QTreeWidget* tree_;
 };
 

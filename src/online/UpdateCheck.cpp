@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace orv::online {
 namespace {
 
-QString q(const std::string& s) { return app::utf8Text(s); }
+QString q(const std::string& s) { return ui::utf8Text(s); }
 
 // An updater is bigger than a rate table; still, a server that sends more is not sending ours.
 constexpr std::int64_t MaxUpdaterBytes = std::int64_t{512} * 1024 * 1024;
@@ -72,7 +72,7 @@ UpdateSettings loadUpdateSettings(const fs::path& programDir) {
     return s;
 }
 
-UpdateCheck::UpdateCheck(UpdateCheckSetup setup, rates::ConfigRecord& config, const Clock& clock, app::MessageService& messages, UpdateUi& ui)
+UpdateCheck::UpdateCheck(UpdateCheckSetup setup, rates::ConfigRecord& config, const Clock& clock, ui::MessageService& messages, UpdateUi& ui)
     : startProgram(startDetached), setup_(std::move(setup)), config_(config), clock_(clock), messages_(messages), ui_(ui) {}
 
 bool UpdateCheck::DownloadVersionFile(const fs::path& dir, const std::string& caption, std::string& status) {

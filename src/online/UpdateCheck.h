@@ -5,7 +5,7 @@
 // drive the check without a window.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "core/Clock.h"
 #include "rates/HttpDownload.h"
 
@@ -67,7 +67,7 @@ struct UpdateCheckSetup {
 
 class UpdateCheck {
 public:
-    UpdateCheck(UpdateCheckSetup setup, rates::ConfigRecord& config, const Clock& clock, app::MessageService& messages, UpdateUi& ui);
+    UpdateCheck(UpdateCheckSetup setup, rates::ConfigRecord& config, const Clock& clock, ui::MessageService& messages, UpdateUi& ui);
 
     // Starts a program file (made executable); false when it could not be started.
     std::function<bool(const std::filesystem::path&)> startProgram;
@@ -88,7 +88,7 @@ private:
     UpdateCheckSetup setup_;
     rates::ConfigRecord& config_;
     const Clock& clock_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     UpdateUi& ui_;
 };
 

@@ -1,6 +1,6 @@
 #include "online/UpdateDialog.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -47,8 +47,8 @@ TFPosodobi::TFPosodobi(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Windo
 }
 
 void TFPosodobi::showProgress(const std::string& caption, const std::string& status) {
-    setWindowTitle(app::utf8Text(caption));
-    label2_->setText(app::utf8Text(status));
+    setWindowTitle(ui::utf8Text(caption));
+    label2_->setText(ui::utf8Text(status));
     posodobi_->setEnabled(false);
     opusti_->setEnabled(false);
     show();
@@ -56,15 +56,15 @@ void TFPosodobi::showProgress(const std::string& caption, const std::string& sta
 }
 
 void TFPosodobi::setStatus(const std::string& status) {
-    label2_->setText(app::utf8Text(status));
+    label2_->setText(ui::utf8Text(status));
     QCoreApplication::processEvents();
 }
 
 void TFPosodobi::hideProgress() { hide(); }
 
 bool TFPosodobi::offer(const std::string& caption, const std::string& status, const std::function<bool()>& posodobi) {
-    setWindowTitle(app::utf8Text(caption));
-    label2_->setText(app::utf8Text(status));
+    setWindowTitle(ui::utf8Text(caption));
+    label2_->setText(ui::utf8Text(status));
     opusti_->setText(QStringLiteral("Opusti"));
     posodobi_->setEnabled(true);
     opusti_->setEnabled(true);

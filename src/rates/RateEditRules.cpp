@@ -19,22 +19,22 @@ const RateTableFields& rateTableFields(std::string_view table) {
     throw std::invalid_argument("ni tabela obrestnih mer: " + std::string(table));
 }
 
-void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, app::MessageService& messages) {
+void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, ui::MessageService& messages) {
     action = store::ErrorAction::Abort;
     if (error.code() == store::ErrorCode::RecordLocked) {
-        if (messages.askWarningYesNo(app::utf8Text(text::LockedRetry))) action = store::ErrorAction::Retry;
+        if (messages.askWarningYesNo(ui::utf8Text(text::LockedRetry))) action = store::ErrorAction::Retry;
         return;
     }
     if (error.code() == store::ErrorCode::RecordChanged) {
-        messages.showWarning(app::utf8Text(text::ChangedRefresh));
+        messages.showWarning(ui::utf8Text(text::ChangedRefresh));
         ds.cancel();
         ds.refresh();
         return;
     }
-    messages.showError(app::utf8Text(error.what()));
+    messages.showError(ui::utf8Text(error.what()));
 }
 
-void attachPartnerEditError(store::DataSet& ds, app::MessageService& messages) {
+void attachPartnerEditError(store::DataSet& ds, ui::MessageService& messages) {
     auto handler = [&messages](store::DataSet& d, const store::StoreError& e, store::ErrorAction& a) { TPartnerEditError(d, e, a, messages); };
     ds.onEditError = handler;
     ds.onDeleteError = handler;
@@ -72,24 +72,24 @@ std::optional<std::string> postRefusal(const store::DataSet& ds) {
     return std::nullopt;
 }
 
-void attachRateRules(store::DataSet& ds, app::MessageService& messages) {
+void attachRateRules(store::DataSet& ds, ui::MessageService& messages) {
     const RateTableFields f = rateTableFields(ds.tableName());
     ds.onNewRecord = [f](store::DataSet& d) { d.setField(f.rate, 0.0); };
     ds.beforePost = [f, &messages](store::DataSet& d) {
         if (!periodIsValid(d.field(f.start).asDate(), d.field(f.end).asDate())) {
-            messages.ShowInfo(app::utf8Text(text::PeriodInvalid));
+            messages.ShowInfo(ui::utf8Text(text::PeriodInvalid));
             d.cancel();
             throw store::AbortOperation{};
         }
         // What the table itself does not refuse is refused here, with the post-error texts.
         if (const auto why = postRefusal(d)) {
-            messages.ShowInfo(app::utf8Text(*why));
+            messages.ShowInfo(ui::utf8Text(*why));
             throw store::AbortOperation{};
         }
     };
     ds.onPostError = [&messages](store::DataSet& d, const store::StoreError&, store::ErrorAction& a) {
         if (const auto why = postRefusal(d)) {
-            messages.ShowInfo(app::utf8Text(*why));
+            messages.ShowInfo(ui::utf8Text(*why));
             a = store::ErrorAction::Abort;
             return;
         }
@@ -98,22 +98,22 @@ void attachRateRules(store::DataSet& ds, app::MessageService& messages) {
     attachPartnerEditError(ds, messages);
 }
 
-bool postRate(store::DataSet& ds, app::MessageService& messages) {
+bool postRate(store::DataSet& ds, ui::MessageService& messages) {
     try {
         return ds.post();
     } catch (const store::StoreError& e) {
-        messages.showError(app::utf8Text(e.what()));
+        messages.showError(ui::utf8Text(e.what()));
         return false;
     }
 }
 
-bool confirmAndDeleteRate(store::DataSet& ds, app::MessageService& messages) {
+bool confirmAndDeleteRate(store::DataSet& ds, ui::MessageService& messages) {
     if (!ds.active() || (ds.isEmpty() && ds.state() != store::DataSetState::Insert)) return false;
-    if (!messages.askYesNo(app::utf8Text(text::DeleteQuestion))) return false;
+    if (!messages.askYesNo(ui::utf8Text(text::DeleteQuestion))) return false;
     try {
         return ds.remove();
     } catch (const store::StoreError& e) {
-        messages.showError(app::utf8Text(e.what()));
+        messages.showError(ui::utf8Text(e.what()));
         return false;
     }
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Date.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "store/DataSet.h"
 
 #include <optional>
@@ -22,10 +22,10 @@ const RateTableFields& rateTableFields(std::string_view table);
 // poskusiti?" (warning, Yes → retry, No → abandon); 8708 warns "Podatki so bili spremenjeni
 // ali izbrisani.Potrebno jih je osvežiti ", cancels the pending edit and re-reads the data
 // set; any other error is shown with its own message. Everything but a retry abandons.
-void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, app::MessageService& messages);
+void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, ui::MessageService& messages);
 
 // Attaches TPartnerEditError as the edit and delete error handler of a data set.
-void attachPartnerEditError(store::DataSet& ds, app::MessageService& messages);
+void attachPartnerEditError(store::DataSet& ds, ui::MessageService& messages);
 
 // Cell validation when the user leaves a cell: the message to show, nullopt when valid.
 std::optional<std::string> validateDateCell(std::string_view text);  // "Datum ni pravilen!", "Datum ne sme biti prazen!"
@@ -44,14 +44,14 @@ std::optional<std::string> postRefusal(const store::DataSet& ds);
 // edit cancelled) and the refusals of postRefusal (the message, the row stays in edit, nothing
 // is written); post errors decided by postRefusal (TZobrestPostError, TTomPostError); edit
 // and delete errors through TPartnerEditError.
-void attachRateRules(store::DataSet& ds, app::MessageService& messages);
+void attachRateRules(store::DataSet& ds, ui::MessageService& messages);
 
 // Posts the pending edit; a refusal of the database is shown with its own message (for a
 // repeated start day the duplicate-key message naming the index and the table) and the row
 // stays in edit. True when the row was written or nothing was pending.
-bool postRate(store::DataSet& ds, app::MessageService& messages);
+bool postRate(store::DataSet& ds, ui::MessageService& messages);
 
 // Asks "Ali res želite izbrisati obrestno mero?" and deletes the current row on Yes.
-bool confirmAndDeleteRate(store::DataSet& ds, app::MessageService& messages);
+bool confirmAndDeleteRate(store::DataSet& ds, ui::MessageService& messages);
 
 }  // namespace orv::rates

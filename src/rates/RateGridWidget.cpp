@@ -1,6 +1,6 @@
 #include "rates/RateGridWidget.h"
 
-#include "app/DateEditWidget.h"
+#include "ui/DateEditWidget.h"
 #include "core/Amount.h"
 #include "core/Clock.h"
 #include "core/Number.h"
@@ -56,7 +56,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         if (kind == CellKind::Date) {
-            auto* date = new app::DateLineEdit(
+            auto* date = new ui::DateLineEdit(
                 [&clock] {
                     const Date t = clock.today();
                     return QDate(t.year(), t.month(), t.day());
@@ -169,7 +169,7 @@ void RateTableModel::reload() {
 
 // ---------------------------------------------------------------- delegate
 
-RateCellDelegate::RateCellDelegate(RateGridWidget& grid, const Clock& clock, app::MessageService& messages)
+RateCellDelegate::RateCellDelegate(RateGridWidget& grid, const Clock& clock, ui::MessageService& messages)
     : QStyledItemDelegate(&grid), grid_(grid), clock_(clock), messages_(messages) {}
 
 QWidget* RateCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -217,7 +217,7 @@ bool RateCellDelegate::refuse(QWidget* editor) {
     if (!why) return false;
     if (!reporting_) {
         reporting_ = true;
-        messages_.ShowInfo(app::utf8Text(*why));
+        messages_.ShowInfo(ui::utf8Text(*why));
         reporting_ = false;
         // the cell keeps the focus until its value is valid or the edit is cancelled
         QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });
@@ -283,7 +283,7 @@ void RateTableView::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- grid
 
-RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, app::MessageService& messages, const Clock& clock, QWidget* parent)
+RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, ui::MessageService& messages, const Clock& clock, QWidget* parent)
     : QWidget(parent), ds_(ds), spec_(std::move(gridSpec)), messages_(messages) {
     model_ = new RateTableModel(ds_, spec_.columns, spec_.editable, this);
     view_ = new RateTableView(this);
@@ -409,7 +409,7 @@ void RateGridWidget::setCell(int row, int column, const store::Value& v) {
     try {
         ds_.setField(model_->column(column).field, v);
     } catch (const store::StoreError& e) {
-        messages_.showError(app::utf8Text(e.what()));
+        messages_.showError(ui::utf8Text(e.what()));
     }
     emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
 }
@@ -474,7 +474,7 @@ void RateGridWidget::navigate(NavButton b) {
                 break;
         }
     } catch (const store::StoreError& e) {
-        messages_.showError(app::utf8Text(e.what()));
+        messages_.showError(ui::utf8Text(e.what()));
         sync();
     }
 }
@@ -494,7 +494,7 @@ void RateGridWidget::reread() {
     try {
         ds_.refresh();
     } catch (const store::StoreError& e) {
-        messages_.showError(app::utf8Text(e.what()));
+        messages_.showError(ui::utf8Text(e.what()));
     }
     sync();
 }
@@ -512,7 +512,7 @@ void RateGridWidget::attach() {
         ds_.open();
         ds_.first();
     } catch (const store::StoreError& e) {
-        messages_.showError(app::utf8Text(e.what()));
+        messages_.showError(ui::utf8Text(e.what()));
     }
     sync();
 }

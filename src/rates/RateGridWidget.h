@@ -3,7 +3,7 @@
 // left or with the navigator's Post; the editing rules of RateEditRules guard them.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "rates/NavigatorWidget.h"
 
 #include <QAbstractTableModel>
@@ -75,7 +75,7 @@ class RateGridWidget;
 class RateCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    RateCellDelegate(RateGridWidget& grid, const Clock& clock, app::MessageService& messages);
+    RateCellDelegate(RateGridWidget& grid, const Clock& clock, ui::MessageService& messages);
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -90,7 +90,7 @@ private:
 
     RateGridWidget& grid_;
     const Clock& clock_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     bool reporting_ = false;
 };
 
@@ -108,7 +108,7 @@ protected:
 class RateGridWidget final : public QWidget {
     Q_OBJECT
 public:
-    RateGridWidget(store::DataSet& ds, GridSpec gridSpec, app::MessageService& messages, const Clock& clock, QWidget* parent = nullptr);
+    RateGridWidget(store::DataSet& ds, GridSpec gridSpec, ui::MessageService& messages, const Clock& clock, QWidget* parent = nullptr);
 
     store::DataSet& dataSet() { return ds_; }
     RateTableView* view() const { return view_; }
@@ -145,7 +145,7 @@ private:
 
     store::DataSet& ds_;
     GridSpec spec_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     RateTableModel* model_;
     RateTableView* view_;
     NavigatorWidget* nav_;

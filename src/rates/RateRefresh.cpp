@@ -168,7 +168,7 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
     return {K::Installed, {}};
 }
 
-RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, app::MessageService& messages, DownloadSettings settings)
+RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, ui::MessageService& messages, DownloadSettings settings)
     : shared_(shared), config_(config), clock_(clock), messages_(messages), settings_(std::move(settings)) {}
 
 std::optional<DownloadRequest> RateRefresh::begin() {
@@ -180,13 +180,13 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     try {
         store::finishPendingInstall(shared_.directory());
     } catch (const store::StoreError& e) {
-        messages_.showError(app::utf8Text(e.what()));
+        messages_.showError(ui::utf8Text(e.what()));
         reopenTables();
         return std::nullopt;
     }
 
     if (settings_.baseUrl.empty()) {
-        messages_.ShowInfo(app::utf8Text(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen"));
+        messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen"));
         reopenTables();
         return std::nullopt;
     }
@@ -196,7 +196,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     r.proxy = config_.proxy();
     if (resolveProxy(r.proxy).user && !config_.password()) {
         // Sent empty, the proxy would refuse with a reason that hides this one.
-        messages_.ShowInfo(app::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
+        messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
         reopenTables();
         return std::nullopt;
     }
@@ -204,7 +204,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     std::string error;
     const auto dir = makeDownloadDirectory(shared_.directory(), error);
     if (!dir) {
-        messages_.showError(app::utf8Text(error));
+        messages_.showError(ui::utf8Text(error));
         reopenTables();
         return std::nullopt;
     }
@@ -225,7 +225,7 @@ void RateRefresh::reopenTables() {
         }
     }
     if (resumeFollowing) resumeFollowing();
-    if (!problems.empty()) messages_.showError(app::utf8Text(problems));
+    if (!problems.empty()) messages_.showError(ui::utf8Text(problems));
 }
 
 void RateRefresh::finish(const TransferOutcome& outcome) {
@@ -237,16 +237,16 @@ void RateRefresh::finish(const TransferOutcome& outcome) {
             try {
                 config_.markRefreshed(now);
             } catch (const std::exception& e) {
-                messages_.showError(app::utf8Text(e.what()));
+                messages_.showError(ui::utf8Text(e.what()));
             }
             if (refreshed) refreshed(lastRefreshedText(now));
             break;
         }
         case TransferOutcome::Kind::LocalFileFailed:
-            messages_.showError(app::utf8Text(outcome.message));
+            messages_.showError(ui::utf8Text(outcome.message));
             break;
         default:
-            messages_.ShowInfo(app::utf8Text(outcome.message));
+            messages_.ShowInfo(ui::utf8Text(outcome.message));
             break;
     }
 }

@@ -8,7 +8,7 @@
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
 #include "rates/HttpDownload.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "store/Database.h"
 
 #include <filesystem>
@@ -62,7 +62,7 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const std::fil
 
 class RateRefresh {
 public:
-    RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, app::MessageService& messages, DownloadSettings settings);
+    RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, ui::MessageService& messages, DownloadSettings settings);
 
     // Called before the tables are closed and after they are reopened: views and data sets
     // stop following the tables and follow them again (reopened at their first row).
@@ -89,7 +89,7 @@ private:
     store::Database& shared_;
     ConfigRecord& config_;
     const Clock& clock_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     DownloadSettings settings_;
 };
 

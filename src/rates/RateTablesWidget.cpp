@@ -1,6 +1,6 @@
 #include "rates/RateTablesWidget.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
 #include "rates/EcbZom.h"
@@ -21,7 +21,7 @@
 
 namespace orv::rates {
 
-RateTablesWidget::RateTablesWidget(store::Database& shared, store::Database& work, app::MessageService& messages, const Clock& clock,
+RateTablesWidget::RateTablesWidget(store::Database& shared, store::Database& work, ui::MessageService& messages, const Clock& clock,
                                    RateTablesOptions options, QWidget* parent)
     : QWidget(parent), shared_(shared), messages_(messages), clock_(clock), options_(std::move(options)), vault_(options_.keyFile) {
     config_ = std::make_unique<ConfigRecord>(work, vault_);
@@ -126,13 +126,13 @@ void RateTablesWidget::ZomFromEcb(const QString& url) {
     settings.ecbUrl = url.trimmed().toStdString();
     const ProxySettings proxy = config_->proxy();
     if (resolveProxy(proxy).user && !config_->password()) {
-        messages_.ShowInfo(app::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
+        messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
         return;
     }
     std::string error;
     const auto made = makeDownloadDirectory(shared_.directory(), error);
     if (!made) {
-        messages_.showError(app::utf8Text(error));
+        messages_.showError(ui::utf8Text(error));
         return;
     }
     const std::filesystem::path dir = *made;
@@ -160,7 +160,7 @@ void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
     QString label = QStringLiteral("Izpeljane vrstice ZOM niso dodane.");
     if (fetched.failure) {
         dialog_->showOutcome(label, {});
-        messages_.ShowInfo(app::utf8Text(*fetched.failure));
+        messages_.ShowInfo(ui::utf8Text(*fetched.failure));
     } else {
         try {
             const ZomDerivation d = deriveZom(fetched.series, readExistingZom(shared_), clock_.today());
@@ -172,10 +172,10 @@ void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
             }
             if (d.missing.empty()) {
                 label = QString::fromUtf8(text::NoNewZom);
-                messages_.ShowInfo(app::utf8Text(text::NoNewZom + differing));
+                messages_.ShowInfo(ui::utf8Text(text::NoNewZom + differing));
             } else {
-                for (const auto& row : d.missing) lines << app::utf8Text(derivedZomText(row));
-                if (messages_.askYesNo(app::utf8Text(acceptDerivedQuestion(d.missing, notes)))) {
+                for (const auto& row : d.missing) lines << ui::utf8Text(derivedZomText(row));
+                if (messages_.askYesNo(ui::utf8Text(acceptDerivedQuestion(d.missing, notes)))) {
                     insertDerivedZom(shared_, d.missing);
                     added = true;
                     label = QStringLiteral("Izpeljane vrstice ZOM so dodane v tabelo.");
@@ -186,7 +186,7 @@ void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
                 }
             }
         } catch (const std::exception& e) {
-            messages_.showError(app::utf8Text(std::string(text::RefreshErrorPrefix) + e.what()));
+            messages_.showError(ui::utf8Text(std::string(text::RefreshErrorPrefix) + e.what()));
         }
         dialog_->showOutcome(label, lines);
     }
@@ -197,7 +197,7 @@ void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
 void RateTablesWidget::runStartupCheck(const std::optional<Date>& ratesValidUntil) {
     switch (startupRateAction(clock_.today(), ratesValidUntil, config_->autoRefresh())) {
         case StartupRateAction::Refresh: AWebUpdateExecute(); break;
-        case StartupRateAction::AskManualRefresh: messages_.ShowInfo(app::utf8Text(text::RefreshManually)); break;
+        case StartupRateAction::AskManualRefresh: messages_.ShowInfo(ui::utf8Text(text::RefreshManually)); break;
         case StartupRateAction::None: break;
     }
 }

@@ -26,7 +26,7 @@ namespace orv::store {
 class Database;
 class DataSet;
 }
-namespace orv::app {
+namespace orv::ui {
 class MessageService;
 }
 
@@ -49,7 +49,7 @@ class RateTablesWidget final : public QWidget {
     Q_OBJECT
 public:
     // shared: MrezaObresti (ROBREST, ZOBREST, TOM); work: LocalObresti (Config).
-    RateTablesWidget(store::Database& shared, store::Database& work, app::MessageService& messages, const Clock& clock, RateTablesOptions options,
+    RateTablesWidget(store::Database& shared, store::Database& work, ui::MessageService& messages, const Clock& clock, RateTablesOptions options,
                      QWidget* parent = nullptr);
     ~RateTablesWidget() override;
 
@@ -88,7 +88,7 @@ private:
     void finishZomFromEcb(const EcbFetch& fetched);
 
     store::Database& shared_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     const Clock& clock_;
     RateTablesOptions options_;
     PasswordVault vault_;

@@ -14,7 +14,7 @@
 
 namespace orv::rates {
 
-RefreshSettingsWidget::RefreshSettingsWidget(ConfigRecord& config, app::MessageService& messages, QWidget* parent)
+RefreshSettingsWidget::RefreshSettingsWidget(ConfigRecord& config, ui::MessageService& messages, QWidget* parent)
     : QWidget(parent), config_(config), messages_(messages) {
     setObjectName(QStringLiteral("NastavitvePosodabljanja"));
     auto line = [this](const char* name) {
@@ -96,7 +96,7 @@ void RefreshSettingsWidget::changed(const char* field, const store::Value& v) {
         if (!config_.dataSet().edit()) return;
         config_.dataSet().setField(field, v);
     } catch (const store::StoreError& e) {
-        messages_.showError(app::utf8Text(e.what()));
+        messages_.showError(ui::utf8Text(e.what()));
     }
 }
 
@@ -106,7 +106,7 @@ bool RefreshSettingsWidget::post() {
         load();
         return ok;
     } catch (const std::exception& e) {
-        messages_.showError(app::utf8Text(e.what()));
+        messages_.showError(ui::utf8Text(e.what()));
         return false;
     }
 }

@@ -5,7 +5,7 @@
 // installation's EcbUrl) and the button BtZomEcb that derives the missing ZOM half-years from it.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "rates/NavigatorWidget.h"
 
 #include <QWidget>
@@ -25,7 +25,7 @@ class ConfigRecord;
 class RefreshSettingsWidget final : public QWidget {
     Q_OBJECT
 public:
-    RefreshSettingsWidget(ConfigRecord& config, app::MessageService& messages, QWidget* parent = nullptr);
+    RefreshSettingsWidget(ConfigRecord& config, ui::MessageService& messages, QWidget* parent = nullptr);
 
     QLineEdit* proxy() const { return proxy_; }
     QLineEdit* port() const { return port_; }
@@ -49,7 +49,7 @@ private:
     void changed(const char* field, const store::Value& v);
 
     ConfigRecord& config_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     QLineEdit *proxy_, *port_, *user_, *pass_;
     QCheckBox *basicAuth_, *autoRefresh_;
     QLineEdit* ecbUrl_;

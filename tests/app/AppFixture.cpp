@@ -23,14 +23,14 @@ void ensureApp() {
     new QApplication(argc, argv);  // lives as long as the test program
 }
 
-app::Answer RecordingMessages::show(const app::Message& message) {
+ui::Answer RecordingMessages::show(const ui::Message& message) {
     messages.push_back(message);
     if (!answers.empty()) {
-        const app::Answer a = answers.front();
+        const ui::Answer a = answers.front();
         answers.pop_front();
         return a;
     }
-    return app::answersOf(message.buttons).back();
+    return ui::answersOf(message.buttons).back();
 }
 
 QStringList RecordingMessages::texts() const {

@@ -5,7 +5,7 @@
 
 #include "TempDir.h"
 #include "app/MainWindowWidget.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "app/SettingsStore.h"
 #include "core/Clock.h"
 
@@ -31,11 +31,11 @@ namespace fs = std::filesystem;
 void ensureApp();
 
 // Records every message and answers from a queue (No / Cancel when it runs dry).
-class RecordingMessages final : public app::MessageService {
+class RecordingMessages final : public ui::MessageService {
 public:
-    app::Answer show(const app::Message& message) override;
-    std::vector<app::Message> messages;
-    std::deque<app::Answer> answers;
+    ui::Answer show(const ui::Message& message) override;
+    std::vector<ui::Message> messages;
+    std::deque<ui::Answer> answers;
     QStringList texts() const;
 };
 

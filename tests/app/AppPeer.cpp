@@ -16,6 +16,7 @@
 namespace fs = std::filesystem;
 using namespace orv;
 using namespace orv::app;
+using namespace orv::ui;
 
 namespace {
 

@@ -52,7 +52,7 @@ protected:
     }
     void restore(const fs::path& file, bool yes = true) {
         page->chooseRestoreFile = [file] { return QString::fromStdString(file.string()); };
-        s.messages.answers.push_back(yes ? app::Answer::Yes : app::Answer::No);
+        s.messages.answers.push_back(yes ? ui::Answer::Yes : ui::Answer::No);
         page->restoreButton()->click();
     }
     QString lastText() const { return s.messages.messages.empty() ? QString() : s.messages.messages.back().text; }

@@ -2,8 +2,8 @@
 // and Slovenian captions on any standard box of the toolkit once start-up has run.
 #include "AppFixture.h"
 
-#include "app/ButtonCaptions.h"
-#include "app/MessageBoxDialog.h"
+#include "ui/ButtonCaptions.h"
+#include "ui/MessageBoxDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +14,7 @@
 
 using namespace orv;
 using namespace orv::app;
+using namespace orv::ui;
 using namespace orv::apptest;
 
 namespace {

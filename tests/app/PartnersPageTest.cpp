@@ -2,7 +2,7 @@
 // over an installation's table files.
 #include "AppFixture.h"
 
-#include "app/PartnerTableModel.h"
+#include "records/PartnerTableModel.h"
 #include "app/PartnerjiPage.h"
 #include "calc/CalcFrontWidget.h"
 #include "calc/PartnerLookupWidget.h"
@@ -26,6 +26,7 @@
 
 using namespace orv;
 using namespace orv::app;
+using namespace orv::ui;
 using namespace orv::apptest;
 
 namespace {

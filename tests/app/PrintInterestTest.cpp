@@ -86,7 +86,7 @@ TEST_F(PrintInterest, WithoutAResultItSaysSoAndAsksNothing) {
 
 TEST_F(PrintInterest, AllRowsGoToTheChosenFileAndTheViewerIsOffered) {
     calculate();
-    s.messages.answers = {app::Answer::No};
+    s.messages.answers = {ui::Answer::No};
     form->calcFront()->zamudne()->btNatisni()->click();
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(texts(), std::vector<QString>{QStringLiteral("Ali želite pogledati podatke v Pregledovalniku ?")});
@@ -102,7 +102,7 @@ TEST_F(PrintInterest, AllRowsGoToTheChosenFileAndTheViewerIsOffered) {
     EXPECT_TRUE(cmd->engine().outputFileName.isEmpty());
 
     s.messages.messages.clear();
-    s.messages.answers = {app::Answer::Yes};
+    s.messages.answers = {ui::Answer::Yes};
     form->calcFront()->pogodbene()->btNatisni()->click();  // any "Natisni" prints the last calculation
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toStdString(), (inst.root() / "specifikacija.pdf").string());
@@ -135,7 +135,7 @@ TEST_F(PrintInterest, AMissingReportProjectIsNamedAndNothingIsWritten) {
     std::filesystem::remove(records::reportProjectPath(inst.programDir()));
     form->calcFront()->zamudne()->btNatisni()->click();
     ASSERT_EQ(s.messages.messages.size(), 1u);
-    EXPECT_EQ(s.messages.messages[0].kind, app::MessageKind::Error);
+    EXPECT_EQ(s.messages.messages[0].kind, ui::MessageKind::Error);
     EXPECT_TRUE(s.messages.messages[0].text.contains(QString::fromStdString(records::reportProjectPath(inst.programDir()).string())))
         << s.messages.messages[0].text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(inst.root() / "specifikacija.pdf"));

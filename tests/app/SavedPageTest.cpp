@@ -103,11 +103,11 @@ TEST_F(SavedPage, DeletingAsksAndTakesTheDebtChangesWithIt) {
     const auto gone = savedElsewhere("Kovač d.o.o.", 3);
     showSaved();
     focus(page->listModel()->indexOfNumber(gone));
-    s.messages.answers = {app::Answer::No};
+    s.messages.answers = {ui::Answer::No};
     page->navigator()->button(calc::NavigatorWidget::Delete)->click();
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Placila"), 5);
 
-    s.messages.answers = {app::Answer::Yes};
+    s.messages.answers = {ui::Answer::Yes};
     page->izracuniView()->setFocus();
     QTest::keyClick(page->izracuniView(), Qt::Key_Delete);
     EXPECT_EQ(s.messages.texts(), (QStringList{DeleteQuestion, DeleteQuestion}));
@@ -123,10 +123,10 @@ TEST_F(SavedPage, ACalculationDeletedElsewhereFirstIsReportedAndTheListReread) {
     showSaved();
     focus(page->listModel()->indexOfNumber(n));
     store::Database::open(inst.sharedDir(), store::DatabaseKind::Shared)->exec("DELETE FROM Izracuni");
-    s.messages.answers = {app::Answer::Yes};
+    s.messages.answers = {ui::Answer::Yes};
     page->deleteFocused();
     ASSERT_EQ(s.messages.messages.size(), 2u);
-    EXPECT_EQ(s.messages.messages[1].kind, app::MessageKind::Warning);
+    EXPECT_EQ(s.messages.messages[1].kind, ui::MessageKind::Warning);
     EXPECT_EQ(page->listModel()->groupCount(), 0);
 }
 

@@ -19,6 +19,7 @@
 
 using namespace orv;
 using namespace orv::app;
+using namespace orv::ui;
 using namespace orv::apptest;
 
 namespace {

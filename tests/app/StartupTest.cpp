@@ -25,6 +25,7 @@
 
 using namespace orv;
 using namespace orv::app;
+using namespace orv::ui;
 using namespace orv::apptest;
 
 namespace {

@@ -18,6 +18,7 @@
 
 using namespace orv;
 using namespace orv::app;
+using namespace orv::ui;
 using namespace orv::apptest;
 
 struct StaleCase {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TempDir.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "calc/CalcFrontWidget.h"
 #include "calc/DebtChangesWidget.h"
 #include "calc/ObracunModel.h"
@@ -36,15 +36,15 @@ inline QApplication& qtApp() {
     return *app;
 }
 
-class RecordingMessages final : public app::MessageService {
+class RecordingMessages final : public ui::MessageService {
 public:
-    app::Answer show(const app::Message& m) override {
+    ui::Answer show(const ui::Message& m) override {
         texts.push_back(m.text);
         kinds.push_back(m.kind);
-        return app::Answer::Yes;
+        return ui::Answer::Yes;
     }
     std::vector<QString> texts;
-    std::vector<app::MessageKind> kinds;
+    std::vector<ui::MessageKind> kinds;
 };
 
 inline Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }

@@ -7,7 +7,7 @@
 
 #include "Process.h"
 #include "TempDir.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 
 #include <deque>
 #include <filesystem>
@@ -81,7 +81,7 @@ struct HttpProxy : PortPeer {
 };
 
 // Records every message as kind and text (UTF-8) and answers questions from a queue.
-class RecordingMessages : public app::MessageService {
+class RecordingMessages : public ui::MessageService {
 public:
     struct Shown {
         std::string kind, text;
@@ -89,18 +89,18 @@ public:
     std::vector<Shown> shown;
     std::deque<bool> answers;  // next answers to questions; No when none left
 
-    app::Answer show(const app::Message& m) override {
-        const bool question = m.buttons == app::Buttons::YesNo;
-        const char* kind = m.kind == app::MessageKind::Error     ? "error"
-                           : m.kind == app::MessageKind::Warning ? (question ? "warning-question" : "warning")
+    ui::Answer show(const ui::Message& m) override {
+        const bool question = m.buttons == ui::Buttons::YesNo;
+        const char* kind = m.kind == ui::MessageKind::Error     ? "error"
+                           : m.kind == ui::MessageKind::Warning ? (question ? "warning-question" : "warning")
                            : question                            ? "question"
                                                                  : "info";
         shown.push_back({kind, m.text.toStdString()});
-        if (!question) return app::Answer::Ok;
-        if (answers.empty()) return app::Answer::No;
+        if (!question) return ui::Answer::Ok;
+        if (answers.empty()) return ui::Answer::No;
         const bool a = answers.front();
         answers.pop_front();
-        return a ? app::Answer::Yes : app::Answer::No;
+        return a ? ui::Answer::Yes : ui::Answer::No;
     }
 
     std::string last() const { return shown.empty() ? std::string() : shown.back().text; }

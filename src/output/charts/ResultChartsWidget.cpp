@@ -1,7 +1,7 @@
 #include "output/charts/ResultChartsWidget.h"
 #include "calc/WorkingHeader.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "calc/CalcFrontWidget.h"
 #include "calc/ObracunModel.h"
 #include "calc/ResultGridWidget.h"
@@ -58,7 +58,7 @@ std::pair<double, double> padded(double lo, double hi) {
 
 }  // namespace
 
-ResultChartsWidget::ResultChartsWidget(ChartKind kind, calc::ResultGridWidget* grid, app::MessageService& messages)
+ResultChartsWidget::ResultChartsWidget(ChartKind kind, calc::ResultGridWidget* grid, ui::MessageService& messages)
     : QWidget(grid->chartLevel()), grid_(grid), messages_(messages) {
     const bool zam = kind == ChartKind::Zam;
     const QString prefix = zam ? QStringLiteral("Zam") : QStringLiteral("Pog");
@@ -347,7 +347,7 @@ ResultCharts attachResultCharts(calc::CalcFront& front) {
         rq.totalRevalInterest = summary.TotalRevalInterest;
         rq.totalDebtChanges = summary.TotalDebtChanges;
         try {
-            rq.title = app::utf8Text(calc::readHeaderNames(front.services().work).nazivIzracuna);
+            rq.title = ui::utf8Text(calc::readHeaderNames(front.services().work).nazivIzracuna);
         } catch (const std::exception& e) {
             front.showError(e);
         }

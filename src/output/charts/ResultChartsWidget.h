@@ -22,7 +22,7 @@ class QPushButton;
 class QToolButton;
 class QValueAxis;
 
-namespace orv::app {
+namespace orv::ui {
 class MessageService;
 }
 namespace orv::calc {
@@ -39,7 +39,7 @@ class ResultChartsWidget final : public QWidget {
 public:
     // kind Zam or Pog names the parts; the widget fills the grid's chart level and follows the
     // grid's level changes.
-    ResultChartsWidget(ChartKind kind, calc::ResultGridWidget* grid, app::MessageService& messages);
+    ResultChartsWidget(ChartKind kind, calc::ResultGridWidget* grid, ui::MessageService& messages);
 
     // The drawing of one calculation; `currency` labels the balance axis.
     void draw(const ChartDrawing& drawing, const QString& currency);
@@ -89,7 +89,7 @@ protected:
 
 private:
     calc::ResultGridWidget* grid_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     QChart* line_;
     QChart* pie_;
     LineChartView* lineView_;

@@ -5,7 +5,7 @@
 
 namespace orv::output {
 
-ExportDialog::ExportDialog(app::MessageService& messages, QWidget* parent)
+ExportDialog::ExportDialog(ui::MessageService& messages, QWidget* parent)
     : QFileDialog(parent), messages_(messages), folder_(QDir::homePath()) {
     setObjectName(QStringLiteral("ExportDialog"));
     setAcceptMode(QFileDialog::AcceptSave);

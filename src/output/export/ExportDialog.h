@@ -2,7 +2,7 @@
 // filter and proposed name. It asks before replacing a file that exists.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "output/export/ExportCommands.h"
 
 #include <QFileDialog>
@@ -12,7 +12,7 @@ namespace orv::output {
 class ExportDialog final : public QFileDialog {
     Q_OBJECT
 public:
-    ExportDialog(app::MessageService& messages, QWidget* parent = nullptr);
+    ExportDialog(ui::MessageService& messages, QWidget* parent = nullptr);
 
     // Title, extension, filter and proposed name of one command (in the folder used last).
     void prepare(const ExportDialogSetup& setup);
@@ -21,7 +21,7 @@ public:
     QString choose(const ExportDialogSetup& setup);
 
 private:
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     QString folder_;
 };
 

@@ -46,7 +46,7 @@ void openWithAssociatedProgram(const QString& path, bool /*textEditor*/) {
     QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
-ExportMenus::ExportMenus(calc::CalcFront& front, app::MessageService& messages, QWidget* dialogParent)
+ExportMenus::ExportMenus(calc::CalcFront& front, ui::MessageService& messages, QWidget* dialogParent)
     : QObject(dialogParent), front_(front), messages_(messages), dialogParent_(dialogParent) {
     gridPopup_ = new QMenu(dialogParent);
     gridPopup_->setObjectName(QStringLiteral("ExportGridPopup"));
@@ -126,8 +126,8 @@ void ExportMenus::exportResultGrid(ExportCommand command) {
     QString naziv, nazivIzracuna;
     try {
         const calc::HeaderNames names = calc::readHeaderNames(front_.services().work);
-        naziv = app::utf8Text(names.naziv);
-        nazivIzracuna = app::utf8Text(names.nazivIzracuna);
+        naziv = ui::utf8Text(names.naziv);
+        nazivIzracuna = ui::utf8Text(names.nazivIzracuna);
     } catch (const std::exception& e) {
         messages_.showError(QString::fromUtf8(e.what()));
         return;

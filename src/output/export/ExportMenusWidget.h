@@ -5,7 +5,7 @@
 // the file opened with its program.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "output/export/ExportCommands.h"
 #include "output/export/GridTable.h"
 
@@ -32,7 +32,7 @@ class ExportMenus final : public QObject {
     Q_OBJECT
 public:
     // dialogParent: the window the save dialog belongs to.
-    ExportMenus(calc::CalcFront& front, app::MessageService& messages, QWidget* dialogParent);
+    ExportMenus(calc::CalcFront& front, ui::MessageService& messages, QWidget* dialogParent);
     ~ExportMenus() override;
 
     // ShranjenoPopUP on the saved list (IzracuniGrid).
@@ -66,7 +66,7 @@ private:
     void attachTo(QWidget* widget, QMenu* menu);
 
     calc::CalcFront& front_;
-    app::MessageService& messages_;
+    ui::MessageService& messages_;
     QPointer<QWidget> dialogParent_;
     ExportDialog* dialog_ = nullptr;
     QMenu* gridPopup_;

@@ -98,7 +98,7 @@ void printPages(const LaidOutReport& report, QPrinter& printer, const std::funct
     if (!painter.end()) throw ReportError("Tiskanje ni uspelo.");
 }
 
-bool ReportRunner::execute(ReportEngine& engine, QWidget* parent, app::MessageService& messages) {
+bool ReportRunner::execute(ReportEngine& engine, QWidget* parent, ui::MessageService& messages) {
     bool duplex = false;
     if (engine.showSetup) {
         ReportSetupDialog setup(engine.options(), parent);
@@ -132,7 +132,7 @@ bool ReportRunner::execute(ReportEngine& engine, QWidget* parent, app::MessageSe
             try {
                 printInteractive(&preview, *laid, o, duplex);
             } catch (const std::exception& e) {
-                messages.showError(app::utf8Text(e.what()));
+                messages.showError(ui::utf8Text(e.what()));
             }
         };
         preview.exec();

@@ -3,7 +3,7 @@
 // thread under the status window, then the preview, the printer or the file.
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/ReportLayout.h"
 
@@ -23,7 +23,7 @@ class ReportRunner {
 public:
     // False when the user cancelled the setup or the print dialog. Throws ReportError; a
     // failure while printing from the preview is reported through `messages` there.
-    static bool execute(ReportEngine& engine, QWidget* parent, app::MessageService& messages);
+    static bool execute(ReportEngine& engine, QWidget* parent, ui::MessageService& messages);
 };
 
 }  // namespace orv::output

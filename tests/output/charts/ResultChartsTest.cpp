@@ -207,7 +207,7 @@ TEST_F(ChartsTest, APrintedChartIsALandscapePageWithTheChartInside) {
     const QString title = charts.zam->lineChart()->title().trimmed();
     charts.zam->printRoute = [&](QWidget* chart) { return output::printChartToPdf(QString::fromStdString(pdf), chart); };
     charts.zam->printButton()->click();
-    EXPECT_TRUE(messages.texts.empty() || messages.kinds.back() != app::MessageKind::Error);
+    EXPECT_TRUE(messages.texts.empty() || messages.kinds.back() != ui::MessageKind::Error);
     const auto info = runTool({"pdfinfo", pdf});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     std::istringstream lines(info.out);
@@ -247,6 +247,6 @@ TEST_F(ChartsTest, APrinterThatCannotStartReachesTheErrorMessage) {
     charts.zam->printRoute = [](QWidget* chart) { return output::printChartToPdf(QStringLiteral("/nonexistent-dir/graf.pdf"), chart); };
     charts.zam->printButton()->click();
     ASSERT_FALSE(messages.texts.empty());
-    EXPECT_EQ(messages.kinds.back(), app::MessageKind::Error);
+    EXPECT_EQ(messages.kinds.back(), ui::MessageKind::Error);
     EXPECT_TRUE(messages.texts.back().contains(QStringLiteral("/nonexistent-dir/graf.pdf")));
 }

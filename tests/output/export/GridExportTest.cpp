@@ -29,14 +29,14 @@ namespace {
 const QString Tricky = QStringLiteral("Plačilo <računa> & \"obresti\" č");
 
 // Answers the questions as told and records every message.
-class AnsweringMessages final : public app::MessageService {
+class AnsweringMessages final : public ui::MessageService {
 public:
-    app::Answer show(const app::Message& m) override {
+    ui::Answer show(const ui::Message& m) override {
         messages.push_back(m);
         return answer;
     }
-    app::Answer answer = app::Answer::Yes;
-    std::vector<app::Message> messages;
+    ui::Answer answer = ui::Answer::Yes;
+    std::vector<ui::Message> messages;
 };
 
 // The rows of a python reader's JSON output: an array of arrays of texts.
@@ -257,7 +257,7 @@ TEST_F(GridExport, TheActiveInterestTabsGridIsTheOneWritten) {
 
 TEST_F(GridExport, AnsweringNoLeavesTheResultInHtmlAndOpensNothing) {
     calculateWithChanges();
-    answers.answer = app::Answer::No;
+    answers.answer = ui::Answer::No;
     target = file("rezultat.html");
     menus->IzvozvHTML1Click();
     EXPECT_TRUE(opened.empty());
@@ -281,7 +281,7 @@ TEST_F(GridExport, AFileThatCannotBeWrittenGivesTheErrorAndLeavesNothingUnderIts
         target = file("manjka/rezultat.out");
         ((*menus).*click)();
         ASSERT_EQ(answers.messages.size(), 1u);
-        EXPECT_EQ(answers.messages[0].kind, app::MessageKind::Error);
+        EXPECT_EQ(answers.messages[0].kind, ui::MessageKind::Error);
         EXPECT_TRUE(answers.messages[0].text.contains(target)) << answers.messages[0].text.toStdString();
         EXPECT_FALSE(QFile::exists(target));
     }
@@ -301,7 +301,7 @@ TEST_F(GridExport, AFileThatCannotBeWrittenGivesTheErrorAndLeavesNothingUnderIts
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     if (::geteuid() != 0) {  // root writes into a read-only folder anyway
         EXPECT_EQ(back.readAll(), QByteArray("prej"));
-        EXPECT_EQ(answers.messages.at(0).kind, app::MessageKind::Error);
+        EXPECT_EQ(answers.messages.at(0).kind, ui::MessageKind::Error);
     }
 }
 

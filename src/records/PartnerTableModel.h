@@ -15,7 +15,7 @@ class Database;
 class Value;
 }  // namespace orv::store
 
-namespace orv::app {
+namespace orv::records {
 
 struct PartnerColumn {
     std::string field;
@@ -52,4 +52,4 @@ private:
     std::vector<int> sifra_;
 };
 
-}  // namespace orv::app
+}  // namespace orv::records

@@ -13,7 +13,7 @@ class QAction;
 class QCalendarWidget;
 class QToolButton;
 
-namespace orv::app {
+namespace orv::ui {
 
 class DateLineEdit final : public QLineEdit {
     Q_OBJECT
@@ -54,4 +54,4 @@ private:
     QCalendarWidget* popup_ = nullptr;
 };
 
-}  // namespace orv::app
+}  // namespace orv::ui

@@ -1,6 +1,6 @@
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 
-namespace orv::app {
+namespace orv::ui {
 
 std::vector<Answer> answersOf(Buttons buttons) {
     switch (buttons) {
@@ -27,4 +27,4 @@ QString buttonCaption(Answer answer) {
     return {};
 }
 
-}  // namespace orv::app
+}  // namespace orv::ui

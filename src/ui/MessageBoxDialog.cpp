@@ -1,10 +1,10 @@
-#include "app/MessageBoxDialog.h"
+#include "ui/MessageBoxDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 
-namespace orv::app {
+namespace orv::ui {
 
 namespace {
 
@@ -70,4 +70,4 @@ Answer DialogMessageService::show(const Message& message) {
     return answerOf(*box, box->clickedButton(), message.buttons);
 }
 
-}  // namespace orv::app
+}  // namespace orv::ui

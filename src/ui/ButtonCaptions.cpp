@@ -1,10 +1,10 @@
-#include "app/ButtonCaptions.h"
+#include "ui/ButtonCaptions.h"
 
 #include <QCoreApplication>
 
 #include <cstring>
 
-namespace orv::app {
+namespace orv::ui {
 
 QString ButtonCaptionTranslator::translate(const char* context, const char* sourceText, const char*, int) const {
     if (!context || !sourceText) return {};
@@ -30,4 +30,4 @@ void InstallMessageBoxHook() {
     QCoreApplication::installTranslator(new ButtonCaptionTranslator(app));
 }
 
-}  // namespace orv::app
+}  // namespace orv::ui

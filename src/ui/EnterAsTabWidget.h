@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace orv::app {
+namespace orv::ui {
 
 class EnterAsTabFilter final : public QObject {
     Q_OBJECT
@@ -24,4 +24,4 @@ private:
 // Whether a widget is a single-line field (line edit, spin box, date edit, editable combo box).
 bool isSingleLineField(const QWidget* w);
 
-}  // namespace orv::app
+}  // namespace orv::ui

@@ -1,10 +1,10 @@
-#include "app/PartnerTableModel.h"
+#include "records/PartnerTableModel.h"
 
 #include "records/Partners.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 
-namespace orv::app {
+namespace orv::records {
 
 std::vector<PartnerColumn> partnerPageColumns() {
     return {{"Sifra", QStringLiteral("Šifra")}, {"KNaziv", QStringLiteral("Naziv")}, {"Oseba", QStringLiteral("Oseba za stik")},
@@ -90,4 +90,4 @@ int PartnerTableModel::rowOfSifra(int sifra) const {
     return -1;
 }
 
-}  // namespace orv::app
+}  // namespace orv::records

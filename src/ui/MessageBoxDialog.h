@@ -3,13 +3,13 @@
 // owned by the active window (no owner when none is active).
 #pragma once
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 
 #include <QMessageBox>
 
 #include <memory>
 
-namespace orv::app {
+namespace orv::ui {
 
 class DialogMessageService final : public MessageService {
 public:
@@ -21,4 +21,4 @@ public:
     static Answer answerOf(const QMessageBox& box, const QAbstractButton* clicked, Buttons buttons);
 };
 
-}  // namespace orv::app
+}  // namespace orv::ui

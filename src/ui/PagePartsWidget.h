@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QStringList>
 
-namespace orv::app::parts {
+namespace orv::ui::parts {
 
 QLineEdit* amountEdit(const char* name, const QString& text, QWidget* parent);
 QComboBox* comboBox(const char* name, const QStringList& items, QWidget* parent);
@@ -25,4 +25,4 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent);
 // A frame for content that another part of the program fills.
 QGroupBox* contentFrame(const char* name, const QString& title, QWidget* parent);
 
-}  // namespace orv::app::parts
+}  // namespace orv::ui::parts

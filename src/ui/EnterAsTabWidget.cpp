@@ -1,4 +1,4 @@
-#include "app/EnterAsTabWidget.h"
+#include "ui/EnterAsTabWidget.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace orv::app {
+namespace orv::ui {
 
 bool isSingleLineField(const QWidget* w) {
     if (!w) return false;
@@ -39,4 +39,4 @@ bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-}  // namespace orv::app
+}  // namespace orv::ui

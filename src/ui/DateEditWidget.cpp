@@ -1,6 +1,6 @@
-#include "app/DateEditWidget.h"
+#include "ui/DateEditWidget.h"
 
-#include "app/SlovenianLocale.h"
+#include "ui/SlovenianLocale.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -13,7 +13,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace orv::app {
+namespace orv::ui {
 
 namespace {
 
@@ -125,4 +125,4 @@ void DateLineEdit::pick(const QDate& d) {
     emit datePicked();
 }
 
-}  // namespace orv::app
+}  // namespace orv::ui

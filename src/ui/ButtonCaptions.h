@@ -4,7 +4,7 @@
 
 #include <QTranslator>
 
-namespace orv::app {
+namespace orv::ui {
 
 class ButtonCaptionTranslator final : public QTranslator {
 public:
@@ -16,4 +16,4 @@ public:
 // Installs the translator on the application (once; later calls do nothing).
 void InstallMessageBoxHook();
 
-}  // namespace orv::app
+}  // namespace orv::ui

@@ -1,11 +1,11 @@
-#include "app/PagePartsWidget.h"
+#include "ui/PagePartsWidget.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace orv::app::parts {
+namespace orv::ui::parts {
 
 QLineEdit* amountEdit(const char* name, const QString& text, QWidget* parent) {
     auto* e = new QLineEdit(text, parent);
@@ -71,4 +71,4 @@ QGroupBox* contentFrame(const char* name, const QString& title, QWidget* parent)
     return g;
 }
 
-}  // namespace orv::app::parts
+}  // namespace orv::ui::parts

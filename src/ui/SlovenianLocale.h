@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace orv::app {
+namespace orv::ui {
 
 QLocale slovenianLocale();
 // Makes the Slovenian locale the default of every widget and QLocale() of the process.
@@ -20,4 +20,4 @@ Date fromQDate(const QDate& d);
 // Date and time in the regional form, "16.12.2025 14:05:09".
 QString formatDateTime(const DateTime& t);
 
-}  // namespace orv::app
+}  // namespace orv::ui

@@ -1,6 +1,6 @@
-#include "app/SlovenianLocale.h"
+#include "ui/SlovenianLocale.h"
 
-namespace orv::app {
+namespace orv::ui {
 
 QLocale slovenianLocale() { return QLocale(QLocale::Slovenian, QLocale::Slovenia); }
 
@@ -12,4 +12,4 @@ Date fromQDate(const QDate& d) { return Date::fromYmd(d.year(), d.month(), d.day
 
 QString formatDateTime(const DateTime& t) { return QString::fromStdString(t.toString()); }
 
-}  // namespace orv::app
+}  // namespace orv::ui

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orv::app {
+namespace orv::ui {
 
 enum class MessageKind { Information, Question, Warning, Error };
 enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel, RetryCancel, AbortRetryIgnore };
@@ -49,4 +49,4 @@ public:
     void showError(const QString& text) { show({MessageKind::Error, text, Buttons::Ok}); }
 };
 
-}  // namespace orv::app
+}  // namespace orv::ui

@@ -1,0 +1,17 @@
+# Fails when a folder below src/app includes a header of src/app: the pages sit on the kit
+# (src/ui) and the logic below them, never the other way round.
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+set(offenders "")
+foreach(f ${sources})
+  if(f MATCHES "^app/")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/src/${f}" hits REGEX "#include \"app/")
+  if(hits)
+    list(APPEND offenders "src/${f}")
+  endif()
+endforeach()
+if(offenders)
+  string(REPLACE ";" "\n  " list "${offenders}")
+  message(FATAL_ERROR "These files below src/app include src/app:\n  ${list}")
+endif()
