@@ -10,7 +10,7 @@
 
 namespace orv::app {
 
-using rates::NavButton;
+using ui::NavButton;
 
 CompanyDataWidget::CompanyDataWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PodjetjeData"));
@@ -60,10 +60,10 @@ CompanyDataWidget::CompanyDataWidget(QWidget* parent) : QWidget(parent) {
     grid->setColumnStretch(3, 3);
     grid->setColumnStretch(5, 2);
 
-    nav_ = new rates::NavigatorWidget(QStringLiteral("PodjetjeNavigator"), {NavButton::Post, NavButton::Cancel}, this,
+    nav_ = new ui::NavigatorWidget(QStringLiteral("PodjetjeNavigator"), {NavButton::Post, NavButton::Cancel}, this,
                                       {{NavButton::Post, QStringLiteral("Shrani spremembe")},
                                        {NavButton::Cancel, QStringLiteral("Prekliči spremembe")}});
-    connect(nav_, &rates::NavigatorWidget::clicked, this, [this](NavButton b) {
+    connect(nav_, &ui::NavigatorWidget::clicked, this, [this](NavButton b) {
         if (b == NavButton::Post) save();
         else load();
     });

@@ -3,7 +3,7 @@
 // specification is built from, with save and cancel.
 #pragma once
 
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 
 #include <QWidget>
 
@@ -37,7 +37,7 @@ public:
     QLineEdit* krajEdit() const { return kraj_; }
     QLineEdit* davcnaEdit() const { return davcna_; }
     QLineEdit* ziroracEdit() const { return zirorac_; }
-    rates::NavigatorWidget* navigator() const { return nav_; }
+    ui::NavigatorWidget* navigator() const { return nav_; }
 
 signals:
     void saved();
@@ -52,7 +52,7 @@ private:
     store::Database* work_ = nullptr;
     QPlainTextEdit* naziv_;
     QLineEdit *naslov_, *kraj_, *davcna_, *zirorac_;
-    rates::NavigatorWidget* nav_;
+    ui::NavigatorWidget* nav_;
     bool modified_ = false;
     bool loading_ = false;
 };

@@ -25,7 +25,7 @@ namespace orv::app {
 
 namespace {
 
-using rates::NavButton;
+using ui::NavButton;
 
 // The sample result between the notes: it only shows where the table of the report stands.
 const char* const SampleResult =
@@ -78,10 +78,10 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     left->addWidget(buildTexts(top));
-    headerNav_ = new rates::NavigatorWidget(QStringLiteral("IzracunNavigator"), {NavButton::Post, NavButton::Cancel}, top,
+    headerNav_ = new ui::NavigatorWidget(QStringLiteral("IzracunNavigator"), {NavButton::Post, NavButton::Cancel}, top,
                                             {{NavButton::Post, QStringLiteral("Shrani spremembe")},
                                              {NavButton::Cancel, QStringLiteral("Prekliči spremembe")}});
-    connect(headerNav_, &rates::NavigatorWidget::clicked, this, &IzpisiPage::headerNavigatorClicked);
+    connect(headerNav_, &ui::NavigatorWidget::clicked, this, &IzpisiPage::headerNavigatorClicked);
     btIzpisi_ = ui::parts::button("BtIzpisi", QStringLiteral("Natisni"), top);
     connect(btIzpisi_, &QPushButton::clicked, this, &IzpisiPage::BtIzpisiClick);
     auto* below = new QHBoxLayout;

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "app/BasePage.h"
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 #include "records/ReportHeaderTexts.h"
 
 #include <QGroupBox>
@@ -63,7 +63,7 @@ public:
     void DBMemoSpOpomPropertiesChange();
     void DSIzracunUpdateData(store::DataSet& header);
     void UpdateReportTextControls();
-    void headerNavigatorClicked(rates::NavButton button);
+    void headerNavigatorClicked(ui::NavButton button);
     void BtIzpisiClick();
 
     // The controls show the header as stored (what was typed and not posted is dropped).
@@ -77,7 +77,7 @@ public:
     QGroupBox* notesFrame() const { return notes_; }
     QGroupBox* lettersFrame() const { return letters_; }
     PripisiGridWidget* notesGrid() const { return notesGrid_; }
-    rates::NavigatorWidget* headerNavigator() const { return headerNav_; }
+    ui::NavigatorWidget* headerNavigator() const { return headerNav_; }
     QPushButton* btIzpisi() const { return btIzpisi_; }
 
 protected:
@@ -106,7 +106,7 @@ private:
     QPlainTextEdit *memoFirma_, *memoPartner_, *memoZgOpom_, *memoSpOpom_, *sample_;
     QComboBox *comboPartner_, *comboZgOpom_, *comboSpOpom_;
     records::PartnerTableModel* partnerList_;
-    rates::NavigatorWidget* headerNav_;
+    ui::NavigatorWidget* headerNav_;
     QPushButton* btIzpisi_;
     PripisiGridWidget* notesGrid_ = nullptr;
     records::HandEdits marks_;

@@ -26,7 +26,7 @@ namespace orv::app {
 
 namespace {
 
-using rates::NavButton;
+using ui::NavButton;
 
 QString defaultFileDialog(QWidget* parent, const FileDialogRequest& r) {
     QFileDialog dialog(parent, r.title, QString(), r.filter);
@@ -106,7 +106,7 @@ PartnerjiPage::PartnerjiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     connect(btIzvoz_, &QPushButton::clicked, this, &PartnerjiPage::BtIzvozClick);
     connect(btUvoz_, &QPushButton::clicked, this, &PartnerjiPage::BtUvozClick);
 
-    nav_ = new rates::NavigatorWidget(
+    nav_ = new ui::NavigatorWidget(
         QStringLiteral("PartnerNavigator"),
         {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last, NavButton::Insert, NavButton::Delete, NavButton::Post,
          NavButton::Cancel, NavButton::Refresh},
@@ -120,7 +120,7 @@ PartnerjiPage::PartnerjiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
          {NavButton::Post, QStringLiteral("Shrani spremembe")},
          {NavButton::Cancel, QStringLiteral("Prekliči spremembe")},
          {NavButton::Refresh, QStringLiteral("Osveži")}});
-    connect(nav_, &rates::NavigatorWidget::clicked, this, &PartnerjiPage::PartnerNavigatorButtonsButtonClick);
+    connect(nav_, &ui::NavigatorWidget::clicked, this, &PartnerjiPage::PartnerNavigatorButtonsButtonClick);
     left->addWidget(group_, 1);
     left->addWidget(nav_);
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/BasePage.h"
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 
 #include <QString>
 
@@ -49,7 +49,7 @@ public:
     void afterStart() override;
 
     // Handlers of the design.
-    void PartnerNavigatorButtonsButtonClick(rates::NavButton button);
+    void PartnerNavigatorButtonsButtonClick(ui::NavButton button);
     void BtIzvozClick();
     void BtUvozClick();
 
@@ -59,7 +59,7 @@ public:
     QGroupBox* partnersGroup() const { return group_; }
     QTableView* view() const { return view_; }
     records::PartnerTableModel* model() const { return model_; }
-    rates::NavigatorWidget* navigator() const { return nav_; }
+    ui::NavigatorWidget* navigator() const { return nav_; }
     QPushButton* btIzvoz() const { return btIzvoz_; }
     QPushButton* btUvoz() const { return btUvoz_; }
     QWidget* editor(const std::string& field) const;  // the edit of a field of Partnerji
@@ -82,7 +82,7 @@ private:
     QGroupBox* group_;
     QTableView* view_;
     records::PartnerTableModel* model_;
-    rates::NavigatorWidget* nav_;
+    ui::NavigatorWidget* nav_;
     QPushButton* btIzvoz_;
     QPushButton* btUvoz_;
     std::map<std::string, QLineEdit*> lines_;

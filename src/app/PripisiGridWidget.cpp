@@ -15,7 +15,7 @@ namespace orv::app {
 
 namespace {
 
-using rates::NavButton;
+using ui::NavButton;
 
 constexpr const char* DeleteNoteQuestion = "Ali res želite izbrisati opombo?";
 
@@ -135,7 +135,7 @@ PripisiGridWidget::PripisiGridWidget(store::DataSet& ds, ui::MessageService& mes
     view_->deletePressed = [this] { deleteCurrent(); };
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &PripisiGridWidget::onCurrentRowChanged);
 
-    nav_ = new rates::NavigatorWidget(QStringLiteral("PripisiNavigator"),
+    nav_ = new ui::NavigatorWidget(QStringLiteral("PripisiNavigator"),
                                       {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last, NavButton::Insert,
                                        NavButton::Delete, NavButton::Post, NavButton::Cancel},
                                       this,
@@ -147,7 +147,7 @@ PripisiGridWidget::PripisiGridWidget(store::DataSet& ds, ui::MessageService& mes
                                        {NavButton::Delete, QStringLiteral("Izbriši opombo")},
                                        {NavButton::Post, QStringLiteral("Shrani spremembe")},
                                        {NavButton::Cancel, QStringLiteral("Prekliči spremembe")}});
-    connect(nav_, &rates::NavigatorWidget::clicked, this, &PripisiGridWidget::navigate);
+    connect(nav_, &ui::NavigatorWidget::clicked, this, &PripisiGridWidget::navigate);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

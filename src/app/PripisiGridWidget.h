@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/MessageService.h"
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -62,9 +62,9 @@ public:
 
     PripisiView* view() const { return view_; }
     PripisiTableModel* model() const { return model_; }
-    rates::NavigatorWidget* navigator() const { return nav_; }
+    ui::NavigatorWidget* navigator() const { return nav_; }
 
-    void navigate(rates::NavButton b);
+    void navigate(ui::NavButton b);
     void deleteCurrent();  // the question, then the delete on Yes
     // The table was read again or moved behind the grid's back.
     void sync();
@@ -84,7 +84,7 @@ private:
     ui::MessageService& messages_;
     PripisiTableModel* model_;
     PripisiView* view_;
-    rates::NavigatorWidget* nav_;
+    ui::NavigatorWidget* nav_;
     bool syncing_ = false;
 };
 

@@ -90,13 +90,15 @@ ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     view_->header()->setSectionsMovable(false);
     view_->installEventFilter(this);
 
-    navigator_ = new calc::NavigatorWidget(QStringLiteral("cxDBNavigator2"), listPage);
-    navigator_->addButton(calc::NavigatorWidget::First, QStringLiteral("Prvi izračun"));
-    navigator_->addButton(calc::NavigatorWidget::Prior, QStringLiteral("Predhodni izračun"));
-    navigator_->addButton(calc::NavigatorWidget::Next, QStringLiteral("Naslednji izračun"));
-    navigator_->addButton(calc::NavigatorWidget::Last, QStringLiteral("Zadnji izračun"));
-    navigator_->addButton(calc::NavigatorWidget::Delete, QStringLiteral("Izbriši izračun"));
-    navigator_->addButton(calc::NavigatorWidget::Refresh, QStringLiteral("Osveži"));
+    using ui::NavButton;
+    navigator_ = new ui::NavigatorWidget(QStringLiteral("cxDBNavigator2"),
+                                         {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last, NavButton::Delete, NavButton::Refresh},
+                                         listPage,
+                                         {{NavButton::First, QStringLiteral("Prvi izračun")},
+                                          {NavButton::Prior, QStringLiteral("Predhodni izračun")},
+                                          {NavButton::Next, QStringLiteral("Naslednji izračun")},
+                                          {NavButton::Last, QStringLiteral("Zadnji izračun")},
+                                          {NavButton::Delete, QStringLiteral("Izbriši izračun")}});
 
     detail_ = new QTabWidget(listPage);
     detail_->setObjectName(QStringLiteral("IzracuniDetailLevels"));
@@ -154,7 +156,7 @@ ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
 
     connect(view_, &QTreeView::doubleClicked, this, &ShranjenoPage::IzracuniViewDblClick);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) { showChangesOf(current); });
-    connect(navigator_, &calc::NavigatorWidget::clicked, this, &ShranjenoPage::navigate);
+    connect(navigator_, &ui::NavigatorWidget::clicked, this, &ShranjenoPage::navigate);
     connect(backup_, &QPushButton::clicked, this, &ShranjenoPage::BtBackupClick);
     connect(restore_, &QPushButton::clicked, this, &ShranjenoPage::BtRestoreClick);
     chooseBackupFile = [this](const QString& proposed) {
@@ -287,12 +289,12 @@ void ShranjenoPage::deleteFocused() {
     reload();
 }
 
-void ShranjenoPage::navigate(int button) {
-    if (button == calc::NavigatorWidget::Delete) {
+void ShranjenoPage::navigate(ui::NavButton button) {
+    if (button == ui::NavButton::Delete) {
         deleteFocused();
         return;
     }
-    if (button == calc::NavigatorWidget::Refresh) {
+    if (button == ui::NavButton::Refresh) {
         reload();
         return;
     }
@@ -304,10 +306,10 @@ void ShranjenoPage::navigate(int button) {
         if (list_->numberAt(rows[i]) == number) at = static_cast<int>(i);
     const int last = static_cast<int>(rows.size()) - 1;
     switch (button) {
-        case calc::NavigatorWidget::First: at = 0; break;
-        case calc::NavigatorWidget::Prior: at = std::max(0, at - 1); break;
-        case calc::NavigatorWidget::Next: at = std::min(last, at + 1); break;
-        case calc::NavigatorWidget::Last: at = last; break;
+        case ui::NavButton::First: at = 0; break;
+        case ui::NavButton::Prior: at = std::max(0, at - 1); break;
+        case ui::NavButton::Next: at = std::min(last, at + 1); break;
+        case ui::NavButton::Last: at = last; break;
         default: return;
     }
     view_->setCurrentIndex(rows[static_cast<size_t>(at)]);

@@ -6,6 +6,7 @@
 
 #include "app/BasePage.h"
 #include "app/SavedListModel.h"
+#include "ui/NavigatorWidget.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,6 @@ class QTreeView;
 
 namespace orv::calc {
 class GridFooterWidget;
-class NavigatorWidget;
 }  // namespace orv::calc
 
 namespace orv::app {
@@ -44,7 +44,7 @@ public:
     QTableView* changesView() const { return changesView_; }
     SavedChangesModel* changesModel() const { return changes_; }
     calc::GridFooterWidget* changesFooter() const { return footer_; }
-    calc::NavigatorWidget* navigator() const { return navigator_; }
+    ui::NavigatorWidget* navigator() const { return navigator_; }
     QTabWidget* detailLevels() const { return detail_; }
     // The two buttons at the bottom: both databases into backup files, and a database back
     // from one (app/BackupActions.h). The file dialogs and the end of the program are hooks,
@@ -63,7 +63,7 @@ protected:
 
 private:
     void showChangesOf(const QModelIndex& current);
-    void navigate(int button);
+    void navigate(ui::NavButton button);
     void fitColumns();
 
     QTreeView* view_;
@@ -71,7 +71,7 @@ private:
     QTableView* changesView_;
     SavedChangesModel* changes_;
     calc::GridFooterWidget* footer_;
-    calc::NavigatorWidget* navigator_;
+    ui::NavigatorWidget* navigator_;
     QTabWidget* detail_;
     QPushButton* backup_;
     QPushButton* restore_;

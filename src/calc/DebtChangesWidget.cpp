@@ -203,16 +203,18 @@ DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list
 
     footer_ = new GridFooterWidget(view_, this);
     footer_->setObjectName(prefix + QStringLiteral("PlacilaFooter"));
-    navigator_ = new NavigatorWidget(prefix + QStringLiteral("PlacilaNavigator"), this);
-    navigator_->addButton(NavigatorWidget::First, QStringLiteral("Prva sprememba"));
-    navigator_->addButton(NavigatorWidget::Prior, QStringLiteral("Predhodna sprememba"));
-    navigator_->addButton(NavigatorWidget::Next, QStringLiteral("Naslednja sprememba"));
-    navigator_->addButton(NavigatorWidget::Last, QStringLiteral("Zadnja sprememba"));
-    navigator_->addButton(NavigatorWidget::Insert, QStringLiteral("Nova sprememba"));
-    navigator_->addButton(NavigatorWidget::Delete, QStringLiteral("Izbriši spremembo"));
-    navigator_->addButton(NavigatorWidget::Post, QStringLiteral("Shrani spremembe"));
-    navigator_->addButton(NavigatorWidget::Cancel, QStringLiteral("Prekliči spremembe"));
-    connect(navigator_, &NavigatorWidget::clicked, this, &DebtChangesWidget::navigate);
+    using ui::NavButton;
+    navigator_ = new ui::NavigatorWidget(prefix + QStringLiteral("PlacilaNavigator"),
+                                         {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last, NavButton::Insert, NavButton::Delete,
+                                          NavButton::Post, NavButton::Cancel},
+                                         this,
+                                         {{NavButton::First, QStringLiteral("Prva sprememba")},
+                                          {NavButton::Prior, QStringLiteral("Predhodna sprememba")},
+                                          {NavButton::Next, QStringLiteral("Naslednja sprememba")},
+                                          {NavButton::Last, QStringLiteral("Zadnja sprememba")},
+                                          {NavButton::Insert, QStringLiteral("Nova sprememba")},
+                                          {NavButton::Delete, QStringLiteral("Izbriši spremembo")}});
+    connect(navigator_, &ui::NavigatorWidget::clicked, this, &DebtChangesWidget::navigate);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -251,7 +253,7 @@ void DebtChangesWidget::beginNewRow() {
     view_->setFocus();
 }
 
-void DebtChangesWidget::navigate(int button) {
+void DebtChangesWidget::navigate(ui::NavButton button) {
     const int rows = model_->rowCount();
     const QModelIndex current = view_->currentIndex();
     const int column = current.isValid() ? current.column() : D_DATUM;
@@ -262,25 +264,25 @@ void DebtChangesWidget::navigate(int button) {
         view_->setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1), column));
     };
     switch (button) {
-    case NavigatorWidget::First: go(0); break;
-    case NavigatorWidget::Prior: go(current.isValid() ? current.row() - 1 : 0); break;
-    case NavigatorWidget::Next: go(current.isValid() ? current.row() + 1 : 0); break;
-    case NavigatorWidget::Last: go(rows - 1); break;
-    case NavigatorWidget::Insert: beginNewRow(); break;
-    case NavigatorWidget::Delete:
+    case ui::NavButton::First: go(0); break;
+    case ui::NavButton::Prior: go(current.isValid() ? current.row() - 1 : 0); break;
+    case ui::NavButton::Next: go(current.isValid() ? current.row() + 1 : 0); break;
+    case ui::NavButton::Last: go(rows - 1); break;
+    case ui::NavButton::Insert: beginNewRow(); break;
+    case ui::NavButton::Delete:
         view_->dropEditing();
         if (current.isValid()) {
             model_->deleteRow(current.row());
             if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(std::min(current.row(), model_->rowCount() - 1), column));
         }
         break;
-    case NavigatorWidget::Post: {
+    case ui::NavButton::Post: {
         view_->finishEditing();
         const int row = model_->postPending();
         if (row >= 0) view_->setCurrentIndex(model_->index(row, column));
         break;
     }
-    case NavigatorWidget::Cancel:
+    case ui::NavButton::Cancel:
         view_->dropEditing();
         model_->cancelPending();
         break;

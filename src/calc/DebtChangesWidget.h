@@ -4,6 +4,7 @@
 
 #include "calc/DebtChangeModel.h"
 #include "calc/GridPartsWidget.h"
+#include "ui/NavigatorWidget.h"
 #include "core/Clock.h"
 
 #include <QStyledItemDelegate>
@@ -66,7 +67,7 @@ public:
     DebtChangeTableView* view() const { return view_; }
     DebtChangeModel* model() const { return model_; }
     GridFooterWidget* footer() const { return footer_; }
-    NavigatorWidget* navigator() const { return navigator_; }
+    ui::NavigatorWidget* navigator() const { return navigator_; }
 
     // The list was opened, closed or changed behind the grid.
     void reload();
@@ -88,14 +89,14 @@ signals:
     void valueAccepted();
 
 private:
-    void navigate(int button);
+    void navigate(ui::NavButton button);
     void updateFooter();
 
     DebtChangeModel* model_;
     DebtChangeTableView* view_;
     DebtChangeDelegate* delegate_;
     GridFooterWidget* footer_;
-    NavigatorWidget* navigator_;
+    ui::NavigatorWidget* navigator_;
 };
 
 }  // namespace orv::calc

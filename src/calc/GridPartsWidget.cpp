@@ -65,34 +65,4 @@ void GridFooterWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-NavigatorWidget::NavigatorWidget(const QString& name, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(1);
-    layout->addStretch(1);
-}
-
-QToolButton* NavigatorWidget::addButton(Button b, const QString& hint) {
-    static const char* const glyphs[] = {"|◀", "◀", "▶", "▶|", "+", "−", "✓", "✗", "⟳"};
-    static const char* const names[] = {"First", "Prior", "Next", "Last", "Insert", "Delete", "Post", "Cancel", "Refresh"};
-    auto* button = new QToolButton(this);
-    button->setObjectName(objectName() + QString::fromLatin1(names[b]));
-    button->setText(QString::fromUtf8(glyphs[b]));
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRaise(true);
-    button->setMinimumWidth(26);
-    auto* layout = static_cast<QHBoxLayout*>(this->layout());
-    layout->insertWidget(layout->count() - 1, button);
-    connect(button, &QToolButton::clicked, this, [this, b] { emit clicked(b); });
-    buttons_[b] = button;
-    return button;
-}
-
-QToolButton* NavigatorWidget::button(Button b) const {
-    const auto it = buttons_.find(b);
-    return it == buttons_.end() ? nullptr : it->second;
-}
-
 }  // namespace orv::calc

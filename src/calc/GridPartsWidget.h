@@ -1,5 +1,5 @@
-// Parts of the grids of the interest tabs: a footer row whose texts stand under the columns
-// of a table view, and a navigator, a row of small buttons that carry their hints.
+// A part of the grids of the interest tabs: a footer row whose texts stand under the columns of a
+// table view (the navigator is the kit's, ui/NavigatorWidget.h).
 #pragma once
 
 #include <QString>
@@ -8,7 +8,6 @@
 #include <map>
 
 class QTableView;
-class QToolButton;
 
 namespace orv::calc {
 
@@ -34,23 +33,6 @@ private:
     };
     QTableView* view_;
     std::map<int, Cell> cells_;
-};
-
-class NavigatorWidget final : public QWidget {
-    Q_OBJECT
-public:
-    enum Button { First, Prior, Next, Last, Insert, Delete, Post, Cancel, Refresh };
-
-    explicit NavigatorWidget(const QString& name, QWidget* parent = nullptr);
-    // Adds a button with its hint (the tool tip).
-    QToolButton* addButton(Button b, const QString& hint);
-    QToolButton* button(Button b) const;
-
-signals:
-    void clicked(int button);
-
-private:
-    std::map<int, QToolButton*> buttons_;
 };
 
 }  // namespace orv::calc

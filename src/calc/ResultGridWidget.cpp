@@ -55,21 +55,23 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     owed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     owed_->setWordWrap(true);  // a long line takes a second line instead of widening the tab
     owed_->setContentsMargins(4, 2, 4, 2);
-    navigator_ = new NavigatorWidget(prefix + QStringLiteral("ObracunNavigator"), resultLevel_);
-    navigator_->addButton(NavigatorWidget::First, QStringLiteral("Prva postavka"));
-    navigator_->addButton(NavigatorWidget::Prior, QStringLiteral("Predhodna postavka"));
-    navigator_->addButton(NavigatorWidget::Next, QStringLiteral("Naslednja postavka"));
-    navigator_->addButton(NavigatorWidget::Last, QStringLiteral("Zadnja postavka"));
-    connect(navigator_, &NavigatorWidget::clicked, this, [this](int b) {
+    using ui::NavButton;
+    navigator_ = new ui::NavigatorWidget(prefix + QStringLiteral("ObracunNavigator"), {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last},
+                                         resultLevel_,
+                                         {{NavButton::First, QStringLiteral("Prva postavka")},
+                                          {NavButton::Prior, QStringLiteral("Predhodna postavka")},
+                                          {NavButton::Next, QStringLiteral("Naslednja postavka")},
+                                          {NavButton::Last, QStringLiteral("Zadnja postavka")}});
+    connect(navigator_, &ui::NavigatorWidget::clicked, this, [this](NavButton b) {
         const int rows = model_->rowCount();
         if (rows == 0) return;
         const QModelIndex cur = view_->currentIndex();
         int row = cur.isValid() ? cur.row() : 0;
         switch (b) {
-        case NavigatorWidget::First: row = 0; break;
-        case NavigatorWidget::Prior: row = std::max(0, row - 1); break;
-        case NavigatorWidget::Next: row = cur.isValid() ? std::min(rows - 1, row + 1) : 0; break;
-        case NavigatorWidget::Last: row = rows - 1; break;
+        case NavButton::First: row = 0; break;
+        case NavButton::Prior: row = std::max(0, row - 1); break;
+        case NavButton::Next: row = cur.isValid() ? std::min(rows - 1, row + 1) : 0; break;
+        case NavButton::Last: row = rows - 1; break;
         default: break;
         }
         int column = C_OD;

@@ -5,6 +5,7 @@
 
 #include "calc/CalcFront.h"
 #include "calc/GridPartsWidget.h"
+#include "ui/NavigatorWidget.h"
 #include "calc/ObracunModel.h"
 
 #include <QFont>
@@ -34,7 +35,7 @@ public:
     GridFooterWidget* footer() const { return footer_; }
     // What is owed on the end date, under the footer.
     QLabel* owedLine() const { return owed_; }
-    NavigatorWidget* navigator() const { return navigator_; }
+    ui::NavigatorWidget* navigator() const { return navigator_; }
     QWidget* resultLevel() const { return resultLevel_; }
     QWidget* debtChangesLevel() const;
     QWidget* chartLevel() const { return chartLevel_; }
@@ -85,7 +86,7 @@ private:
     QTableView* view_;
     GridFooterWidget* footer_;
     QLabel* owed_;
-    NavigatorWidget* navigator_;
+    ui::NavigatorWidget* navigator_;
     QTimer hintTimer_;
     std::vector<QString> contentText_;
     QFont baseFont_;

@@ -1,5 +1,7 @@
 #include "rates/RateGridWidget.h"
 
+#include <map>
+
 #include "ui/DateEditWidget.h"
 #include "core/Amount.h"
 #include "core/Clock.h"
@@ -20,6 +22,21 @@
 #include <cmath>
 
 namespace orv::rates {
+namespace {
+
+// The hints of the rate grids' navigators.
+const std::map<ui::NavButton, QString>& rateHints() {
+    static const std::map<ui::NavButton, QString> hints{{ui::NavButton::First, QStringLiteral("Prva obrestna mera")},
+                                                        {ui::NavButton::Prior, QStringLiteral("Predhodna obrestna mera")},
+                                                        {ui::NavButton::Next, QStringLiteral("Naslednja obrestna mera")},
+                                                        {ui::NavButton::Last, QStringLiteral("Zadnja obrestna mera")},
+                                                        {ui::NavButton::Insert, QStringLiteral("Nova obrestna mera")},
+                                                        {ui::NavButton::Delete, QStringLiteral("Izbriši obrestno mero")}};
+    return hints;
+}
+
+}  // namespace
+
 
 GridSpec gridSpecFor(const std::string& table) {
     const QString od = QStringLiteral("Od datuma"), doo = QStringLiteral("Do datuma");
@@ -306,21 +323,21 @@ RateGridWidget::RateGridWidget(store::DataSet& ds, GridSpec gridSpec, ui::Messag
     if (spec_.editable) view_->deletePressed = [this] { deleteCurrent(); };
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RateGridWidget::onCurrentRowChanged);
 
-    std::vector<NavButton> buttons{NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last};
+    std::vector<ui::NavButton> buttons{ui::NavButton::First, ui::NavButton::Prior, ui::NavButton::Next, ui::NavButton::Last};
     if (spec_.editable)
-        buttons.insert(buttons.end(), {NavButton::Insert, NavButton::Delete, NavButton::Post, NavButton::Cancel, NavButton::Refresh});
-    nav_ = new NavigatorWidget(spec_.navigatorName, buttons, this);
-    if (auto* del = nav_->button(NavButton::Delete)) del->setEnabled(false);  // the views do not delete
-    connect(nav_, &NavigatorWidget::clicked, this, &RateGridWidget::navigate);
+        buttons.insert(buttons.end(), {ui::NavButton::Insert, ui::NavButton::Delete, ui::NavButton::Post, ui::NavButton::Cancel, ui::NavButton::Refresh});
+    nav_ = new ui::NavigatorWidget(spec_.navigatorName, buttons, this, rateHints());
+    if (auto* del = nav_->button(ui::NavButton::Delete)) del->setEnabled(false);  // the views do not delete
+    connect(nav_, &ui::NavigatorWidget::clicked, this, &RateGridWidget::navigate);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(nav_);
     layout->addWidget(view_, 1);
     if (spec_.separateDeleteButton) {
-        deleteNav_ = new NavigatorWidget(QStringLiteral("cxDBNavigator5"), {NavButton::Delete}, this);
+        deleteNav_ = new ui::NavigatorWidget(QStringLiteral("cxDBNavigator5"), {ui::NavButton::Delete}, this, rateHints());
         // its own delete action never runs: the question decides (cxDBNavigator5ButtonsButtonClick)
-        connect(deleteNav_, &NavigatorWidget::clicked, this, [this](NavButton) { deleteCurrent(); });
+        connect(deleteNav_, &ui::NavigatorWidget::clicked, this, [this](ui::NavButton) { deleteCurrent(); });
         layout->addWidget(deleteNav_);
     }
     sync();
@@ -434,22 +451,22 @@ void RateGridWidget::onCurrentRowChanged(const QModelIndex& current, const QMode
     });
 }
 
-void RateGridWidget::navigate(NavButton b) {
+void RateGridWidget::navigate(ui::NavButton b) {
     if (!ds_.active()) return;
     try {
         switch (b) {
-            case NavButton::First:
-            case NavButton::Prior:
-            case NavButton::Next:
-            case NavButton::Last:
+            case ui::NavButton::First:
+            case ui::NavButton::Prior:
+            case ui::NavButton::Next:
+            case ui::NavButton::Last:
                 if (!leavePendingRow()) return;
-                if (b == NavButton::First) ds_.first();
-                else if (b == NavButton::Prior) ds_.prior();
-                else if (b == NavButton::Next) ds_.next();
+                if (b == ui::NavButton::First) ds_.first();
+                else if (b == ui::NavButton::Prior) ds_.prior();
+                else if (b == ui::NavButton::Next) ds_.next();
                 else ds_.last();
                 selectCurrent();
                 break;
-            case NavButton::Insert:
+            case ui::NavButton::Insert:
                 if (!spec_.editable || !leavePendingRow()) return;
                 ds_.append();  // appended at the end
                 sync();
@@ -458,18 +475,18 @@ void RateGridWidget::navigate(NavButton b) {
                 view_->scrollTo(view_->currentIndex());  // the new row at the end comes into view
                 view_->edit(view_->currentIndex());  // the first cell of the new row gets the focus
                 break;
-            case NavButton::Delete:
+            case ui::NavButton::Delete:
                 break;  // the views themselves do not delete
-            case NavButton::Post:
+            case ui::NavButton::Post:
                 view_->setFocus();  // commits an open editor
                 if (editingRow() >= 0) leavePendingRow();
                 break;
-            case NavButton::Cancel:
+            case ui::NavButton::Cancel:
                 view_->setFocus();
                 ds_.cancel();
                 sync();
                 break;
-            case NavButton::Refresh:
+            case ui::NavButton::Refresh:
                 reread();
                 break;
         }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/MessageService.h"
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -113,9 +113,9 @@ public:
     store::DataSet& dataSet() { return ds_; }
     RateTableView* view() const { return view_; }
     RateTableModel* model() const { return model_; }
-    NavigatorWidget* navigator() const { return nav_; }
+    ui::NavigatorWidget* navigator() const { return nav_; }
     // cxDBNavigator5 under the TOM grid: a navigator showing only its Delete button.
-    NavigatorWidget* deleteNavigator() const { return deleteNav_; }
+    ui::NavigatorWidget* deleteNavigator() const { return deleteNav_; }
 
     // The data set was opened, closed, re-read or moved behind the grid's back.
     void sync();
@@ -130,7 +130,7 @@ public:
     bool beginRowEdit(int row);
     void setCell(int row, int column, const store::Value& v);
 
-    void navigate(NavButton b);
+    void navigate(ui::NavButton b);
     void deleteCurrent();  // the question, then the delete on Yes
 
 protected:
@@ -148,8 +148,8 @@ private:
     ui::MessageService& messages_;
     RateTableModel* model_;
     RateTableView* view_;
-    NavigatorWidget* nav_;
-    NavigatorWidget* deleteNav_ = nullptr;
+    ui::NavigatorWidget* nav_;
+    ui::NavigatorWidget* deleteNav_ = nullptr;
     bool syncing_ = false;
 };
 

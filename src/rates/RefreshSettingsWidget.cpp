@@ -33,9 +33,9 @@ RefreshSettingsWidget::RefreshSettingsWidget(ConfigRecord& config, ui::MessageSe
     basicAuth_->setObjectName(QStringLiteral("BasicAuth"));
     autoRefresh_ = new QCheckBox(QStringLiteral("Samodejno osvežuj obrestne mere"), this);
     autoRefresh_->setObjectName(QStringLiteral("AutoRefresh"));
-    nav_ = new NavigatorWidget(QStringLiteral("NavConfig"), {NavButton::Post, NavButton::Cancel}, this);
-    connect(nav_, &NavigatorWidget::clicked, this, [this](NavButton b) {
-        if (b == NavButton::Post) post();
+    nav_ = new ui::NavigatorWidget(QStringLiteral("NavConfig"), {ui::NavButton::Post, ui::NavButton::Cancel}, this);
+    connect(nav_, &ui::NavigatorWidget::clicked, this, [this](ui::NavButton b) {
+        if (b == ui::NavButton::Post) post();
         else cancel();
     });
 

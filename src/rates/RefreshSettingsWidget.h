@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ui/MessageService.h"
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 
 #include <QWidget>
 
@@ -35,7 +35,7 @@ public:
     QCheckBox* autoRefresh() const { return autoRefresh_; }
     QLineEdit* ecbUrl() const { return ecbUrl_; }
     QPushButton* zomFromEcbButton() const { return btZomEcb_; }
-    NavigatorWidget* navigator() const { return nav_; }
+    ui::NavigatorWidget* navigator() const { return nav_; }
 
     bool post();    // "Shrani spremembe"
     void cancel();  // "Prekliči spremembe"
@@ -54,7 +54,7 @@ private:
     QCheckBox *basicAuth_, *autoRefresh_;
     QLineEdit* ecbUrl_;
     QPushButton* btZomEcb_;
-    NavigatorWidget* nav_;
+    ui::NavigatorWidget* nav_;
     bool loading_ = false;
 };
 

@@ -48,7 +48,7 @@ protected:
         shared().insert("Partnerji", {{"Sifra", 4}, {"KNaziv", "Kovač d.o.o."}, {"Ulica", "Šmartinska 5"}, {"Kraj", "Ljubljana"}});
         shared().insert("Partnerji", {{"Sifra", 9}, {"KNaziv", "Zadruga"}, {"Oseba", "Ana"}});
         ds().refresh();
-        page().PartnerNavigatorButtonsButtonClick(rates::NavButton::First);
+        page().PartnerNavigatorButtonsButtonClick(ui::NavButton::First);
     }
     store::Database& shared() { return *form->context().db.shared; }
     store::DataSet& ds() { return form->context().db.table("Partnerji"); }
@@ -66,14 +66,14 @@ protected:
 };
 
 TEST_F(PartnersPage, NewPartnerIsTypedAndSavedWithTheNavigator) {
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Insert);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Insert);
     EXPECT_EQ(shown("KNaziv"), QStringLiteral(" "));
     auto* name = qobject_cast<QPlainTextEdit*>(page().editor("KNaziv"));
     name->setPlainText(QStringLiteral("Novak s.p."));
     auto* kraj = qobject_cast<QLineEdit*>(page().editor("Kraj"));
     kraj->setText(QStringLiteral("Kranj"));
     emit kraj->textEdited(kraj->text());
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Post);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Post);
 
     const auto r = shared().query("SELECT Sifra, KNaziv, Kraj FROM Partnerji WHERE KNaziv = 'Novak s.p.'");
     ASSERT_EQ(r.rows.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(PartnersPage, EditIsSavedWhenAnotherPartnerIsChosenInTheGrid) {
 
 TEST_F(PartnersPage, PartnerOfASavedCalculationIsNotDeleted) {
     const auto saved = shared().insert("Izracuni", {{"SifStranke", 4}, {"Naziv", "Kovač d.o.o."}});
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Delete);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Delete);
     ASSERT_FALSE(s.messages.texts().isEmpty());
     EXPECT_EQ(s.messages.texts().back(), QStringLiteral("Partnerja ni dovoljeno brisati, izračun že obstaja !"));
     EXPECT_EQ(partners(), 2);
@@ -103,11 +103,11 @@ TEST_F(PartnersPage, PartnerOfASavedCalculationIsNotDeleted) {
     // once the calculation is gone the partner may go, after the question answered Yes
     shared().remove("Izracuni", saved);
     s.messages.answers = {Answer::No};
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Delete);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Delete);
     EXPECT_EQ(s.messages.texts().back(), QStringLiteral("Ali res želite izbrisati partnerja?"));
     EXPECT_EQ(partners(), 2);
     s.messages.answers = {Answer::Yes};
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Delete);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Delete);
     EXPECT_EQ(partners(), 1);
     EXPECT_EQ(page().model()->rowCount(), 1);
 }
@@ -174,12 +174,12 @@ TEST_F(PartnersPage, ExportWritesTheRegisterToTheChosenFile) {
 }
 
 TEST_F(PartnersPage, NavigatorCarriesThePartnerHints) {
-    const std::pair<rates::NavButton, const char*> hints[] = {
-        {rates::NavButton::First, "Prvi partner"},        {rates::NavButton::Prior, "Predhodni partner"},
-        {rates::NavButton::Next, "Naslednji partner"},    {rates::NavButton::Last, "Zadnji partner"},
-        {rates::NavButton::Insert, "Novi partner"},       {rates::NavButton::Delete, "Izbriši partnerja"},
-        {rates::NavButton::Post, "Shrani spremembe"},     {rates::NavButton::Cancel, "Prekliči spremembe"},
-        {rates::NavButton::Refresh, "Osveži"}};
+    const std::pair<ui::NavButton, const char*> hints[] = {
+        {ui::NavButton::First, "Prvi partner"},        {ui::NavButton::Prior, "Predhodni partner"},
+        {ui::NavButton::Next, "Naslednji partner"},    {ui::NavButton::Last, "Zadnji partner"},
+        {ui::NavButton::Insert, "Novi partner"},       {ui::NavButton::Delete, "Izbriši partnerja"},
+        {ui::NavButton::Post, "Shrani spremembe"},     {ui::NavButton::Cancel, "Prekliči spremembe"},
+        {ui::NavButton::Refresh, "Osveži"}};
     for (const auto& [b, hint] : hints) EXPECT_EQ(page().navigator()->button(b)->toolTip(), QString::fromUtf8(hint));
 }
 
@@ -204,7 +204,7 @@ TEST_F(PartnersPage, ModelsPassTheModelTester) {
     calc::PartnerLookupBox* box = form->calcFront()->zamudne()->zamLookupComboBox();
     QAbstractItemModelTester boxTester(box->partners(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     box->reload(std::nullopt);
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Refresh);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Refresh);
     EXPECT_EQ(box->partners()->rowCount(), 2);
 }
 
@@ -212,9 +212,9 @@ TEST_F(PartnersPage, APartnerSavedOnThePageIsInBothBoxesAtOnce) {
     calc::CalcFront& front = *form->calcFront();
     front.zamudne()->zamLookupComboBox()->reload(std::nullopt);
     front.pogodbene()->pogPartnerLkupCB()->reload(std::nullopt);
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Insert);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Insert);
     qobject_cast<QPlainTextEdit*>(page().editor("KNaziv"))->setPlainText(QStringLiteral("Novak s.p."));
-    page().PartnerNavigatorButtonsButtonClick(rates::NavButton::Post);
+    page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Post);
     const auto sifra = shared().scalarInt("SELECT Sifra FROM Partnerji WHERE KNaziv = 'Novak s.p.'");
     EXPECT_GE(front.zamudne()->zamLookupComboBox()->partners()->rowOfSifra(static_cast<int>(sifra)), 0);
     EXPECT_GE(front.pogodbene()->pogPartnerLkupCB()->partners()->rowOfSifra(static_cast<int>(sifra)), 0);

@@ -30,7 +30,7 @@ using namespace orv::apptest;
 
 namespace {
 
-using rates::NavButton;
+using ui::NavButton;
 
 class ReportTexts : public ::testing::Test {
 protected:

@@ -104,7 +104,7 @@ TEST_F(SavedPage, DeletingAsksAndTakesTheDebtChangesWithIt) {
     showSaved();
     focus(page->listModel()->indexOfNumber(gone));
     s.messages.answers = {ui::Answer::No};
-    page->navigator()->button(calc::NavigatorWidget::Delete)->click();
+    page->navigator()->button(ui::NavButton::Delete)->click();
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Placila"), 5);
 
     s.messages.answers = {ui::Answer::Yes};

@@ -135,7 +135,7 @@ TEST_F(CalcFrontTest, ANoteIsHintedAtTheMouseAndHiddenAfterThePause) {
 }
 
 TEST_F(CalcFrontTest, NavigatorsCarryTheirHints) {
-    auto hints = [](const calc::NavigatorWidget* n) {
+    auto hints = [](const ui::NavigatorWidget* n) {
         QStringList out;
         for (auto* b : n->findChildren<QToolButton*>()) out << b->toolTip();
         return out;
@@ -147,11 +147,11 @@ TEST_F(CalcFrontTest, NavigatorsCarryTheirHints) {
                            "Izbriši spremembo", "Shrani spremembe", "Prekliči spremembe"}));
     for (int i = 0; i < 3; ++i) work->insert("OBRACUN", {{"O_OD", d(2010, 1, 1 + i)}, {"IND", "ZOB"}});
     front->reloadResults();
-    zam().grid()->navigator()->button(calc::NavigatorWidget::Last)->click();
+    zam().grid()->navigator()->button(ui::NavButton::Last)->click();
     EXPECT_EQ(zam().grid()->view()->currentIndex().row(), 2);
-    zam().grid()->navigator()->button(calc::NavigatorWidget::Prior)->click();
+    zam().grid()->navigator()->button(ui::NavButton::Prior)->click();
     EXPECT_EQ(zam().grid()->view()->currentIndex().row(), 1);
-    zam().grid()->navigator()->button(calc::NavigatorWidget::First)->click();
+    zam().grid()->navigator()->button(ui::NavButton::First)->click();
     EXPECT_EQ(zam().grid()->view()->currentIndex().row(), 0);
 }
 

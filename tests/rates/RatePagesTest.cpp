@@ -2,7 +2,7 @@
 #include "Peers.h"
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 #include "rates/RateExport.h"
 #include "rates/RateGridWidget.h"
 #include "rates/RateTablesWidget.h"
@@ -34,6 +34,7 @@
 
 using namespace orv;
 using namespace orv::rates;
+using orv::ui::NavButton;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
-#include "rates/NavigatorWidget.h"
+#include "ui/NavigatorWidget.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
 
-namespace orv::rates {
+namespace orv::ui {
 namespace {
 
 const char* objectSuffix(NavButton b) {
@@ -36,22 +36,16 @@ QString glyph(NavButton b) {
     return {};
 }
 
-}  // namespace
-
-QString NavigatorWidget::hint(NavButton b) {
+QString commonHint(NavButton b) {
     switch (b) {
-        case NavButton::First: return QStringLiteral("Prva obrestna mera");
-        case NavButton::Prior: return QStringLiteral("Predhodna obrestna mera");
-        case NavButton::Next: return QStringLiteral("Naslednja obrestna mera");
-        case NavButton::Last: return QStringLiteral("Zadnja obrestna mera");
-        case NavButton::Insert: return QStringLiteral("Nova obrestna mera");
-        case NavButton::Delete: return QStringLiteral("Izbriši obrestno mero");
         case NavButton::Post: return QStringLiteral("Shrani spremembe");
         case NavButton::Cancel: return QStringLiteral("Prekliči spremembe");
         case NavButton::Refresh: return QStringLiteral("Osveži");
+        default: return {};
     }
-    return {};
 }
+
+}  // namespace
 
 NavigatorWidget::NavigatorWidget(const QString& objectName, const std::vector<NavButton>& buttons, QWidget* parent,
                                  const std::map<NavButton, QString>& hints)
@@ -65,7 +59,7 @@ NavigatorWidget::NavigatorWidget(const QString& objectName, const std::vector<Na
         btn->setObjectName(objectName + QLatin1String(objectSuffix(b)));
         btn->setText(glyph(b));
         const auto given = hints.find(b);
-        btn->setToolTip(given != hints.end() ? given->second : hint(b));
+        btn->setToolTip(given != hints.end() ? given->second : commonHint(b));
         btn->setAutoRaise(true);
         btn->setFocusPolicy(Qt::NoFocus);
         connect(btn, &QToolButton::clicked, this, [this, b] { emit clicked(b); });
@@ -80,4 +74,4 @@ QToolButton* NavigatorWidget::button(NavButton b) const {
     return it == buttons_.end() ? nullptr : it->second;
 }
 
-}  // namespace orv::rates
+}  // namespace orv::ui

@@ -1,5 +1,5 @@
-// A small navigator bar over a data set: the buttons the rate grids, the settings and the
-// partner register use, each with its hint (the rate tables' hints unless others are given).
+// The one navigator bar of the program: a row of small buttons over a grid or a record (first,
+// prior, next, last, insert, delete, post, cancel, refresh), each with the hint its page gives.
 #pragma once
 
 #include <QWidget>
@@ -9,23 +9,24 @@
 
 class QToolButton;
 
-namespace orv::rates {
+namespace orv::ui {
 
 enum class NavButton { First, Prior, Next, Last, Insert, Delete, Post, Cancel, Refresh };
 
 class NavigatorWidget final : public QWidget {
     Q_OBJECT
 public:
+    // The buttons in the order given; a button without a hint of its own gets the common one
+    // ("Shrani spremembe", "Prekliči spremembe", "Osveži"), or none.
     NavigatorWidget(const QString& objectName, const std::vector<NavButton>& buttons, QWidget* parent = nullptr,
                     const std::map<NavButton, QString>& hints = {});
     QToolButton* button(NavButton b) const;
-    static QString hint(NavButton b);
 
 signals:
-    void clicked(orv::rates::NavButton button);
+    void clicked(orv::ui::NavButton button);
 
 private:
     std::map<NavButton, QToolButton*> buttons_;
 };
 
-}  // namespace orv::rates
+}  // namespace orv::ui
