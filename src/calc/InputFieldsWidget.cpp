@@ -15,24 +15,6 @@
 
 namespace orv::calc {
 
-void EnterAsTab::install(QWidget* field) {
-    static EnterAsTab* filter = new EnterAsTab(qApp);
-    field->installEventFilter(filter);
-}
-
-bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if (key->modifiers() & ~Qt::KeypadModifier) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w) return false;
-    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view() && combo->view()->isVisible()) return false;
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(w, &tab);
-    return true;
-}
-
 AmountLineEdit::AmountLineEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+ 0-9.,]*")), this));
     connect(this, &QLineEdit::textEdited, this, &AmountLineEdit::regroup);
@@ -76,7 +58,7 @@ NumberEdit::NumberEdit(const char* name, std::function<Checked(const QString&)> 
     setText(format_(value_));
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000,00")) + 16);
     connect(this, &QLineEdit::editingFinished, this, &NumberEdit::accept);
-    EnterAsTab::install(this);
+    ui::EnterAsTabFilter::installOn(this);
 }
 
 void NumberEdit::setValue(double v) {
@@ -124,7 +106,7 @@ DateField::DateField(const char* name, const Clock& clock, std::optional<Date> v
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(edit_, &QLineEdit::editingFinished, this, &DateField::accept);
     connect(edit_, &ui::DateLineEdit::datePicked, this, &DateField::accept);
-    EnterAsTab::install(edit_);
+    ui::EnterAsTabFilter::installOn(edit_);
 }
 
 QToolButton* DateField::todayButton() const { return edit_->todayButton(); }
@@ -201,7 +183,7 @@ QGroupBox* radioGroup(const char* name, const QString& title, const QStringList&
         rb->setChecked(i == checked);
         g->addButton(rb, i);
         layout->addWidget(rb);
-        EnterAsTab::install(rb);
+        ui::EnterAsTabFilter::installOn(rb);
     }
     *group = g;
     return box;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/DateEditWidget.h"
+#include "ui/EnterAsTabWidget.h"
 #include "calc/CalcFront.h"
 #include "core/Clock.h"
 
@@ -17,17 +18,6 @@ class QIcon;
 class QToolButton;
 
 namespace orv::calc {
-
-// Enter (without modifiers) moves the focus on as Tab does; an open list of a combo box keeps it.
-class EnterAsTab final : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    static void install(QWidget* field);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
 
 // A line edit for an amount that groups the thousands while it is typed (1234567 shows as
 // 1.234.567). A dot typed where the thousands are already grouped is the decimal comma; a

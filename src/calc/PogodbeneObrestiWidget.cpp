@@ -70,7 +70,7 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     btNastavi_->setObjectName(QStringLiteral("Button9"));
     btNov_ = new QPushButton(QStringLiteral("Nov izračun"), inputs);
     btNov_->setObjectName(QStringLiteral("BtNovPog"));
-    for (QWidget* w : std::initializer_list<QWidget*>{pogCbValuta_, cbDniVLetu_, pogCBPlac_, partner_}) EnterAsTab::install(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{pogCbValuta_, cbDniVLetu_, pogCBPlac_, partner_}) ui::EnterAsTabFilter::installOn(w);
 
     // Two columns of inputs, "Izračunaj" beside them, the two choices one above the other and
     // the kinds of revaluation under the inputs, so the tab fits the window at its default size.

@@ -82,7 +82,7 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     zamDebug_->setObjectName(QStringLiteral("ZamDebug"));
     zamDebug_->setVisible(false);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{zamCbValuta_, zamCBPlac_, prenehajCB_, zomTomCb_, zomTomCb1_, partner_}) EnterAsTab::install(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{zamCbValuta_, zamCBPlac_, prenehajCB_, zomTomCb_, zomTomCb1_, partner_}) ui::EnterAsTabFilter::installOn(w);
 
     // Two columns of inputs, "Izračunaj" beside them and the two choices one above the other,
     // so the tab fits the window at its default size.

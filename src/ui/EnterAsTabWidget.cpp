@@ -16,14 +16,28 @@ bool isSingleLineField(const QWidget* w) {
     return combo && combo->isEditable();
 }
 
-EnterAsTabFilter::EnterAsTabFilter(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+EnterAsTabFilter::EnterAsTabFilter(QWidget* window, QObject* parent) : QObject(parent), window_(window), wholeWindow_(window != nullptr) {}
+
+void EnterAsTabFilter::installOn(QWidget* control) {
+    static EnterAsTabFilter* filter = new EnterAsTabFilter(nullptr, qApp);
+    control->installEventFilter(filter);
+}
 
 bool EnterAsTabFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !window_) return false;
+    if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if (key->modifiers() & ~(Qt::KeypadModifier)) return false;
     auto* w = qobject_cast<QWidget*>(watched);
+    if (!wholeWindow_) {
+        // One control of its own: Tab goes to it, as if the user had pressed Tab there.
+        if (!w) return false;
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view() && combo->view()->isVisible()) return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(w, &tab);
+        return true;
+    }
+    if (!window_) return false;
     if (!w || w->window() != window_) return false;
     // A line edit inside a spin box or combo box: the field is its owner.
     QWidget* field = w;
