@@ -4,6 +4,7 @@
 #include "rates/RateEditRules.h"
 #include "records/PartnerFile.h"
 #include "records/Partners.h"
+#include "records/RecordConflicts.h"
 #include "core/InputFile.h"
 #include "store/DataSet.h"
 
@@ -169,7 +170,7 @@ void PartnerjiPage::afterStart() {
 
 void PartnerjiPage::bind() {
     ds_->onNewRecord = records::TPartnerNewRecord;
-    rates::attachPartnerEditError(*ds_, ctx_.messages);
+    records::attachPartnerEditError(*ds_, ctx_.messages);
     // the data set moves under the page (start-up positions it, a conflict re-reads it)
     ds_->afterScroll = [this](store::DataSet&) { showCurrent(); };
     ds_->afterRefresh = [this](store::DataSet&) {

@@ -5,6 +5,7 @@
 #include "calc/GridPartsWidget.h"
 #include "core/Amount.h"
 #include "rates/RateTexts.h"
+#include "records/RecordConflicts.h"
 #include "store/StoreError.h"
 
 #include <QEvent>
@@ -272,7 +273,7 @@ void ShranjenoPage::deleteFocused() {
     } catch (const store::StoreError& e) {
         // As for every conflict between workstations: a row someone else removed first is
         // reported and the list re-read; any other refusal is shown with its own text.
-        if (e.code() == store::ErrorCode::RecordChanged) ctx_.messages.showWarning(QString::fromUtf8(rates::text::ChangedRefresh));
+        if (e.code() == store::ErrorCode::RecordChanged) ctx_.messages.showWarning(QString::fromUtf8(records::ChangedRefreshText));
         else ctx_.messages.showError(QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         ctx_.messages.showError(QString::fromUtf8(e.what()));

@@ -3,6 +3,7 @@
 #include "core/Amount.h"
 #include "core/Text.h"
 #include "rates/RateTexts.h"
+#include "records/RecordConflicts.h"
 #include "store/StoreError.h"
 
 #include <stdexcept>
@@ -17,27 +18,6 @@ const RateTableFields& rateTableFields(std::string_view table) {
     if (equalsNoCase(table, "TOM")) return tom;
     if (equalsNoCase(table, "ROBREST")) return r;
     throw std::invalid_argument("ni tabela obrestnih mer: " + std::string(table));
-}
-
-void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, ui::MessageService& messages) {
-    action = store::ErrorAction::Abort;
-    if (error.code() == store::ErrorCode::RecordLocked) {
-        if (messages.askWarningYesNo(ui::utf8Text(text::LockedRetry))) action = store::ErrorAction::Retry;
-        return;
-    }
-    if (error.code() == store::ErrorCode::RecordChanged) {
-        messages.showWarning(ui::utf8Text(text::ChangedRefresh));
-        ds.cancel();
-        ds.refresh();
-        return;
-    }
-    messages.showError(ui::utf8Text(error.what()));
-}
-
-void attachPartnerEditError(store::DataSet& ds, ui::MessageService& messages) {
-    auto handler = [&messages](store::DataSet& d, const store::StoreError& e, store::ErrorAction& a) { TPartnerEditError(d, e, a, messages); };
-    ds.onEditError = handler;
-    ds.onDeleteError = handler;
 }
 
 std::optional<std::string> validateDateCell(std::string_view text) {
@@ -95,7 +75,7 @@ void attachRateRules(store::DataSet& ds, ui::MessageService& messages) {
         }
         a = store::ErrorAction::Fail;  // the database's own error stands
     };
-    attachPartnerEditError(ds, messages);
+    records::attachPartnerEditError(ds, messages);
 }
 
 bool postRate(store::DataSet& ds, ui::MessageService& messages) {

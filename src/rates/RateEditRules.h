@@ -1,5 +1,5 @@
-// The rules that guard manual edits of the rate tables ZOBREST and TOM, and the common handler
-// of record conflicts between workstations (TPartnerEditError) that other pages attach too.
+// The rules that guard manual edits of the rate tables ZOBREST and TOM (record conflicts go
+// through the common handler of records/RecordConflicts.h).
 #pragma once
 
 #include "core/Date.h"
@@ -17,15 +17,6 @@ struct RateTableFields {
 };
 // ZOBREST: ODDAT, DODAT, STOPNJA; TOM: TOM_OD, TOM_DO, TOM; ROBREST: ODDAT, DODAT, STOPNJA.
 const RateTableFields& rateTableFields(std::string_view table);
-
-// Record conflicts: 10258 asks "Podatke spreminja drugi uporabnik.Ali želite ponovno
-// poskusiti?" (warning, Yes → retry, No → abandon); 8708 warns "Podatki so bili spremenjeni
-// ali izbrisani.Potrebno jih je osvežiti ", cancels the pending edit and re-reads the data
-// set; any other error is shown with its own message. Everything but a retry abandons.
-void TPartnerEditError(store::DataSet& ds, const store::StoreError& error, store::ErrorAction& action, ui::MessageService& messages);
-
-// Attaches TPartnerEditError as the edit and delete error handler of a data set.
-void attachPartnerEditError(store::DataSet& ds, ui::MessageService& messages);
 
 // Cell validation when the user leaves a cell: the message to show, nullopt when valid.
 std::optional<std::string> validateDateCell(std::string_view text);  // "Datum ni pravilen!", "Datum ne sme biti prazen!"

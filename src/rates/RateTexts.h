@@ -26,8 +26,4 @@ inline constexpr const char* StartEmpty = "Začetni datum ne sme biti prazen!";
 inline constexpr const char* EndEmpty = "Končni datum ne sme biti prazen!";
 inline constexpr const char* DeleteQuestion = "Ali res želite izbrisati obrestno mero?";
 
-// Record conflicts (TPartnerEditError)
-inline constexpr const char* LockedRetry = "Podatke spreminja drugi uporabnik.Ali želite ponovno poskusiti?";
-inline constexpr const char* ChangedRefresh = "Podatki so bili spremenjeni ali izbrisani.Potrebno jih je osvežiti ";
-
 }  // namespace orv::rates::text
