@@ -5,7 +5,7 @@
 #include "ui/SlovenianLocale.h"
 #include "core/Clock.h"
 #include "core/Constants.h"
-#include "core/ProgramDir.h"
+#include "platform/ProgramDir.h"
 
 #include <QApplication>
 
@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
     using namespace orv::app;
     // The directory the program was started from, before Qt sees the arguments.
-    const std::filesystem::path programDir = orv::programDirOf(argc > 0 ? argv[0] : nullptr);
+    const std::filesystem::path programDir = orv::platform::programDirOf(argc > 0 ? argv[0] : nullptr);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(orv::AppName));

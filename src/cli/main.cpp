@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Help.h"
 #include "core/InputFile.h"
-#include "core/ProgramDir.h"
+#include "platform/ProgramDir.h"
 #include "store/StoreError.h"
 
 #include <functional>
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         std::cerr << programHelp();
         return 2;
     }
-    Context ctx{orv::programDirOf(argv[0]), std::vector<std::string>(argv + 2, argv + argc)};
+    Context ctx{orv::platform::programDirOf(argv[0]), std::vector<std::string>(argv + 2, argv + argc)};
     const auto help = findCommandHelp(argv[1]);
     if (asksForHelp(ctx.args)) {
         std::cout << (help ? commandHelpText(*help) : programHelp());

@@ -1,7 +1,7 @@
 #include "online/News.h"
 
 #include "core/Text.h"
-#include "online/IniFile.h"
+#include "platform/IniFile.h"
 
 namespace orv::online {
 
@@ -13,7 +13,7 @@ std::uintmax_t FileSizeOf(const std::filesystem::path& file) {
 
 std::vector<NewsGroup> readNews(const std::filesystem::path& file) {
     std::vector<NewsGroup> groups;
-    const auto ini = IniFile::read(file);
+    const auto ini = platform::IniFile::read(file);
     if (!ini) return groups;
     for (const auto& s : ini->sections()) {
         NewsGroup g{s.name, {}};

@@ -1,7 +1,7 @@
 #include "online/UpdateCheck.h"
 
 #include "core/Text.h"
-#include "online/IniFile.h"
+#include "platform/IniFile.h"
 #include "online/UpdaterSignature.h"
 #include "online/VersionFile.h"
 #include "rates/ConfigRecord.h"
@@ -67,7 +67,7 @@ fs::path defaultUpdaterDirectory() {
 
 UpdateSettings loadUpdateSettings(const fs::path& programDir) {
     UpdateSettings s;
-    if (const auto ini = IniFile::read(programDir / "obresti.ini"))
+    if (const auto ini = platform::IniFile::read(programDir / "obresti.ini"))
         s.updaterPublicKey = trimmed(ini->value("Posodabljanje", "UpdaterPublicKey").value_or(std::string()));
     return s;
 }

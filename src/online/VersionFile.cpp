@@ -1,7 +1,7 @@
 #include "online/VersionFile.h"
 
 #include "core/Text.h"
-#include "online/IniFile.h"
+#include "platform/IniFile.h"
 
 #include <charconv>
 
@@ -26,7 +26,7 @@ std::int64_t dateTimeToPackedStamp(const DateTime& at) {
 
 VersionOffer ReadVersionFile(const std::filesystem::path& file, std::int64_t installed, bool debugMode) {
     VersionOffer offer;
-    const auto ini = IniFile::read(file);
+    const auto ini = platform::IniFile::read(file);
     if (!ini) return offer;
     std::int64_t offered = 0;
     if (const auto text = ini->value(VersionSection, "FileAge")) {

@@ -1,7 +1,7 @@
 #include "rates/RateRefresh.h"
 
 #include "core/Text.h"
-#include "online/IniFile.h"
+#include "platform/IniFile.h"
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
 #include "rates/RateChanges.h"
@@ -35,7 +35,7 @@ const std::vector<std::string>& RateTables() {
 DownloadSettings loadDownloadSettings(const fs::path& programDir) {
     DownloadSettings s;
     // Read with inih, as every file of this form: a comment after a value (" ; ...") is no part of it.
-    if (const auto ini = online::IniFile::read(programDir / "obresti.ini")) {
+    if (const auto ini = platform::IniFile::read(programDir / "obresti.ini")) {
         s.baseUrl = ini->value("Osvezevanje", "DownloadBaseUrl").value_or(std::string());
         if (const auto v = ini->value("Osvezevanje", "EcbUrl"); v && !v->empty()) s.ecbUrl = *v;
         if (const auto v = ini->value("Osvezevanje", "CaFile"); v && !v->empty()) s.caFile = fs::path(*v).is_absolute() ? fs::path(*v) : programDir / *v;

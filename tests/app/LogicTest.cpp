@@ -4,7 +4,7 @@
 
 #include "app/DebugTableModel.h"
 #include "app/Startup.h"
-#include "core/ProgramDir.h"
+#include "platform/ProgramDir.h"
 #include "store/StoreError.h"
 
 #include <QAbstractItemModelTester>
@@ -48,7 +48,7 @@ TEST_P(ProgramDirOf, IsTheDirectoryTheProgramWasStartedFromEvenThroughALink) {
     for (auto pos = path.find("@"); pos != std::string::npos; pos = path.find("@")) path.replace(pos, 1, dir.path().string());
     std::string argv0 = c.argv0;
     if (argv0.front() == '@') argv0.replace(0, 1, dir.path().string());
-    EXPECT_EQ(resolveProgramDir(argv0, path, dir.path() / "program"), dir.path() / c.expected);
+    EXPECT_EQ(platform::resolveProgramDir(argv0, path, dir.path() / "program"), dir.path() / c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ProgramDirOf,

@@ -2,7 +2,7 @@
 // platform: real files in a temporary directory.
 #include "TempDir.h"
 #include "Peers.h"
-#include "online/IniFile.h"
+#include "platform/IniFile.h"
 #include "online/News.h"
 #include "online/NewsDialog.h"
 
@@ -64,7 +64,7 @@ TEST(NewsFile, TwoSectionsOfThreeKeysInFileOrderWithColonsAndLongLinks) {
 }
 
 TEST(NewsFile, CodePage1250TextAndKeysWithoutRegardToCase) {
-    const IniFile ini = IniFile::parse("[ORVENA OBRESTI]\nfileage=123\n[Novice]\n\x8Akoda=http://x.si/\n");
+    const orv::platform::IniFile ini = orv::platform::IniFile::parse("[ORVENA OBRESTI]\nfileage=123\n[Novice]\n\x8Akoda=http://x.si/\n");
     EXPECT_EQ(ini.value("Orvena Obresti", "FileAge"), "123");
     ASSERT_NE(ini.section("novice"), nullptr);
     EXPECT_EQ(ini.section("novice")->entries.at(0).key, "Škoda");

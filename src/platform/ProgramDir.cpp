@@ -1,4 +1,4 @@
-#include "core/ProgramDir.h"
+#include "platform/ProgramDir.h"
 
 #include "core/Text.h"
 
@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace orv {
+namespace orv::platform {
 
 fs::path resolveProgramDir(const std::string& argv0, const std::string& path, const fs::path& currentDir) {
     std::error_code ec;
@@ -37,4 +37,4 @@ fs::path programDirOf(const char* argv0) {
     return ec ? cwd : self.parent_path();
 }
 
-}  // namespace orv
+}  // namespace orv::platform

@@ -1,4 +1,4 @@
-#include "online/IniFile.h"
+#include "platform/IniFile.h"
 
 #include "core/Cp1250.h"
 #include "core/Text.h"
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace orv::online {
+namespace orv::platform {
 namespace {
 
 // inih splits a line at its first '=' or ':' and reads lines of a limited length. A news title
@@ -128,4 +128,4 @@ std::optional<std::string> IniFile::value(std::string_view sectionName, std::str
     return std::nullopt;
 }
 
-}  // namespace orv::online
+}  // namespace orv::platform

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-namespace orv {
+namespace orv::platform {
 
 // argv0 as the program received it; path is the search list for a bare name (PATH).
 std::filesystem::path resolveProgramDir(const std::string& argv0, const std::string& path, const std::filesystem::path& currentDir);
 // The same for this process (argv[0], $PATH, the current directory); /proc/self/exe as the last resort.
 std::filesystem::path programDirOf(const char* argv0);
 
-}  // namespace orv
+}  // namespace orv::platform

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orv::online {
+namespace orv::platform {
 
 class IniFile {
 public:
@@ -36,4 +36,4 @@ private:
     std::vector<Section> sections_;
 };
 
-}  // namespace orv::online
+}  // namespace orv::platform
