@@ -2,7 +2,7 @@
 
 #include "app/BackupActions.h"
 #include "ui/PagePartsWidget.h"
-#include "calc/GridPartsWidget.h"
+#include "ui/GridFooterWidget.h"
 #include "core/Amount.h"
 #include "rates/RateTexts.h"
 #include "records/RecordConflicts.h"
@@ -113,7 +113,7 @@ ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     changesView_->verticalHeader()->setVisible(false);
     changesView_->verticalHeader()->setDefaultSectionSize(changesView_->fontMetrics().height() + 6);
     changesView_->horizontalHeader()->setStretchLastSection(true);
-    footer_ = new calc::GridFooterWidget(changesView_, changesPage);
+    footer_ = new ui::GridFooterWidget(changesView_, changesPage);
     footer_->setObjectName(QStringLiteral("PlacilaFooter"));
     auto* changesLayout = new QVBoxLayout(changesPage);
     changesLayout->setContentsMargins(2, 2, 2, 2);

@@ -16,9 +16,9 @@ class QTableView;
 class QTabWidget;
 class QTreeView;
 
-namespace orv::calc {
+namespace orv::ui {
 class GridFooterWidget;
-}  // namespace orv::calc
+}  // namespace orv::ui
 
 namespace orv::app {
 
@@ -43,7 +43,7 @@ public:
     SavedListModel* listModel() const { return list_; }
     QTableView* changesView() const { return changesView_; }
     SavedChangesModel* changesModel() const { return changes_; }
-    calc::GridFooterWidget* changesFooter() const { return footer_; }
+    ui::GridFooterWidget* changesFooter() const { return footer_; }
     ui::NavigatorWidget* navigator() const { return navigator_; }
     QTabWidget* detailLevels() const { return detail_; }
     // The two buttons at the bottom: both databases into backup files, and a database back
@@ -70,7 +70,7 @@ private:
     SavedListModel* list_;
     QTableView* changesView_;
     SavedChangesModel* changes_;
-    calc::GridFooterWidget* footer_;
+    ui::GridFooterWidget* footer_;
     ui::NavigatorWidget* navigator_;
     QTabWidget* detail_;
     QPushButton* backup_;

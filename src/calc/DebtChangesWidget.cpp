@@ -201,7 +201,7 @@ DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list
         view_->horizontalHeader()->setStretchLastSection(true);
     }
 
-    footer_ = new GridFooterWidget(view_, this);
+    footer_ = new ui::GridFooterWidget(view_, this);
     footer_->setObjectName(prefix + QStringLiteral("PlacilaFooter"));
     using ui::NavButton;
     navigator_ = new ui::NavigatorWidget(prefix + QStringLiteral("PlacilaNavigator"),

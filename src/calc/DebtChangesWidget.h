@@ -3,7 +3,7 @@
 #pragma once
 
 #include "calc/DebtChangeModel.h"
-#include "calc/GridPartsWidget.h"
+#include "ui/GridFooterWidget.h"
 #include "ui/NavigatorWidget.h"
 #include "core/Clock.h"
 
@@ -66,7 +66,7 @@ public:
 
     DebtChangeTableView* view() const { return view_; }
     DebtChangeModel* model() const { return model_; }
-    GridFooterWidget* footer() const { return footer_; }
+    ui::GridFooterWidget* footer() const { return footer_; }
     ui::NavigatorWidget* navigator() const { return navigator_; }
 
     // The list was opened, closed or changed behind the grid.
@@ -95,7 +95,7 @@ private:
     DebtChangeModel* model_;
     DebtChangeTableView* view_;
     DebtChangeDelegate* delegate_;
-    GridFooterWidget* footer_;
+    ui::GridFooterWidget* footer_;
     ui::NavigatorWidget* navigator_;
 };
 

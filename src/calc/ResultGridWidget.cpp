@@ -48,7 +48,7 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->setSectionsClickable(false);
     baseFont_ = view_->font();
-    footer_ = new GridFooterWidget(view_, resultLevel_);
+    footer_ = new ui::GridFooterWidget(view_, resultLevel_);
     footer_->setObjectName(prefix + QStringLiteral("ObracunFooter"));
     owed_ = new QLabel(resultLevel_);
     owed_->setObjectName(prefix + QStringLiteral("ObracunDolg"));

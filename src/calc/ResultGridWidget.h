@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calc/CalcFront.h"
-#include "calc/GridPartsWidget.h"
+#include "ui/GridFooterWidget.h"
 #include "ui/NavigatorWidget.h"
 #include "calc/ObracunModel.h"
 
@@ -32,7 +32,7 @@ public:
     QTabWidget* levels() const { return levels_; }
     QTableView* view() const { return view_; }
     ObracunModel* model() const { return model_; }
-    GridFooterWidget* footer() const { return footer_; }
+    ui::GridFooterWidget* footer() const { return footer_; }
     // What is owed on the end date, under the footer.
     QLabel* owedLine() const { return owed_; }
     ui::NavigatorWidget* navigator() const { return navigator_; }
@@ -84,7 +84,7 @@ private:
     QWidget* chartLevel_;
     DebtChangesWidget* debtChanges_;
     QTableView* view_;
-    GridFooterWidget* footer_;
+    ui::GridFooterWidget* footer_;
     QLabel* owed_;
     ui::NavigatorWidget* navigator_;
     QTimer hintTimer_;

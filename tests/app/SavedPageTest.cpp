@@ -6,7 +6,7 @@
 #include "app/SavedListModel.h"
 #include "app/ShranjenoPage.h"
 #include "calc/CalcFrontWidget.h"
-#include "calc/GridPartsWidget.h"
+#include "ui/GridFooterWidget.h"
 #include "calc/ResultGridWidget.h"
 
 #include <QAbstractItemModelTester>

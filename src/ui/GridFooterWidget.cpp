@@ -1,4 +1,4 @@
-#include "calc/GridPartsWidget.h"
+#include "ui/GridFooterWidget.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace orv::calc {
+namespace orv::ui {
 
 GridFooterWidget::GridFooterWidget(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -65,4 +65,4 @@ void GridFooterWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace orv::calc
+}  // namespace orv::ui

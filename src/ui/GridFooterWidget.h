@@ -1,5 +1,5 @@
-// A part of the grids of the interest tabs: a footer row whose texts stand under the columns of a
-// table view (the navigator is the kit's, ui/NavigatorWidget.h).
+// The footer of a grid: a row of texts (sums, counts) that stand under the columns of a table
+// view and follow them as they are resized or scrolled.
 #pragma once
 
 #include <QString>
@@ -9,7 +9,7 @@
 
 class QTableView;
 
-namespace orv::calc {
+namespace orv::ui {
 
 // A footer text wider than its column reaches to the left over the columns that have none.
 class GridFooterWidget final : public QWidget {
@@ -35,4 +35,4 @@ private:
     std::map<int, Cell> cells_;
 };
 
-}  // namespace orv::calc
+}  // namespace orv::ui
