@@ -37,8 +37,6 @@ constexpr std::size_t MaxManifestBytes = 64 * 1024;
 // ".<file>.nova-<owner>" (the archive before its rename, and libzip's own temporary file).
 constexpr const char* ScratchTablesStem = ".tabele";
 constexpr const char* ScratchArchiveStem = ".nova";
-constexpr const char* ScratchTablesMark = ".tabele-";
-constexpr const char* ScratchArchiveMark = ".nova-";
 // How long a backup waits, in all, for writers of other workstations to let it read.
 constexpr int SnapshotWaitMs = 30000;
 
@@ -293,7 +291,7 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
         }
     }
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    removeAbandoned(folder, {std::string(".bkp") + ScratchTablesMark, std::string(".bkp") + ScratchArchiveMark});
+    removeAbandoned(folder, {std::string(".bkp") + ScratchTablesStem + "-", std::string(".bkp") + ScratchArchiveStem + "-"});
     ScratchDir scratch(uniqueBeside(folder, file.filename().string() + ScratchTablesStem));
     {
         ReadSnapshot snapshot(db.handle(), readable);

@@ -40,12 +40,15 @@ fs::path findFileNoCase(const fs::path& directory, std::string_view fileName) {
 }
 
 std::optional<std::string> fileAccessProblem(const fs::path& file) {
+    auto noAccess = [&](int e) {
+        return "Do datoteke " + file.string() + " ni dostopa (" + (e == EACCES || e == EPERM ? "dovoljenja" : "napaka sistema") +
+               "); tabela ni poškodovana in ostane, kot je. Preverite dovoljenja datoteke in mape. (" + std::strerror(e) + ")";
+    };
     struct stat st{};
     if (::stat(file.c_str(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT) return std::nullopt;  // no file: nothing to read, and nothing to keep
-        return "Do datoteke " + file.string() + " ni dostopa (" + (e == EACCES || e == EPERM ? "dovoljenja" : "napaka sistema") +
-               "); tabela ni poškodovana in ostane, kot je. Preverite dovoljenja datoteke in mape. (" + std::strerror(e) + ")";
+        return noAccess(e);
     }
     if (S_ISDIR(st.st_mode))
         return "Na mestu datoteke " + file.string() + " je mapa, zato tabele ni mogoče odpreti; nič ni spremenjeno. Mapo umaknite ali " +
@@ -54,9 +57,7 @@ std::optional<std::string> fileAccessProblem(const fs::path& file) {
         return "Datoteka " + file.string() + " ni navadna datoteka, zato tabele ni mogoče odpreti; nič ni spremenjeno.";
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        const int e = errno;
-        return "Do datoteke " + file.string() + " ni dostopa (" + (e == EACCES || e == EPERM ? "dovoljenja" : "napaka sistema") +
-               "); tabela ni poškodovana in ostane, kot je. Preverite dovoljenja datoteke in mape. (" + std::strerror(e) + ")";
+        return noAccess(errno);
     }
     ::close(fd);
     return std::nullopt;
