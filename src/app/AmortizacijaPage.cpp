@@ -1,7 +1,7 @@
 #include "app/AmortizacijaPage.h"
 
 #include "ui/PagePartsWidget.h"
-#include "calc/InputFieldsWidget.h"
+#include "ui/DateFieldWidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,13 +27,13 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     doba->setRange(1, 1200);
     doba->setAlignment(Qt::AlignRight);
     // the same date field as the interest tabs: typed, from its calendar or today
-    auto* zacDatum = new calc::DateField("ZacDatumEdit", ctx_.clock, ctx_.clock.today(), inputs);
-    connect(zacDatum, &calc::DateField::refused, this, [this](const QString& text) { ctx_.messages.ShowInfo(text); });
+    auto* zacDatum = new ui::DateField("ZacDatumEdit", ctx_.clock, ctx_.clock.today(), inputs);
+    connect(zacDatum, &ui::DateField::refused, this, [this](const QString& text) { ctx_.messages.ShowInfo(text); });
     auto* konDat = new QLineEdit(inputs);
     konDat->setObjectName(QStringLiteral("KonDat"));
     konDat->setReadOnly(true);
     auto* perioda = radioGroup("RBPerioda", QStringLiteral(" Način odplačevanja "),
-                               {QStringLiteral("Mesečno"), QStringLiteral("3 mesečno"), QStringLiteral("Polletno"), QStringLiteral("Letno")}, 0, inputs, 2);
+                               {QStringLiteral("Mesečno"), QStringLiteral("3 mesečno"), QStringLiteral("Polletno"), QStringLiteral("Letno")}, 0, inputs, nullptr, 2);
     auto* vrsta = radioGroup("RBVrstaIzrac", QStringLiteral(" Vrsta izračuna "), {QStringLiteral("Enake anuitete"), QStringLiteral("Enake razdolžnine")}, 0,
                              inputs);
     auto* partner = comboBox("cxDBExtLookupComboBox1", {}, inputs);

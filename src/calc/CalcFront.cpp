@@ -172,21 +172,9 @@ Checked checkShareText(const QString& text) {
     return *v;
 }
 
-std::variant<Date, QString> checkDateText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QStringLiteral("Datum ne sme biti prazen!");
-    // d.m.yyyy with one or two digits; anything else, or a day that does not exist, is refused
-    const QStringList parts = t.split(QLatin1Char('.'));
-    if (parts.size() != 3 || parts[2].size() != 4) return QStringLiteral("Datum ni pravilen!");
-    if (auto d = Date::parse(t.toStdString())) return *d;
-    return QStringLiteral("Datum ni pravilen!");
-}
-
 Checked checkDebtAmountText(const QString& text) {
     if (text.trimmed().isEmpty()) return 0.0;
     return checkTypedAmount(text);
 }
-
-QString dateText(std::optional<Date> d) { return d ? QString::fromStdString(d->toString()) : QString(); }
 
 }  // namespace orv::calc

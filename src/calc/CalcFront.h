@@ -110,18 +110,14 @@ QString rateText(double v);
 QString shareText(double v);
 
 // The refusal of an edited field, or its accepted value.
-using Checked = std::variant<double, QString>;
+using Checked = std::variant<double, QString>;  // the same as ui::CheckedNumber
 // An amount as a person types it: 13 digits before the comma at most ("Znesek je prevelik!").
 Checked checkTypedAmount(const QString& text);
 Checked checkAmountText(const QString& text);  // empty: "Znesek ne sme biti prazen!", else checkTypedAmount
 // Empty: "Obrestna mera ne sme biti prazna!"; above 1 000 %: "Obrestna mera je prevelika!".
 Checked checkRateText(const QString& text);
 Checked checkShareText(const QString& text);   // empty, above 1000, below 0
-// A date cell or input: empty "Datum ne sme biti prazen!", not a date "Datum ni pravilen!".
-std::variant<Date, QString> checkDateText(const QString& text);
 // A debt-change amount: empty becomes 0, otherwise checkTypedAmount.
 Checked checkDebtAmountText(const QString& text);
-
-QString dateText(std::optional<Date> d);  // dd.MM.yyyy, empty for none
 
 }  // namespace orv::calc

@@ -1,6 +1,7 @@
 #include "calc/DebtChangeModel.h"
 
 #include "calc/CalcFront.h"
+#include "ui/DateFieldWidget.h"
 #include "core/Amount.h"
 
 #include <QBrush>
@@ -177,7 +178,7 @@ QVariant DebtChangeModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         switch (c) {
-        case D_DATUM: return dateText(v.asDate());
+        case D_DATUM: return ui::dateText(v.asDate());
         case D_ZNESEK:
         case D_DOLG: return v.isNull() ? QString() : amountText(v.asFloat());
         default: return QString::fromStdString(v.asText());

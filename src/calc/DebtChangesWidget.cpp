@@ -1,7 +1,8 @@
 #include "calc/DebtChangesWidget.h"
 
 #include "calc/CalcFront.h"
-#include "calc/InputFieldsWidget.h"
+#include "ui/DateFieldWidget.h"
+#include "ui/NumberEditWidget.h"
 
 #include <QAction>
 #include <QDate>
@@ -19,7 +20,7 @@ DebtChangeDelegate::DebtChangeDelegate(const Clock& clock, QObject* parent) : QS
 
 QWidget* DebtChangeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     if (index.column() == D_DATUM) {
-        auto* date = new ui::DateLineEdit(todayOf(clock_), parent);
+        auto* date = new ui::DateLineEdit(ui::todayOf(clock_), parent);
         date->setObjectName(QStringLiteral("DatumEditor"));
         date->setFrame(false);
         open_ = date;
@@ -27,7 +28,7 @@ QWidget* DebtChangeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     }
     if (index.column() == D_ZNESEK || index.column() == D_DOLG) {
         // thousands grouped while the amount is typed, as in the tab's amount
-        auto* amount = new AmountLineEdit(parent);
+        auto* amount = new ui::AmountLineEdit(parent);
         amount->setFrame(false);
         amount->setObjectName(QStringLiteral("ZnesekEditor"));
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -60,7 +61,7 @@ void DebtChangeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     if (text == index.data(Qt::DisplayRole).toString()) return;  // nothing was changed
     switch (index.column()) {
     case D_DATUM: {
-        const auto c = checkDateText(text);
+        const auto c = ui::checkDateText(text);
         if (const auto* refusal = std::get_if<QString>(&c)) {
             // Shown once the editor has closed; the cell keeps its value.
             const QString message = *refusal;
@@ -189,7 +190,7 @@ DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list
             view_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
             view_->horizontalHeader()->resizeSection(column, std::max(content + 12, caption));
         };
-        const ui::DateLineEdit probe(todayOf(clock));
+        const ui::DateLineEdit probe(ui::todayOf(clock));
         fit(D_DATUM, probe.minimumSizeHint().width() - 12);
         QFont bold = view_->font();
         bold.setBold(true);

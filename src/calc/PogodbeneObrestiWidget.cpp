@@ -5,6 +5,8 @@
 #include "calc/PartnerLookupWidget.h"
 #include "calc/ResultGridWidget.h"
 #include "engines/InputChecks.h"
+#include "ui/EnterAsTabWidget.h"
+#include "ui/PagePartsWidget.h"
 #include "engines/Texts.h"
 
 #include <QAbstractButton>
@@ -29,20 +31,20 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
 
     auto* inputs = new QGroupBox(this);
     inputs->setObjectName(QStringLiteral("PogGBVnos"));
-    pogZnesek_ = new NumberEdit("PogZnesek", checkAmountText, amountText, 0.0, inputs);
+    pogZnesek_ = new ui::NumberEdit("PogZnesek", checkAmountText, amountText, 0.0, inputs);
     pogCbValuta_ = new QComboBox(inputs);
     pogCbValuta_->setObjectName(QStringLiteral("PogCbValuta"));
     pogCbValuta_->addItems({QStringLiteral("EUR"), QStringLiteral("SIT"), QStringLiteral("AUD"), QStringLiteral("CAD"), QStringLiteral("CHF"),
                             QStringLiteral("CZK"), QStringLiteral("DKK"), QStringLiteral("GBP"), QStringLiteral("HRK"), QStringLiteral("HUF"),
                             QStringLiteral("JPY"), QStringLiteral("NOK"), QStringLiteral("PLN"), QStringLiteral("SEK"), QStringLiteral("SKK"),
                             QStringLiteral("USD")});
-    pogObrMera_ = new NumberEdit("PogObrMera", checkRateText, rateText, 0.0, inputs);
-    pogDatumOd_ = new DateField("PogDatumOd", clock, today.addMonths(-1), inputs);
-    pogDatumDo_ = new DateField("PogDatumDo", clock, today, inputs);
+    pogObrMera_ = new ui::NumberEdit("PogObrMera", checkRateText, rateText, 0.0, inputs);
+    pogDatumOd_ = new ui::DateField("PogDatumOd", clock, today.addMonths(-1), inputs);
+    pogDatumDo_ = new ui::DateField("PogDatumDo", clock, today, inputs);
     cbDniVLetu_ = new QComboBox(inputs);
     cbDniVLetu_->setObjectName(QStringLiteral("CbDniVLetu"));
     cbDniVLetu_->addItems({QStringLiteral("Dejansko"), QStringLiteral("360"), QStringLiteral("365"), QStringLiteral("366")});
-    pogDelezR_ = new NumberEdit("PogDelezR", checkShareText, shareText, 100.0, inputs);
+    pogDelezR_ = new ui::NumberEdit("PogDelezR", checkShareText, shareText, 100.0, inputs);
     pogDelezR_->setEnabled(false);
     pogObrMera_->setGroupingWhileTyping(false);  // rates and the share have no thousands
     pogDelezR_->setGroupingWhileTyping(false);
@@ -50,14 +52,14 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     btIzracPog_->setObjectName(QStringLiteral("BtIzracPog"));
     btIzracPog_->setAutoDefault(true);
     btIzracPog_->setMinimumHeight(34);
-    auto* metodaBox = radioGroup("PogRBMetoda", QStringLiteral(" Način obrestovanja "), {QStringLiteral("Konformno"), QStringLiteral("Linearno")}, 0,
-                                 &metoda_, inputs);
-    auto* revalBox = radioGroup("RbPogodbene", QStringLiteral(" Revalorizacija "),
-                                {QStringLiteral("Brez revalorizacije"), QStringLiteral("Z revalorizacijo")}, 0, &reval_, inputs);
-    revalKindBox_ = radioGroup("PogRBReval", QStringLiteral(" Način revalorizacije "),
+    auto* metodaBox = ui::parts::radioGroup("PogRBMetoda", QStringLiteral(" Način obrestovanja "), {QStringLiteral("Konformno"), QStringLiteral("Linearno")}, 0,
+                                 inputs, &metoda_);
+    auto* revalBox = ui::parts::radioGroup("RbPogodbene", QStringLiteral(" Revalorizacija "),
+                                {QStringLiteral("Brez revalorizacije"), QStringLiteral("Z revalorizacijo")}, 0, inputs, &reval_);
+    revalKindBox_ = ui::parts::radioGroup("PogRBReval", QStringLiteral(" Način revalorizacije "),
                                {QString::fromUtf8(engines::text::RevalKind0), QString::fromUtf8(engines::text::RevalKind1),
                                 QString::fromUtf8(engines::text::RevalKind2)},
-                               2, &revalKind_, inputs);
+                               2, inputs, &revalKind_);
     revalKindBox_->setEnabled(false);
     pogCBPlac_ = new QCheckBox(QString::fromUtf8(DebtChangesCaption), inputs);
     pogCBPlac_->setObjectName(QStringLiteral("PogCBPlac"));
@@ -75,26 +77,26 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     // Two columns of inputs, "Izračunaj" beside them, the two choices one above the other and
     // the kinds of revaluation under the inputs, so the tab fits the window at its default size.
     auto* grid = new QGridLayout(inputs);
-    grid->addWidget(label(QStringLiteral("Znesek"), pogZnesek_, inputs), 0, 0);
+    grid->addWidget(ui::parts::label(QStringLiteral("Znesek"), pogZnesek_, inputs), 0, 0);
     grid->addWidget(pogZnesek_, 0, 1);
-    grid->addWidget(label(QStringLiteral("Valuta"), pogCbValuta_, inputs), 0, 2);
+    grid->addWidget(ui::parts::label(QStringLiteral("Valuta"), pogCbValuta_, inputs), 0, 2);
     grid->addWidget(pogCbValuta_, 0, 3);
-    grid->addWidget(label(QStringLiteral("Datum od"), pogDatumOd_, inputs), 1, 0);
+    grid->addWidget(ui::parts::label(QStringLiteral("Datum od"), pogDatumOd_, inputs), 1, 0);
     grid->addWidget(pogDatumOd_, 1, 1);
-    grid->addWidget(label(QStringLiteral("do"), pogDatumDo_, inputs), 1, 2);
+    grid->addWidget(ui::parts::label(QStringLiteral("do"), pogDatumDo_, inputs), 1, 2);
     grid->addWidget(pogDatumDo_, 1, 3);
-    grid->addWidget(label(QStringLiteral("Obrestna mera (%)"), pogObrMera_, inputs), 2, 0);
+    grid->addWidget(ui::parts::label(QStringLiteral("Obrestna mera (%)"), pogObrMera_, inputs), 2, 0);
     grid->addWidget(pogObrMera_, 2, 1);
-    grid->addWidget(label(QStringLiteral("Dni v letu"), cbDniVLetu_, inputs), 2, 2);
+    grid->addWidget(ui::parts::label(QStringLiteral("Dni v letu"), cbDniVLetu_, inputs), 2, 2);
     grid->addWidget(cbDniVLetu_, 2, 3);
-    grid->addWidget(label(QStringLiteral("Delež R/TOM v %"), pogDelezR_, inputs), 3, 0);
+    grid->addWidget(ui::parts::label(QStringLiteral("Delež R/TOM v %"), pogDelezR_, inputs), 3, 0);
     grid->addWidget(pogDelezR_, 3, 1);
     grid->addWidget(pogCBPlac_, 3, 2, 1, 2);
     grid->addWidget(btIzracPog_, 0, 4, 2, 1);
     grid->addWidget(metodaBox, 0, 5, 2, 1);
     grid->addWidget(revalBox, 2, 5, 2, 1);
     grid->addWidget(revalKindBox_, 4, 0, 1, 6);
-    grid->addLayout(buttonRow(partner_, {btShrani_}, {btNatisni_, btNastavi_, btNov_}, inputs), 5, 0, 1, 7);
+    grid->addLayout(ui::parts::buttonRow(partner_, {btShrani_}, {btNatisni_, btNastavi_, btNov_}, inputs), 5, 0, 1, 7);
     grid->setColumnStretch(6, 1);
 
     pogGBObracun_ = new QGroupBox(QStringLiteral(" Pogodbene obresti brez revalorizacije "), this);
@@ -118,15 +120,15 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
 
     // ---- behaviour ----
     auto show = [&messages](const QString& text) { messages.ShowInfo(text); };
-    for (NumberEdit* e : {pogZnesek_, pogObrMera_, pogDelezR_}) {
-        connect(e, &NumberEdit::refused, this, show);
-        connect(e, &NumberEdit::valueEdited, this, [this] { requestEdited(); });
+    for (ui::NumberEdit* e : {pogZnesek_, pogObrMera_, pogDelezR_}) {
+        connect(e, &ui::NumberEdit::refused, this, show);
+        connect(e, &ui::NumberEdit::valueEdited, this, [this] { requestEdited(); });
     }
-    connect(pogDatumOd_, &DateField::refused, this, show);
-    connect(pogDatumDo_, &DateField::refused, this, show);
+    connect(pogDatumOd_, &ui::DateField::refused, this, show);
+    connect(pogDatumDo_, &ui::DateField::refused, this, show);
     connect(debt_, &DebtChangesWidget::refused, this, show);
-    connect(pogDatumOd_, &DateField::dateEdited, this, [this] { requestEdited(); });
-    connect(pogDatumDo_, &DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
+    connect(pogDatumOd_, &ui::DateField::dateEdited, this, [this] { requestEdited(); });
+    connect(pogDatumDo_, &ui::DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
     connect(cbDniVLetu_, &QComboBox::currentTextChanged, this, [this] {
         front_.ClearResults();
         valueAccepted();

@@ -2,7 +2,8 @@
 // "Izračunaj" button, and the result group PogGBObracun with its grid below.
 #pragma once
 
-#include "calc/InputFieldsWidget.h"
+#include "ui/DateFieldWidget.h"
+#include "ui/NumberEditWidget.h"
 #include "records/SavedCalculations.h"
 
 #include <QWidget>
@@ -55,13 +56,13 @@ public:
     // The box "Spremembe dolga" set, the list shown again also when the box already was.
     void showDebtChanges(bool on);
 
-    NumberEdit* pogZnesek() const { return pogZnesek_; }
+    ui::NumberEdit* pogZnesek() const { return pogZnesek_; }
     QComboBox* pogCbValuta() const { return pogCbValuta_; }
-    NumberEdit* pogObrMera() const { return pogObrMera_; }
-    DateField* pogDatumOd() const { return pogDatumOd_; }
-    DateField* pogDatumDo() const { return pogDatumDo_; }
+    ui::NumberEdit* pogObrMera() const { return pogObrMera_; }
+    ui::DateField* pogDatumOd() const { return pogDatumOd_; }
+    ui::DateField* pogDatumDo() const { return pogDatumDo_; }
     QComboBox* cbDniVLetu() const { return cbDniVLetu_; }
-    NumberEdit* pogDelezR() const { return pogDelezR_; }
+    ui::NumberEdit* pogDelezR() const { return pogDelezR_; }
     QPushButton* btIzracPog() const { return btIzracPog_; }
     QButtonGroup* pogRBMetoda() const { return metoda_; }
     QButtonGroup* rbPogodbene() const { return reval_; }
@@ -83,13 +84,13 @@ private:
     void requestEdited();
 
     CalcFront& front_;
-    NumberEdit* pogZnesek_;
+    ui::NumberEdit* pogZnesek_;
     QComboBox* pogCbValuta_;
-    NumberEdit* pogObrMera_;
-    DateField* pogDatumOd_;
-    DateField* pogDatumDo_;
+    ui::NumberEdit* pogObrMera_;
+    ui::DateField* pogDatumOd_;
+    ui::DateField* pogDatumDo_;
     QComboBox* cbDniVLetu_;
-    NumberEdit* pogDelezR_;
+    ui::NumberEdit* pogDelezR_;
     QPushButton* btIzracPog_;
     QButtonGroup* metoda_ = nullptr;
     QButtonGroup* reval_ = nullptr;

@@ -6,6 +6,8 @@
 #include "calc/ResultGridWidget.h"
 #include "core/Constants.h"
 #include "engines/InputChecks.h"
+#include "ui/EnterAsTabWidget.h"
+#include "ui/PagePartsWidget.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -36,20 +38,20 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
 
     auto* inputs = new QGroupBox(this);
     inputs->setObjectName(QStringLiteral("ZamGBVnos"));
-    zamZnesek_ = new NumberEdit("ZamZnesek", checkAmountText, amountText, 0.0, inputs);
+    zamZnesek_ = new ui::NumberEdit("ZamZnesek", checkAmountText, amountText, 0.0, inputs);
     zamCbValuta_ = new QComboBox(inputs);
     zamCbValuta_->setObjectName(QStringLiteral("ZamCbValuta"));
     zamCbValuta_->addItems({QStringLiteral("EUR"), QStringLiteral("SIT")});
-    zamDatumOd_ = new DateField("ZamDatumOd", clock, FirstDefault, inputs);
-    zamDatumDo_ = new DateField("ZamDatumDo", clock, clock.today(), inputs);
+    zamDatumOd_ = new ui::DateField("ZamDatumOd", clock, FirstDefault, inputs);
+    zamDatumDo_ = new ui::DateField("ZamDatumDo", clock, clock.today(), inputs);
     btIzracZam_ = new QPushButton(QStringLiteral("Izračunaj"), inputs);
     btIzracZam_->setObjectName(QStringLiteral("BtIzracZam"));
     btIzracZam_->setAutoDefault(true);  // Enter on the button calculates
     btIzracZam_->setMinimumHeight(34);
-    auto* metodaBox = radioGroup("ZamRBMetoda", QStringLiteral(" Način obrestovanja "), {QStringLiteral("Konformno"), QStringLiteral("Linearno")}, 1,
-                                 &metoda_, inputs);
-    auto* revalBox = radioGroup("RbZamudne", QStringLiteral(" Revalorizacija "),
-                                {QStringLiteral("Brez revalorizacije"), QStringLiteral("Z revalorizacijo")}, 0, &reval_, inputs);
+    auto* metodaBox = ui::parts::radioGroup("ZamRBMetoda", QStringLiteral(" Način obrestovanja "), {QStringLiteral("Konformno"), QStringLiteral("Linearno")}, 1,
+                                 inputs, &metoda_);
+    auto* revalBox = ui::parts::radioGroup("RbZamudne", QStringLiteral(" Revalorizacija "),
+                                {QStringLiteral("Brez revalorizacije"), QStringLiteral("Z revalorizacijo")}, 0, inputs, &reval_);
     zamCBPlac_ = new QCheckBox(QString::fromUtf8(DebtChangesCaption), inputs);
     zamCBPlac_->setObjectName(QStringLiteral("ZamCBPlac"));
     prenehajCB_ = new QCheckBox(QStringLiteral("Prenehaj ko so obresti = glavnica (1.1.2002 - 22.5.2007)"), inputs);
@@ -87,13 +89,13 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     // Two columns of inputs, "Izračunaj" beside them and the two choices one above the other,
     // so the tab fits the window at its default size.
     auto* grid = new QGridLayout(inputs);
-    grid->addWidget(label(QStringLiteral("Znesek"), zamZnesek_, inputs), 0, 0);
+    grid->addWidget(ui::parts::label(QStringLiteral("Znesek"), zamZnesek_, inputs), 0, 0);
     grid->addWidget(zamZnesek_, 0, 1);
-    grid->addWidget(label(QStringLiteral("Valuta"), zamCbValuta_, inputs), 0, 2);
+    grid->addWidget(ui::parts::label(QStringLiteral("Valuta"), zamCbValuta_, inputs), 0, 2);
     grid->addWidget(zamCbValuta_, 0, 3);
-    grid->addWidget(label(QStringLiteral("Datum od"), zamDatumOd_, inputs), 1, 0);
+    grid->addWidget(ui::parts::label(QStringLiteral("Datum od"), zamDatumOd_, inputs), 1, 0);
     grid->addWidget(zamDatumOd_, 1, 1);
-    grid->addWidget(label(QStringLiteral("do"), zamDatumDo_, inputs), 1, 2);
+    grid->addWidget(ui::parts::label(QStringLiteral("do"), zamDatumDo_, inputs), 1, 2);
     grid->addWidget(zamDatumDo_, 1, 3);
     grid->addWidget(btIzracZam_, 0, 4, 2, 1);
     grid->addWidget(metodaBox, 0, 5, 2, 1);
@@ -102,7 +104,7 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     grid->addWidget(zamCBPlac_, 2, 0, 1, 4);
     grid->addWidget(prenehajCB_, 3, 0, 1, 5);
     grid->addWidget(zamDebug_, 2, 6);
-    grid->addLayout(buttonRow(partner_, {btShrani_}, {btNatisni_, btNastavi_, btNov_}, inputs), 4, 0, 1, 7);
+    grid->addLayout(ui::parts::buttonRow(partner_, {btShrani_}, {btNatisni_, btNastavi_, btNov_}, inputs), 4, 0, 1, 7);
     grid->addWidget(zomTom, 5, 0, 1, 7);
     grid->setColumnStretch(6, 1);
 
@@ -127,20 +129,20 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
 
     // ---- behaviour ----
     auto show = [&messages](const QString& text) { messages.ShowInfo(text); };
-    connect(zamZnesek_, &NumberEdit::refused, this, show);
-    connect(zamDatumOd_, &DateField::refused, this, show);
-    connect(zamDatumDo_, &DateField::refused, this, show);
+    connect(zamZnesek_, &ui::NumberEdit::refused, this, show);
+    connect(zamDatumOd_, &ui::DateField::refused, this, show);
+    connect(zamDatumDo_, &ui::DateField::refused, this, show);
     connect(debt_, &DebtChangesWidget::refused, this, show);
-    connect(zamZnesek_, &NumberEdit::valueEdited, this, [this] {
+    connect(zamZnesek_, &ui::NumberEdit::valueEdited, this, [this] {
         front_.ClearResults();
         valueAccepted();
     });
-    connect(zamDatumOd_, &DateField::dateEdited, this, [this] {
+    connect(zamDatumOd_, &ui::DateField::dateEdited, this, [this] {
         front_.ClearResults();
         valueAccepted();
         ZamDatumOdPropertiesEditValueChanged();
     });
-    connect(zamDatumDo_, &DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
+    connect(zamDatumDo_, &ui::DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
     connect(zamCbValuta_, &QComboBox::currentTextChanged, this, [this] { ZamCbValutaPropertiesEditValueChanged(); });
     connect(metoda_, &QButtonGroup::idClicked, this, [this] { front_.ClearResults(); });
     connect(reval_, &QButtonGroup::idClicked, this, [this] { RbZamudneClick(); });

@@ -2,7 +2,8 @@
 // "Izračunaj" button, and the result group ZamGBObracun with its grid below.
 #pragma once
 
-#include "calc/InputFieldsWidget.h"
+#include "ui/DateFieldWidget.h"
+#include "ui/NumberEditWidget.h"
 #include "records/SavedCalculations.h"
 
 #include <QWidget>
@@ -57,10 +58,10 @@ public:
     // The box "Spremembe dolga" set, the list shown again also when the box already was.
     void showDebtChanges(bool on);
 
-    NumberEdit* zamZnesek() const { return zamZnesek_; }
+    ui::NumberEdit* zamZnesek() const { return zamZnesek_; }
     QComboBox* zamCbValuta() const { return zamCbValuta_; }
-    DateField* zamDatumOd() const { return zamDatumOd_; }
-    DateField* zamDatumDo() const { return zamDatumDo_; }
+    ui::DateField* zamDatumOd() const { return zamDatumOd_; }
+    ui::DateField* zamDatumDo() const { return zamDatumDo_; }
     QPushButton* btIzracZam() const { return btIzracZam_; }
     QButtonGroup* zamRBMetoda() const { return metoda_; }
     QButtonGroup* rbZamudne() const { return reval_; }
@@ -84,10 +85,10 @@ private:
     void relabel();
 
     CalcFront& front_;
-    NumberEdit* zamZnesek_;
+    ui::NumberEdit* zamZnesek_;
     QComboBox* zamCbValuta_;
-    DateField* zamDatumOd_;
-    DateField* zamDatumDo_;
+    ui::DateField* zamDatumOd_;
+    ui::DateField* zamDatumDo_;
     QPushButton* btIzracZam_;
     QButtonGroup* metoda_ = nullptr;
     QButtonGroup* reval_ = nullptr;

@@ -1,7 +1,7 @@
 // The one editor of a date in the window: typed as dd.mm.yyyy, picked from a calendar that
 // opens from the field, or entered as today with a button. The two buttons sit inside the
 // field's frame beside the text and never over it; the field is wide enough for a whole date
-// besides them. Form fields (calc::DateField) and the date cells of the grids use it alike.
+// besides them. Form fields (DateField) and the date cells of the grids use it alike.
 #pragma once
 
 #include <QDate>

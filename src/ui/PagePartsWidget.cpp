@@ -1,9 +1,15 @@
 #include "ui/PagePartsWidget.h"
 
+#include "ui/EnterAsTabWidget.h"
+
 #include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::ui::parts {
 
@@ -41,27 +47,46 @@ QGroupBox* groupBox(const char* name, const QString& title, QWidget* parent) {
     return g;
 }
 
-QGroupBox* radioGroup(const char* name, const QString& title, const QStringList& options, int checked, QWidget* parent, int columns) {
-    auto* g = groupBox(name, title, parent);
-    auto* grid = new QGridLayout(g);
-    grid->setContentsMargins(8, 4, 8, 4);
+QGroupBox* radioGroup(const char* name, const QString& title, const QStringList& options, int checked, QWidget* parent,
+                      QButtonGroup** group, int columns) {
+    auto* box = groupBox(name, title, parent);
+    auto* buttons = new QButtonGroup(box);
+    buttons->setObjectName(QLatin1String(name) + QLatin1String("Group"));
+    auto* grid = new QGridLayout(box);
+    // compact: the choices of a form stand beside its inputs in the window's default size
+    grid->setContentsMargins(8, 2, 8, 4);
     grid->setVerticalSpacing(2);
-    auto* buttons = new QButtonGroup(g);
-    buttons->setObjectName(QLatin1String(name) + QLatin1String("Buttons"));
     const int rows = (static_cast<int>(options.size()) + columns - 1) / columns;
     for (int i = 0; i < options.size(); ++i) {
-        auto* r = new QRadioButton(options[i], g);
+        auto* r = new QRadioButton(options[i], box);
+        r->setObjectName(QLatin1String(name) + QString::number(i));
+        r->setChecked(i == checked);
         buttons->addButton(r, i);
         grid->addWidget(r, i % rows, i / rows);
-        if (i == checked) r->setChecked(true);
+        EnterAsTabFilter::installOn(r);
     }
-    return g;
+    if (group) *group = buttons;
+    return box;
 }
 
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setBuddy(buddy);
     return l;
+}
+
+QHBoxLayout* buttonRow(QWidget* partner, std::initializer_list<QWidget*> withPartner, std::initializer_list<QWidget*> others,
+                       QWidget* parent) {
+    // Set outright: a row inside a grid whose two spacings differ would otherwise get none.
+    const int spacing = std::max(parent->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, parent), 6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->addWidget(label(QStringLiteral("Partner"), partner, parent));
+    row->addWidget(partner, 1);
+    for (QWidget* w : withPartner) row->addWidget(w);
+    row->addSpacing(2 * spacing);
+    for (QWidget* w : others) row->addWidget(w);
+    return row;
 }
 
 QGroupBox* contentFrame(const char* name, const QString& title, QWidget* parent) {

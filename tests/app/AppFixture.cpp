@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
-#include "calc/InputFieldsWidget.h"
+#include "ui/DateFieldWidget.h"
+#include "ui/NumberEditWidget.h"
 #include "records/Installation.h"
 
 #include <QApplication>
@@ -149,12 +150,12 @@ void execOn(const fs::path& tableFile, const std::string& sql) {
     }
 }
 
-void typeNumber(calc::NumberEdit* e, const QString& text) {
+void typeNumber(ui::NumberEdit* e, const QString& text) {
     e->setText(text);
     e->accept();
 }
 
-void typeDate(calc::DateField* f, const QString& text) {
+void typeDate(ui::DateField* f, const QString& text) {
     f->lineEdit()->setText(text);
     f->accept();
 }

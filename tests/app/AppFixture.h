@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-namespace orv::calc {
+namespace orv::ui {
 class NumberEdit;
 class DateField;
-}  // namespace orv::calc
+}  // namespace orv::ui
 
 namespace orv::apptest {
 
@@ -83,7 +83,7 @@ bool indexExists(const fs::path& tableFile, const std::string& index);
 void execOn(const fs::path& tableFile, const std::string& sql);
 
 // A value typed into a field of an interest tab and confirmed, as Enter does.
-void typeNumber(calc::NumberEdit* e, const QString& text);
-void typeDate(calc::DateField* f, const QString& text);
+void typeNumber(ui::NumberEdit* e, const QString& text);
+void typeDate(ui::DateField* f, const QString& text);
 
 }  // namespace orv::apptest

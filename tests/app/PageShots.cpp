@@ -10,7 +10,8 @@
 #include "calc/CalcFrontWidget.h"
 #include "calc/DebtChangeModel.h"
 #include "calc/DebtChangesWidget.h"
-#include "calc/InputFieldsWidget.h"
+#include "ui/DateFieldWidget.h"
+#include "ui/NumberEditWidget.h"
 #include "calc/ResultGridWidget.h"
 
 #include <QApplication>

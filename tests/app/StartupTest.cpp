@@ -1,7 +1,8 @@
 // Start-up and shutdown of the main window over real table files.
 #include "AppFixture.h"
 #include "calc/CalcFrontWidget.h"
-#include "calc/InputFieldsWidget.h"
+#include "ui/DateFieldWidget.h"
+#include "ui/NumberEditWidget.h"
 #include "calc/ZamudneObrestiWidget.h"
 
 #include "app/DebugDialog.h"
@@ -91,14 +92,14 @@ TEST(Startup, InputDefaultsFollowToday) {
     s.clock.set(DateTime{Date::fromYmd(2024, 3, 31), 0});
     MainWindow& form = s.start(inst.environment());
     auto date = [&](const char* name) {
-        auto* field = form.findChild<calc::DateField*>(QLatin1String(name));
+        auto* field = form.findChild<ui::DateField*>(QLatin1String(name));
         return field ? field->value() : std::nullopt;
     };
     EXPECT_EQ(date("ZamDatumOd"), Date::fromYmd(1990, 1, 1));
     EXPECT_EQ(date("ZamDatumDo"), Date::fromYmd(2024, 3, 31));
     EXPECT_EQ(date("PogDatumOd"), Date::fromYmd(2024, 2, 29));  // clamped to the month's end
     EXPECT_EQ(date("PogDatumDo"), Date::fromYmd(2024, 3, 31));
-    auto* share = form.findChild<calc::NumberEdit*>(QStringLiteral("PogDelezR"));
+    auto* share = form.findChild<ui::NumberEdit*>(QStringLiteral("PogDelezR"));
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->value(), 100.0);
 }

@@ -67,11 +67,11 @@ inline void addInventedRates(store::Database& shared) {
 }
 
 // What a user does: types into a field and leaves it.
-inline void type(calc::NumberEdit* e, const QString& text) {
+inline void type(ui::NumberEdit* e, const QString& text) {
     e->setText(text);
     e->accept();
 }
-inline void type(calc::DateField* f, const QString& text) {
+inline void type(ui::DateField* f, const QString& text) {
     f->lineEdit()->setText(text);
     f->accept();
 }

@@ -101,19 +101,19 @@ class FieldRefusals : public CalcFrontTest, public ::testing::WithParamInterface
 TEST_P(FieldRefusals, ShowTheTextAndKeepTheValue) {
     const auto& c = GetParam();
     QWidget* root = std::string(c.field).rfind("Zam", 0) == 0 ? static_cast<QWidget*>(&zam()) : static_cast<QWidget*>(&pog());
-    if (auto* n = root->findChild<calc::NumberEdit*>(QString::fromLatin1(c.field))) {
+    if (auto* n = root->findChild<ui::NumberEdit*>(QString::fromLatin1(c.field))) {
         const QString before = n->text();
         const double value = n->value();
         type(n, QString::fromUtf8(c.text));
         EXPECT_EQ(n->text(), before);
         EXPECT_EQ(n->value(), value);
     } else {
-        auto* f = root->findChild<calc::DateField*>(QString::fromLatin1(c.field));
+        auto* f = root->findChild<ui::DateField*>(QString::fromLatin1(c.field));
         ASSERT_NE(f, nullptr);
         const auto before = f->value();
         type(f, QString::fromUtf8(c.text));
         EXPECT_EQ(f->value(), before);
-        EXPECT_EQ(f->lineEdit()->text(), calc::dateText(before));
+        EXPECT_EQ(f->lineEdit()->text(), ui::dateText(before));
     }
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0], QString::fromUtf8(c.message));
@@ -279,7 +279,7 @@ TEST_F(CalcFrontTest, AmountsAreGroupedWhileTyped) {
         {"1.000", "1.000", 1000},          {"100.5", "100.5", 100.5},     {"999999999999,99", "999.999.999.999,99", 999999999999.99},
     };
     for (const Case& c : cases) {
-        calc::NumberEdit* e = zam().zamZnesek();
+        ui::NumberEdit* e = zam().zamZnesek();
         e->selectAll();
         QTest::keyClicks(e, QString::fromLatin1(c.keys));
         EXPECT_EQ(e->text(), QString::fromLatin1(c.shown)) << c.keys;
