@@ -1,5 +1,6 @@
 # Fails when a folder below src/app includes a header of src/app: the pages sit on the kit
-# (src/ui) and the logic below them, never the other way round.
+# (src/ui), the grid (src/grid) and the logic below them, never the other way round. The kit,
+# the grid and the layers under them know no page, calculation, rate or record either.
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(offenders "")
 foreach(f ${sources})
@@ -7,11 +8,15 @@ foreach(f ${sources})
     continue()
   endif()
   file(STRINGS "${SOURCE_DIR}/src/${f}" hits REGEX "#include \"app/")
+  if(f MATCHES "^(core|platform|ui|store|grid)/")
+    file(STRINGS "${SOURCE_DIR}/src/${f}" upward REGEX "#include \"(calc|rates|records|engines|loans|output|online|cli)/")
+    list(APPEND hits ${upward})
+  endif()
   if(hits)
     list(APPEND offenders "src/${f}")
   endif()
 endforeach()
 if(offenders)
   string(REPLACE ";" "\n  " list "${offenders}")
-  message(FATAL_ERROR "These files below src/app include src/app:\n  ${list}")
+  message(FATAL_ERROR "These files include a layer above their own:\n  ${list}")
 endif()

@@ -211,9 +211,9 @@ void IzpisiPage::afterStart() {
     store::DataSet* notes = ctx_.db.find("Pripisi");
     if (!header() || !notes || !ctx_.db.local || !ctx_.db.shared) return;
     if (!notesGrid_) {
-        notesGrid_ = new PripisiGridWidget(*notes, ctx_.messages, notes_);
+        notesGrid_ = makeNotesGrid(*notes, ctx_.messages, ctx_.clock, notes_);
         notes_->layout()->addWidget(notesGrid_);
-        connect(notesGrid_, &PripisiGridWidget::notesChanged, this, [this] {
+        connect(notesGrid_->model(), &grid::DataSetTableModel::stored, this, [this] {
             try {
                 fillNoteCombo(comboZgOpom_);
                 fillNoteCombo(comboSpOpom_);

@@ -34,13 +34,15 @@ class DataSet;
 class Value;
 }  // namespace orv::store
 
+namespace orv::grid {
+class DataSetGridWidget;
+}
 namespace orv::records {
 class PartnerTableModel;
 }
 
 namespace orv::app {
 
-class PripisiGridWidget;
 
 class IzpisiPage final : public BasePage {
     Q_OBJECT
@@ -76,7 +78,7 @@ public:
     QGroupBox* textsFrame() const { return texts_; }
     QGroupBox* notesFrame() const { return notes_; }
     QGroupBox* lettersFrame() const { return letters_; }
-    PripisiGridWidget* notesGrid() const { return notesGrid_; }
+    grid::DataSetGridWidget* notesGrid() const { return notesGrid_; }
     ui::NavigatorWidget* headerNavigator() const { return headerNav_; }
     QPushButton* btIzpisi() const { return btIzpisi_; }
 
@@ -108,7 +110,7 @@ private:
     records::PartnerTableModel* partnerList_;
     ui::NavigatorWidget* headerNav_;
     QPushButton* btIzpisi_;
-    PripisiGridWidget* notesGrid_ = nullptr;
+    grid::DataSetGridWidget* notesGrid_ = nullptr;
     records::HandEdits marks_;
     bool started_ = false;
 };

@@ -1,12 +1,10 @@
-// A debt-change list (PlaciloZam / PlaciloPog) as an editable table model over its data set.
-// A row being edited shows the edit buffer; a row being added is shown below the last one.
-// Edits stay pending until the row is left, posted or cancelled, except a new date, which is
-// posted at once and then relabels the row's currency.
+// A debt-change list (PlaciloZam / PlaciloPog) as the rows of the editable grid. Edits stay
+// pending until the row is left, posted or cancelled, except a new date, which is posted at
+// once and relabels the row's currency; a new row nobody typed into is dropped when left.
 #pragma once
 
+#include "grid/DataSetTableModel.h"
 #include "store/DataSet.h"
-
-#include <QAbstractTableModel>
 
 #include <functional>
 #include <optional>
@@ -16,60 +14,29 @@ namespace orv::calc {
 
 enum DebtColumn : int { D_DATUM, D_ZNESEK, D_DOLG, D_VALUTA, D_OPOMBA, DebtColumnCount };
 
-class DebtChangeModel final : public QAbstractTableModel {
+// The columns: the date, the decrease and the increase of the debt, the currency (shown, never
+// edited) and the note.
+std::vector<grid::GridColumn> debtChangeColumns();
+
+class DebtChangeModel final : public grid::DataSetTableModel {
     Q_OBJECT
 public:
     // currencyOf: the currency rule of the tab, applied to a row's date.
     DebtChangeModel(store::DataSet& list, std::function<std::string(std::optional<Date>)> currencyOf, QObject* parent = nullptr);
 
-    store::DataSet& list() { return list_; }
+    store::DataSet& list() const { return dataSet(); }
+    bool deleteRow(int row) { return removeRow(row); }
 
-    // The data set was opened, closed, refreshed or changed behind the model.
-    void reload();
+    double sumZnesek() const { return sum(D_ZNESEK); }
+    double sumDolg() const { return sum(D_DOLG); }
 
-    // Row of the record being edited or added; -1 when none.
-    int pendingRow() const;
-    // A row added and not yet touched by the user.
-    bool pendingIsUntouchedNew() const { return list_.state() == store::DataSetState::Insert && !touched_; }
-    // Posts a pending edit; returns the row the record now has (-1 when nothing was pending).
-    int postPending();
-    void cancelPending();
-    // Leaves the pending row for `row`: an untouched new row is dropped, an edit posted.
-    // Returns where the record shown at `row` is afterwards.
-    int leavePending(int row);
-    // Adds a new row below the last one (the data set fills in its defaults); returns its row.
-    int appendRow();
-    bool deleteRow(int row);
+    bool setCell(int row, int column, const store::Value& v) override;
 
-    double sumZnesek() const;
-    double sumDolg() const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // EditRole values: a QDate for the date, a double for the amounts, a string for the note.
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-signals:
-    // A value was accepted into a row (the tab sets its unsaved-change flag).
-    void valueAccepted(int column);
-    // A post moved the edited record to another row.
-    void recordMoved(int row);
-    void totalsChanged();
+protected:
+    QVariant extraData(int row, int column, int role) const override;
 
 private:
-    store::Value valueOf(int row, int column) const;
-    bool postMoving();
-    bool beginEditAt(int row);
-    int rowOfRecord(std::int64_t rowId) const;
-    void resetAll();
-
-    store::DataSet& list_;
     std::function<std::string(std::optional<Date>)> currencyOf_;
-    bool touched_ = false;
-    int fieldIdx_[DebtColumnCount] = {};
 };
 
 }  // namespace orv::calc

@@ -101,7 +101,7 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
 
     pogGBObracun_ = new QGroupBox(QStringLiteral(" Pogodbene obresti brez revalorizacije "), this);
     pogGBObracun_->setObjectName(QStringLiteral("PogGBObracun"));
-    debt_ = new DebtChangesWidget(QStringLiteral("Pog"), front.placiloPog(), clock,
+    debt_ = new DebtChangesWidget(QStringLiteral("Pog"), front.placiloPog(), clock, messages,
                                   [this](std::optional<Date> d) { return debtChangeCurrency(pogCbValuta_->currentText().toStdString(), d); });
     grid_ = new ResultGridWidget(QStringLiteral("Pog"), QStringLiteral("PogodbeneGrid"), results, debt_, front.services().state.results, pogGBObracun_);
     auto* resultLayout = new QVBoxLayout(pogGBObracun_);
@@ -126,7 +126,6 @@ PogodbeneObrestiWidget::PogodbeneObrestiWidget(CalcFront& front, ObracunModel* r
     }
     connect(pogDatumOd_, &ui::DateField::refused, this, show);
     connect(pogDatumDo_, &ui::DateField::refused, this, show);
-    connect(debt_, &DebtChangesWidget::refused, this, show);
     connect(pogDatumOd_, &ui::DateField::dateEdited, this, [this] { requestEdited(); });
     connect(pogDatumDo_, &ui::DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
     connect(cbDniVLetu_, &QComboBox::currentTextChanged, this, [this] {

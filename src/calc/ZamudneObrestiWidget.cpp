@@ -110,7 +110,7 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
 
     zamGBObracun_ = new QGroupBox(QStringLiteral(" Zamudne obresti brez revalorizacije "), this);
     zamGBObracun_->setObjectName(QStringLiteral("ZamGBObracun"));
-    debt_ = new DebtChangesWidget(QStringLiteral("Zam"), front.placiloZam(), clock,
+    debt_ = new DebtChangesWidget(QStringLiteral("Zam"), front.placiloZam(), clock, messages,
                                   [this](std::optional<Date> d) { return debtChangeCurrency(zamCbValuta_->currentText().toStdString(), d); });
     grid_ = new ResultGridWidget(QStringLiteral("Zam"), QStringLiteral("ZamudneGrid"), results, debt_, front.services().state.results, zamGBObracun_);
     auto* resultLayout = new QVBoxLayout(zamGBObracun_);
@@ -132,7 +132,6 @@ ZamudneObrestiWidget::ZamudneObrestiWidget(CalcFront& front, ObracunModel* resul
     connect(zamZnesek_, &ui::NumberEdit::refused, this, show);
     connect(zamDatumOd_, &ui::DateField::refused, this, show);
     connect(zamDatumDo_, &ui::DateField::refused, this, show);
-    connect(debt_, &DebtChangesWidget::refused, this, show);
     connect(zamZnesek_, &ui::NumberEdit::valueEdited, this, [this] {
         front_.ClearResults();
         valueAccepted();

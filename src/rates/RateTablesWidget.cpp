@@ -54,7 +54,7 @@ void RateTablesWidget::build() {
     const QString titles[] = {QStringLiteral("Zamudna obrestna mera (ZOM)"), QStringLiteral("Temeljna obrestna mera (TOM)"),
                               QStringLiteral("Revalorizacijska obrestna mera (R)")};
     for (int i = 0; i < 3; ++i) {
-        grids_[i] = new RateGridWidget(*sets[i], gridSpecFor(tables[i]), messages_, clock_, pageObrMere_);
+        grids_[i] = makeRateGrid(*sets[i], tables[i], messages_, clock_, pageObrMere_);
         pageObrMere_->addTab(grids_[i], titles[i]);
     }
     connect(pageObrMere_, &QTabWidget::currentChanged, this, &RateTablesWidget::PageObrMereChange);
@@ -79,7 +79,7 @@ void RateTablesWidget::build() {
     refresh_->refreshed = [this](const std::string& label) { lbOsvezeno_->setText(QString::fromStdString(label)); };
 }
 
-RateGridWidget* RateTablesWidget::grid(int page) const { return page >= 0 && page < 3 ? grids_[page] : nullptr; }
+grid::DataSetGridWidget* RateTablesWidget::grid(int page) const { return page >= 0 && page < 3 ? grids_[page] : nullptr; }
 
 RefreshSettingsWidget* RateTablesWidget::createSettingsWidget(QWidget* parent) {
     settings_ = new RefreshSettingsWidget(*config_, messages_, parent);

@@ -29,11 +29,13 @@ class DataSet;
 namespace orv::ui {
 class MessageService;
 }
+namespace orv::grid {
+class DataSetGridWidget;
+}
 
 namespace orv::rates {
 
 class ConfigRecord;
-class RateGridWidget;
 class RateRefresh;
 class RefreshSettingsWidget;
 struct EcbFetch;
@@ -69,7 +71,7 @@ public:
     QLabel* lastRefreshedLabel() const { return lbOsvezeno_; }
     QPushButton* refreshButton() const { return button1_; }
     QTabWidget* pages() const { return pageObrMere_; }
-    RateGridWidget* grid(int page) const;
+    grid::DataSetGridWidget* grid(int page) const;
     WebUpdateDialog* progressDialog() const { return dialog_; }
     ConfigRecord& config() { return *config_; }
 
@@ -98,7 +100,7 @@ private:
     QLabel* lbOsvezeno_ = nullptr;
     QPushButton* button1_ = nullptr;
     QTabWidget* pageObrMere_ = nullptr;
-    RateGridWidget* grids_[3] = {nullptr, nullptr, nullptr};
+    grid::DataSetGridWidget* grids_[3] = {nullptr, nullptr, nullptr};
     WebUpdateDialog* dialog_ = nullptr;
     RefreshSettingsWidget* settings_ = nullptr;
     std::thread worker_;

@@ -147,9 +147,9 @@ TEST_F(Layout, RateGridColumnsShowTheirCaptionsAndTakeTheWidth) {
     form->pageNastavitve()->setCurrentIndex(0);
     auto* page = form->findChild<app::ObrestneMerePage*>();
     ASSERT_NE(page, nullptr);
-    const auto grids = page->findChildren<rates::RateGridWidget*>();
+    const auto grids = page->findChildren<grid::DataSetGridWidget*>();
     ASSERT_EQ(grids.size(), 3);
-    for (rates::RateGridWidget* grid : grids) {
+    for (grid::DataSetGridWidget* grid : grids) {
         for (int i = 0; i < page->rateTabs()->count(); ++i)
             if (page->rateTabs()->widget(i)->isAncestorOf(grid)) page->rateTabs()->setCurrentIndex(i);
         settle();

@@ -7,7 +7,6 @@
 #include "app/IzpisiPage.h"
 #include "app/ObrestneMerePage.h"
 #include "app/PripisiGridWidget.h"
-#include "app/PripisiTableModel.h"
 #include "records/ReportHeaderTexts.h"
 #include "store/DataSet.h"
 
@@ -313,9 +312,9 @@ TEST_F(ReportTexts, PrintPostsWhatWasTypedFirstAndEveryPostIsAnnounced) {
 // ---- the reusable notes ----
 
 TEST_F(ReportTexts, NotesAreAddedEditedAndDeletedInTheGridAndTheListsFollow) {
-    PripisiGridWidget* grid = page().notesGrid();
+    grid::DataSetGridWidget* grid = page().notesGrid();
     ASSERT_NE(grid, nullptr);
-    PripisiTableModel* model = grid->model();
+    grid::DataSetTableModel* model = grid->model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_TRUE(grid->view()->isColumnHidden(P_ST));
     EXPECT_EQ(model->headerData(P_PRIPIS, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Vsebina"));
@@ -368,7 +367,7 @@ TEST_F(ReportTexts, NotesAreAddedEditedAndDeletedInTheGridAndTheListsFollow) {
 }
 
 TEST_F(ReportTexts, EnterMovesToTheNextCellOfTheNotes) {
-    PripisiGridWidget* grid = page().notesGrid();
+    grid::DataSetGridWidget* grid = page().notesGrid();
     s.showAndSettle();
     form->pageCont()->setCurrentIndex(2);
     form->pageNastavitve()->setCurrentWidget(&page());

@@ -74,7 +74,7 @@ protected:
 
     fs::path work() const { return root / "Delovna"; }
     fs::path shared() const { return root / "Skupna"; }
-    RateGridWidget& grid(int page) { return *widget->grid(page); }
+    grid::DataSetGridWidget& grid(int page) { return *widget->grid(page); }
     QToolButton* nav(int page, NavButton b) { return grid(page).navigator()->button(b); }
     long long stored(const std::string& table) {
         auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
@@ -84,7 +84,8 @@ protected:
     QLineEdit* editor(int page) {
         QApplication::processEvents();
         QWidget* w = grid(page).view()->indexWidget(grid(page).view()->currentIndex());
-        return w ? w->findChild<QLineEdit*>(QStringLiteral("CellEdit")) : nullptr;
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return e && e->objectName() == QStringLiteral("CellEdit") ? e : nullptr;
     }
     // Types into the open editor and leaves the cell with Tab.
     void type(int page, const QString& text) {
