@@ -97,12 +97,9 @@ void CalcFront::ClearResults() {
 
 void CalcFront::PageIzracuniChange(int index) {
     s_.state.activeCalcTab = index;
-    if (index == 0) {
+    if (index == 0 || index == 1) {
         ClearResults();
-        zamudne_->zamZnesek()->setFocus();
-    } else if (index == 1) {
-        ClearResults();
-        pogodbene_->pogZnesek()->setFocus();
+        interestTab(index == 0)->amountEdit()->setFocus();
     }
 }
 
@@ -139,8 +136,7 @@ void CalcFront::Calculate() {
         // Debt changes being typed are posted first, then the shown tab checks and computes.
         zamudne_->finishDebtChanges();
         pogodbene_->finishDebtChanges();
-        if (s_.state.activeCalcTab == 0) zamudne_->calculateTab();
-        else if (s_.state.activeCalcTab == 1) pogodbene_->calculateTab();
+        if (s_.state.activeCalcTab == 0 || s_.state.activeCalcTab == 1) interestTab(s_.state.activeCalcTab == 0)->calculateTab();
     } catch (const std::exception& e) {
         showError(e);
     }
@@ -155,7 +151,7 @@ void CalcFront::Calculate() {
 void CalcFront::SaveCalculation(const QString& kind) {
     const bool zam = kind == QLatin1String("ZAM");
     try {
-        const records::TabInputs in = zam ? zamudne_->tabInputs() : pogodbene_->tabInputs();
+        const records::TabInputs in = interestTab(zam)->tabInputs();
         if (!records::saveCalculation(s_.work, s_.shared, in, s_.clock.today())) {
             s_.messages.ShowInfo(QStringLiteral("Prazen izračun!"));
             return;
@@ -181,7 +177,7 @@ void CalcFront::LoadCalculation(std::int64_t number) {
     if (loaded.inputs.withDebtChanges) {
         // The list was replaced behind its grid: a pending edit of the old list has no row left.
         store::DataSet& list = zam ? *placiloZam_ : *placiloPog_;
-        DebtChangesWidget* grid = zam ? zamudne_->debtChanges() : pogodbene_->debtChanges();
+        DebtChangesWidget* grid = interestTab(zam)->debtChanges();
         if (list.active()) {
             grid->view()->dropEditing();
             list.cancel();
@@ -191,8 +187,7 @@ void CalcFront::LoadCalculation(std::int64_t number) {
         grid->reload();
     }
     // The saved inputs back on their tab, which becomes the active one, and computed again.
-    if (zam) zamudne_->restoreInputs(loaded.inputs);
-    else pogodbene_->restoreInputs(loaded.inputs);
+    interestTab(zam)->restoreInputs(loaded.inputs);
     reloadPartners();
     (zam ? s_.state.zamChanged : s_.state.pogChanged) = false;
     s_.state.activeCalcTab = zam ? 0 : 1;
@@ -204,7 +199,12 @@ void CalcFront::LoadCalculation(std::int64_t number) {
     if (showCalcTab) showCalcTab(s_.state.activeCalcTab);
     s_.state.resultsCleared = false;
     s_.state.results.summary = summary;
-    (zam ? zamudne_->grid() : pogodbene_->grid())->updateFooters();
+    interestTab(zam)->grid()->updateFooters();
+}
+
+InterestTabWidget* CalcFront::interestTab(bool zam) const {
+    if (zam) return zamudne_;
+    return pogodbene_;
 }
 
 void CalcFront::BtZamNovIzracClick() { newCalculation(true); }
@@ -225,17 +225,15 @@ void CalcFront::newCalculation(bool zam) {
     }
     reloadPartners();
     // The inputs get their defaults.
-    if (zam) zamudne_->resetInputs(s_.clock.today());
-    else pogodbene_->resetInputs(s_.clock.today());
+    interestTab(zam)->resetInputs(s_.clock.today());
     // The debt-change box cleared first closes the list, which is then emptied.
-    if (zam) zamudne_->showDebtChanges(false);
-    else pogodbene_->showDebtChanges(false);
+    interestTab(zam)->showDebtChanges(false);
     try {
         records::ClearDebtChanges(s_.work, zam ? records::CalcTab::Zam : records::CalcTab::Pog);
     } catch (const std::exception& e) {
         showError(e);
     }
-    (zam ? zamudne_->debtChanges() : pogodbene_->debtChanges())->reload();
+    interestTab(zam)->debtChanges()->reload();
     changed = false;
 }
 

@@ -47,6 +47,8 @@ public:
 
     ZamudneObrestiWidget* zamudne() const { return zamudne_; }
     PogodbeneObrestiWidget* pogodbene() const { return pogodbene_; }
+    // The tab of default interest (zam) or of contractual interest.
+    InterestTabWidget* interestTab(bool zam) const;
 
     // "Izračunaj" of either tab; also what loading a saved calculation runs.
     void Calculate();

@@ -1,110 +1,59 @@
-// Tab "Pogodbene obresti": the inputs of a contractual-interest request in the upper group, the
-// "Izračunaj" button, and the result group PogGBObracun with its grid below.
+// Tab "Pogodbene obresti": the shared inputs of an interest tab for a contractual-interest
+// request, with the rate, the day count, the share of R/TOM and the kinds of revaluation, and
+// the result group PogGBObracun below.
 #pragma once
 
-#include "ui/DateFieldWidget.h"
-#include "ui/NumberEditWidget.h"
-#include "records/SavedCalculations.h"
-
-#include <QWidget>
-
-#include <optional>
-#include <utility>
-#include <vector>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
+#include "calc/InterestTabWidget.h"
 
 namespace orv::calc {
 
-class CalcFront;
-class DebtChangesWidget;
-class PartnerLookupBox;
-class ObracunModel;
-class ResultGridWidget;
-
-class PogodbeneObrestiWidget final : public QWidget {
+class PogodbeneObrestiWidget final : public InterestTabWidget {
     Q_OBJECT
 public:
     PogodbeneObrestiWidget(CalcFront& front, ObracunModel* results, QWidget* parent = nullptr);
 
     // Defaults that depend on today: PogDatumOd (a month back) and PogDatumDo.
-    void setStartDefaults(Date today);
-
-    // Before Calculate, for PlaciloPog: a pending edit posted, an empty list clears "Spremembe dolga".
-    void finishDebtChanges();
-    // Calculate for this tab: the inputs checked, the engine run, the result shown and the header written.
-    void calculateTab();
+    void setStartDefaults(Date today) override;
+    void calculateTab() override;
+    records::TabInputs tabInputs() const override;
+    void restoreInputs(const records::TabInputs& in) override;
+    // "Nov izračun": amount and rate 0, a month back to today, share 100, day count "Dejansko".
+    void resetInputs(Date today) override;
 
     // Handlers of the design.
     void RbPogodbeneClick();
     void PogRBRevalClick();
     void PogCbValutaPropertiesEditValueChanged();
     void PogCbValutaPropertiesCloseUp();
-    void PogCBPlacClick();
 
-
-    // What the inputs show, as a save stores it.
-    records::TabInputs tabInputs() const;
-    // A loaded calculation back into the inputs, through the inputs' own handling.
-    void restoreInputs(const records::TabInputs& in);
-    // "Nov izračun": amount and rate 0, a month back to today, share 100, day count "Dejansko".
-    void resetInputs(Date today);
-    // The box "Spremembe dolga" set, the list shown again also when the box already was.
-    void showDebtChanges(bool on);
-
-    ui::NumberEdit* pogZnesek() const { return pogZnesek_; }
-    QComboBox* pogCbValuta() const { return pogCbValuta_; }
+    ui::NumberEdit* pogZnesek() const { return amount_; }
+    QComboBox* pogCbValuta() const { return currency_; }
     ui::NumberEdit* pogObrMera() const { return pogObrMera_; }
-    ui::DateField* pogDatumOd() const { return pogDatumOd_; }
-    ui::DateField* pogDatumDo() const { return pogDatumDo_; }
+    ui::DateField* pogDatumOd() const { return dateFrom_; }
+    ui::DateField* pogDatumDo() const { return dateTo_; }
     QComboBox* cbDniVLetu() const { return cbDniVLetu_; }
     ui::NumberEdit* pogDelezR() const { return pogDelezR_; }
-    QPushButton* btIzracPog() const { return btIzracPog_; }
+    QPushButton* btIzracPog() const { return btIzracun_; }
     QButtonGroup* pogRBMetoda() const { return metoda_; }
     QButtonGroup* rbPogodbene() const { return reval_; }
     QButtonGroup* pogRBReval() const { return revalKind_; }
     QGroupBox* pogRBRevalBox() const { return revalKindBox_; }
-    QCheckBox* pogCBPlac() const { return pogCBPlac_; }
+    QCheckBox* pogCBPlac() const { return cbPlac_; }
     PartnerLookupBox* pogPartnerLkupCB() const { return partner_; }
-    QGroupBox* pogGBObracun() const { return pogGBObracun_; }
-    ResultGridWidget* grid() const { return grid_; }
-    DebtChangesWidget* debtChanges() const { return debt_; }
-    QPushButton* btShrani() const { return btShrani_; }
-    QPushButton* btNatisni() const { return btNatisni_; }
-    QPushButton* btNastaviIzpis() const { return btNastavi_; }
-    QPushButton* btNovIzracun() const { return btNov_; }
+    QGroupBox* pogGBObracun() const { return gbObracun_; }
+
+protected:
+    // with revaluation the labels of the list stay as they are
+    bool relabelsWhenTicked() const override;
 
 private:
-    void valueAccepted();
-    void relabel();
     void requestEdited();
 
-    CalcFront& front_;
-    ui::NumberEdit* pogZnesek_;
-    QComboBox* pogCbValuta_;
     ui::NumberEdit* pogObrMera_;
-    ui::DateField* pogDatumOd_;
-    ui::DateField* pogDatumDo_;
     QComboBox* cbDniVLetu_;
     ui::NumberEdit* pogDelezR_;
-    QPushButton* btIzracPog_;
-    QButtonGroup* metoda_ = nullptr;
-    QButtonGroup* reval_ = nullptr;
     QButtonGroup* revalKind_ = nullptr;
     QGroupBox* revalKindBox_;
-    QCheckBox* pogCBPlac_;
-    PartnerLookupBox* partner_;
-    QPushButton* btShrani_;
-    QPushButton* btNatisni_;
-    QPushButton* btNastavi_;
-    QPushButton* btNov_;
-    QGroupBox* pogGBObracun_;
-    DebtChangesWidget* debt_;
-    ResultGridWidget* grid_;
     bool revaluationSetsCurrency_ = false;
 };
 
