@@ -181,6 +181,8 @@ TEST_F(CalcFrontTest, RevaluationByROnlyRunsUpToTheFirstOfMarch2001) {
     EXPECT_EQ(pog().pogGBObracun()->title(), title);
     EXPECT_EQ(count("SELECT count(*) FROM OBRACUN"), rows);
     EXPECT_EQ(pog().grid()->model()->rowCount(), rows);
+    // the header still describes the result that was computed, not the refused request
+    EXPECT_EQ(work->query("SELECT DatumDo FROM Izracun").rows.at(0).at(0).asDate(), d(2001, 3, 1));
 
     click(pog().pogRBReval(), 2);  // R, then TOM: no limit
     messages.texts.clear();
