@@ -57,7 +57,7 @@ void PrintInterestCommand::BtIzpisiClick() {
         else
             in.tab = output::PrintInputs::Tab::Other;
         auto& summary = services.state.results.summary;
-        const auto texts = output::interestReportParams(output::readHeaderTexts(services.work), in, summary, services.state.results.globStDni);
+        const auto texts = output::interestReportParams(records::readHeaderTexts(services.work), in, summary, services.state.results.globStDni);
         for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
                               "GlobPlacila", "SpOpomba", "Dolg"})
             if (std::string(p) != "NazivReporta" || in.tab != output::PrintInputs::Tab::Other) engine_.setParam(p, texts.params.get(p));

@@ -1,5 +1,7 @@
 #include "calc/ObracunModel.h"
 
+#include "calc/WorkingHeader.h"
+
 #include "core/Amount.h"
 #include "core/Text.h"
 
@@ -34,30 +36,26 @@ int resultColumnOf(const std::string& field) {
 }
 
 ResultRows readObracun(store::Database& work) {
-    const auto q = work.query(
-        "SELECT O_OD, O_DO, O_DNI, O_VR, O_MR, O_GLAVNICA, O_REVAL, O_OSNOVA, O_REAL, IND, O_Saldo, O_Placila, Opomba, O_SIFRA "
-        "FROM OBRACUN ORDER BY O_OD, rowid");
+    const std::vector<engines::ObracunRow> stored = readObracunRows(work);
     auto rows = std::make_shared<std::vector<ResultRow>>();
-    rows->reserve(q.rows.size());
-    for (const auto& v : q.rows) {
+    rows->reserve(stored.size());
+    for (const auto& v : stored) {
         ResultRow r;
-        const auto od = v[0].asDate(), doo = v[1].asDate();
-        r.od = od ? od->serial() : LONG_MIN;
-        r.doo = doo ? doo->serial() : LONG_MIN;
-        r.dni = v[2].asFloat();
-        r.hasVr = !v[3].isNull();
-        r.vr = v[3].asFloat();
-        r.mr = v[4].asFloat();
-        r.glavnica = v[5].asFloat();
-        r.reval = v[6].asFloat();
-        r.osnova = v[7].asFloat();
-        r.real = v[8].asFloat();
-        const std::string ind = v[9].asText();
-        std::strncpy(r.ind, ind.c_str(), 3);
-        r.saldo = v[10].asFloat();
-        r.placila = v[11].asFloat();
-        if (!v[12].isNull()) r.opomba = QString::fromStdString(v[12].asText());
-        r.sifra = static_cast<int>(v[13].asInt());
+        r.od = v.O_OD.serial();
+        r.doo = v.O_DO.serial();
+        r.dni = v.O_DNI;
+        r.hasVr = v.O_VR.has_value();
+        r.vr = v.O_VR.value_or(0.0);
+        r.mr = v.O_MR;
+        r.glavnica = v.O_GLAVNICA;
+        r.reval = v.O_REVAL;
+        r.osnova = v.O_OSNOVA;
+        r.real = v.O_REAL;
+        std::strncpy(r.ind, v.IND.c_str(), 3);
+        r.saldo = v.O_Saldo;
+        r.placila = v.O_Placila;
+        if (v.Opomba) r.opomba = QString::fromStdString(*v.Opomba);
+        r.sifra = v.O_SIFRA;
         rows->push_back(std::move(r));
     }
     return rows;

@@ -26,7 +26,7 @@ struct ResultRow {
 
 using ResultRows = std::shared_ptr<const std::vector<ResultRow>>;
 
-// OBRACUN in browse order (by O_OD, rows of one day in the order written).
+// OBRACUN in browse order (by O_OD, rows of one day in the order written), as the grid keeps it.
 ResultRows readObracun(store::Database& work);
 
 // The grid's columns in their order. The enum values are the column numbers.

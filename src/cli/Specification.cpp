@@ -73,8 +73,8 @@ void writeSpecificationPdf(const Context& ctx, const Args& args, const CalcInput
     fs::path project = records::reportProjectPath(ctx.programDir);
     if (!fs::exists(project)) project = records::findDataDir(ctx.programDir) / "Izpisi" / "ObrestiRep.rav";
 
-    output::HeaderTexts header;
-    if (const auto work = args.get("work")) header = output::readHeaderTexts(*store::Database::open(*work, store::DatabaseKind::Working));
+    records::HeaderTexts header;
+    if (const auto work = args.get("work")) header = records::readHeaderTexts(*store::Database::open(*work, store::DatabaseKind::Working));
     const records::TabInputs in = tabInputsOf(input.request);
     const std::string currency = in.currency;
     const auto print = output::printInputsFrom(in, in.tab == records::CalcTab::Zam ? currency : "SIT",

@@ -62,4 +62,26 @@ void KreditiCalcFields(const store::TableDef& def, std::vector<store::Value>& va
         CalcVrstaIzracuna(vrsta.isNull() ? std::nullopt : std::optional<bool>(vrsta.asBool()));
 }
 
+std::vector<AmnacRow> readPlan(store::Database& shared, int stevilka) {
+    const auto q = shared.query(
+        "Select StKredita, StPlacila, DatValute, Obrok, Rudivud, Razdolznina, Ostanek From Amnac Where Amnac.StKredita = :PStevilka "
+        "Order By StPlacila",
+        {{"PStevilka", stevilka}});
+    auto optional = [](const store::Value& v) { return v.isNull() ? std::nullopt : std::optional<double>(v.asFloat()); };
+    std::vector<AmnacRow> rows;
+    rows.reserve(q.rows.size());
+    for (const auto& v : q.rows) {
+        AmnacRow r;
+        r.StKredita = static_cast<int>(v[0].asInt());
+        r.StPlacila = static_cast<int>(v[1].asInt());
+        r.DatValute = v[2].asDate().value_or(Date{});
+        r.Obrok = optional(v[3]);
+        r.Rudivud = optional(v[4]);
+        r.Razdolznina = optional(v[5]);
+        r.Ostanek = optional(v[6]);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
 }  // namespace orv::loans

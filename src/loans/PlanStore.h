@@ -21,6 +21,9 @@ std::optional<Loan> readLoan(store::Database& shared, int stevilka);
 // fails (the error is thrown and the old plan stays).
 PlanOutcome storePlan(store::Database& shared, int stevilka);
 
+// The plan rows of a loan (Amnac) by instalment number, the opening row first.
+std::vector<AmnacRow> readPlan(store::Database& shared, int stevilka);
+
 // Deletes the loan and its plan rows together.
 void deleteLoan(store::Database& shared, int stevilka);
 

@@ -4,6 +4,44 @@
 
 namespace orv::records {
 
+namespace {
+
+std::string text(const store::QueryResult& q, const char* field) {
+    const int i = q.column(field);
+    return i < 0 || q.rows.empty() ? std::string() : q.rows[0][static_cast<size_t>(i)].asText();
+}
+bool flag(const store::QueryResult& q, const char* field) {
+    const int i = q.column(field);
+    return i >= 0 && !q.rows.empty() && q.rows[0][static_cast<size_t>(i)].asBool();
+}
+
+}  // namespace
+
+HeaderTexts readHeaderTexts(store::Database& work) {
+    const auto q = work.query(
+        "SELECT PisiFirmo, Firma, PisiPartner, SifStranke, Naziv, Ulica, Kraj, Davcna, Racun, Email, PisiZgOpombo, ZgOpomba, "
+        "PisiSpOpombo, SpOpomba, NazivIzracuna FROM Izracun");
+    HeaderTexts h;
+    if (q.rows.empty()) return h;
+    h.pisiFirmo = flag(q, "PisiFirmo");
+    h.firma = text(q, "Firma");
+    h.pisiPartner = flag(q, "PisiPartner");
+    h.sifStranke = q.rows[0][static_cast<size_t>(q.column("SifStranke"))].asInt();
+    h.naziv = text(q, "Naziv");
+    h.ulica = text(q, "Ulica");
+    h.kraj = text(q, "Kraj");
+    h.davcna = text(q, "Davcna");
+    h.racun = text(q, "Racun");
+    h.email = text(q, "Email");
+    h.pisiZgOpombo = flag(q, "PisiZgOpombo");
+    h.zgOpomba = text(q, "ZgOpomba");
+    h.pisiSpOpombo = flag(q, "PisiSpOpombo");
+    h.spOpomba = text(q, "SpOpomba");
+    h.nazivIzracuna = text(q, "NazivIzracuna");
+    return h;
+}
+
+
 CompanyData readCompanyData(store::Database& work) {
     const auto q = work.query("SELECT NAZIV, NASLOV, KRAJ, Davcna, ZIRORAC FROM Config");
     CompanyData c;

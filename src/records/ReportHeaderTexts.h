@@ -12,6 +12,17 @@
 
 namespace orv::records {
 
+// The fields of the working header Izracun that printing reads.
+struct HeaderTexts {
+    bool pisiFirmo = false, pisiPartner = false, pisiZgOpombo = false, pisiSpOpombo = false;
+    std::string firma, zgOpomba, spOpomba;
+    std::int64_t sifStranke = 0;
+    std::string naziv, ulica, kraj, davcna, racun, email, nazivIzracuna;
+};
+// Reads the one header record; all empty when the table has none.
+HeaderTexts readHeaderTexts(store::Database& work);
+
+
 struct CompanyData {
     std::string naziv, naslov, kraj, davcna, zirorac;
 };

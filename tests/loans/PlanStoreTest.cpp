@@ -47,6 +47,15 @@ TEST_F(PlanStore, StoresThePlanWithTheLoansInstalmentValidityAndEndDate) {
     EXPECT_DOUBLE_EQ(opening.rows[0][1].asFloat(), 1000.0);
 }
 
+TEST_F(PlanStore, ThePlanReadBackIsThePlanStored) {
+    const auto outcome = loans::storePlan(*db, annuity);
+    ASSERT_TRUE(outcome.ok());
+    const auto rows = loans::readPlan(*db, annuity);
+    ASSERT_EQ(rows.size(), outcome.Plan.Rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], outcome.Plan.Rows[i]) << "instalment " << i;
+    EXPECT_TRUE(loans::readPlan(*db, 999).empty());
+}
+
 TEST_F(PlanStore, ARefusedOrFailedComputationLeavesTheOldPlan) {
     ASSERT_TRUE(loans::storePlan(*db, annuity).ok());
     // a refusal: nothing is written

@@ -55,7 +55,7 @@ TEST(CompanyBlock, ThreeLinesWithoutTaxNumberAndAccountOtherwiseAnEmptyLineBefor
 }
 
 TEST(InterestReportParams, TolarsIn2006GiveThePrincipalAndTheTotalsAlsoInEuro) {
-    HeaderTexts h;
+    records::HeaderTexts h;
     const auto t = interestReportParams(h, zam(d(2006, 1, 1), d(2006, 12, 31), 1000), summary(1100, 100, 0, false, "SIT"), "364");
     const std::string u = t.params.get("ZgOpomba");
     EXPECT_TRUE(endsWith(u, "\rGlavnica: 1.000,00 SIT (4,17 EUR)")) << u;
@@ -71,7 +71,7 @@ TEST(InterestReportParams, TolarsIn2006GiveThePrincipalAndTheTotalsAlsoInEuro) {
 }
 
 TEST(InterestReportParams, EuroFrom2007KeepsTheEngineTotals) {
-    HeaderTexts h;
+    records::HeaderTexts h;
     h.pisiZgOpombo = true;
     h.zgOpomba = "Po pogodbi 12/2006";
     const auto t = interestReportParams(h, zam(d(2007, 1, 1), d(2007, 3, 31), 1000, "EUR"), summary(1020.5, 20.5, 0, true, "EUR"), "89");
@@ -83,7 +83,7 @@ TEST(InterestReportParams, EuroFrom2007KeepsTheEngineTotals) {
 }
 
 TEST(InterestReportParams, LinearDefaultInterestWithChangesStatesThePaidInterest) {
-    HeaderTexts h;
+    records::HeaderTexts h;
     auto in = zam(d(2005, 1, 1), d(2006, 6, 30), 100000);
     in.inputs.withDebtChanges = true;
     auto s = summary(90000, 12000, -22000, false, "SIT");
@@ -104,7 +104,7 @@ TEST(InterestReportParams, ContractualInUsdCarriesUsdOnThePrincipalAndEveryTotal
     in.rate = 7.5;
     in.daysInYear = "365";
     in.currency = "USD";
-    HeaderTexts h;
+    records::HeaderTexts h;
     const auto t = interestReportParams(h, printInputsFrom(in, "SIT", "USD"), summary(5375, 375, 0, false, "USD"), "364");
     const std::string u = t.params.get("ZgOpomba");
     EXPECT_EQ(u, "\rKonformni izračun obresti za obdobje od 01.01.2005 do 31.12.2005\r\rŠtevilo dni v letu: 365\rGlavnica: 5.000,00 USD"
@@ -115,7 +115,7 @@ TEST(InterestReportParams, ContractualInUsdCarriesUsdOnThePrincipalAndEveryTotal
 }
 
 TEST(InterestReportParams, AddresseeIsTheTypedNameAloneOrThePartnerWithNumberAndAddress) {
-    HeaderTexts h;
+    records::HeaderTexts h;
     h.pisiPartner = true;
     h.naziv = "Dolžnik d.o.o.";
     h.ulica = "Ulica 5";
@@ -134,7 +134,7 @@ TEST(InterestReportParams, AddresseeIsTheTypedNameAloneOrThePartnerWithNumberAnd
 }
 
 TEST(InterestReportParams, CompanyAndNotesPrintOnlyWhenTheirBoxesAreTicked) {
-    HeaderTexts h;
+    records::HeaderTexts h;
     h.firma = "Podjetje";
     h.spOpomba = "Rok plačila 8 dni.";
     const auto in = zam(d(2007, 1, 1), d(2007, 3, 31), 1, "EUR");

@@ -46,7 +46,7 @@ protected:
         in.method = 1;
         in.withDebtChanges = true;
         in.currency = "EUR";
-        HeaderTexts h;
+        records::HeaderTexts h;
         h.pisiFirmo = true;
         h.firma = "Podjetje Čebelica d.o.o.\rCesta 1\r1000 Ljubljana";
         h.pisiPartner = true;

@@ -14,15 +14,6 @@ namespace {
 constexpr char CR = '\r';
 const Date LastTolarDay = Date::fromYmd(2006, 12, 31);
 
-std::string text(const store::QueryResult& q, const char* field) {
-    const int i = q.column(field);
-    return i < 0 || q.rows.empty() ? std::string() : q.rows[0][static_cast<size_t>(i)].asText();
-}
-bool flag(const store::QueryResult& q, const char* field) {
-    const int i = q.column(field);
-    return i >= 0 && !q.rows.empty() && q.rows[0][static_cast<size_t>(i)].asBool();
-}
-
 std::string trimmedZeros(std::string t, size_t keepDecimals) {
     const size_t comma = t.find(',');
     if (comma == std::string::npos) return t;
@@ -36,30 +27,6 @@ std::string sitAndEur(double v) { return percentN(v) + " SIT (" + percentN(v / S
 }  // namespace
 
 std::string percentN(double v) { return formatAmount(v, 2); }
-
-HeaderTexts readHeaderTexts(store::Database& work) {
-    const auto q = work.query(
-        "SELECT PisiFirmo, Firma, PisiPartner, SifStranke, Naziv, Ulica, Kraj, Davcna, Racun, Email, PisiZgOpombo, ZgOpomba, "
-        "PisiSpOpombo, SpOpomba, NazivIzracuna FROM Izracun");
-    HeaderTexts h;
-    if (q.rows.empty()) return h;
-    h.pisiFirmo = flag(q, "PisiFirmo");
-    h.firma = text(q, "Firma");
-    h.pisiPartner = flag(q, "PisiPartner");
-    h.sifStranke = q.rows[0][static_cast<size_t>(q.column("SifStranke"))].asInt();
-    h.naziv = text(q, "Naziv");
-    h.ulica = text(q, "Ulica");
-    h.kraj = text(q, "Kraj");
-    h.davcna = text(q, "Davcna");
-    h.racun = text(q, "Racun");
-    h.email = text(q, "Email");
-    h.pisiZgOpombo = flag(q, "PisiZgOpombo");
-    h.zgOpomba = text(q, "ZgOpomba");
-    h.pisiSpOpombo = flag(q, "PisiSpOpombo");
-    h.spOpomba = text(q, "SpOpomba");
-    h.nazivIzracuna = text(q, "NazivIzracuna");
-    return h;
-}
 
 PrintInputs printInputsFrom(const records::TabInputs& in, const std::string& zamCurrency, const std::string& pogCurrency) {
     PrintInputs p;
@@ -77,7 +44,7 @@ PrintInputs printInputsFrom(const records::TabInputs& in, const std::string& zam
     return p;
 }
 
-InterestReportTexts interestReportParams(const HeaderTexts& h, const PrintInputs& p, const engines::CalculationSummary& s,
+InterestReportTexts interestReportParams(const records::HeaderTexts& h, const PrintInputs& p, const engines::CalculationSummary& s,
                                          const std::string& globStDni) {
     InterestReportTexts out;
     auto& par = out.params;

@@ -6,24 +6,14 @@
 
 #include "engines/Types.h"
 #include "output/report/FilledReport.h"
+#include "records/ReportHeaderTexts.h"
 #include "records/SavedCalculations.h"
-#include "store/Database.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace orv::output {
-
-// The fields of the working header Izracun that printing reads.
-struct HeaderTexts {
-    bool pisiFirmo = false, pisiPartner = false, pisiZgOpombo = false, pisiSpOpombo = false;
-    std::string firma, zgOpomba, spOpomba;
-    std::int64_t sifStranke = 0;
-    std::string naziv, ulica, kraj, davcna, racun, email, nazivIzracuna;
-};
-// Reads the one header record; all empty when the table has none.
-HeaderTexts readHeaderTexts(store::Database& work);
 
 // The inputs of the active interest tab as its controls show them.
 struct PrintInputs {
@@ -50,7 +40,7 @@ std::string percentN(double v);
 
 // Every parameter of the interest reports. `globStDni` is the days
 // footer as the grid drew it.
-InterestReportTexts interestReportParams(const HeaderTexts& header, const PrintInputs& in, const engines::CalculationSummary& summary,
+InterestReportTexts interestReportParams(const records::HeaderTexts& header, const PrintInputs& in, const engines::CalculationSummary& summary,
                                          const std::string& globStDni);
 
 }  // namespace orv::output

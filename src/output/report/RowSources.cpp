@@ -6,14 +6,6 @@ namespace orv::output {
 
 namespace {
 
-RowSource fromQuery(store::QueryResult q) {
-    RowSource s;
-    s.fields = std::move(q.columns);
-    s.rows = std::move(q.rows);
-    s.marked.assign(s.rows.size(), false);
-    return s;
-}
-
 // The rows the result grid colours.
 bool markedRow(const std::string& kind, double change) { return change != 0.0 || kind == "EUR" || kind == "FAR" || kind == "STP"; }
 
@@ -31,11 +23,15 @@ RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows) {
     return s;
 }
 
-RowSource amnacRowSource(store::Database& shared, std::int64_t loanNumber) {
-    return fromQuery(shared.query(
-        "Select StKredita, StPlacila, Obrok, Rudivud, Razdolznina, Ostanek, DatValute From Amnac Where Amnac.StKredita = :PStevilka "
-        "Order By StPlacila",
-        {{"PStevilka", loanNumber}}));
+RowSource amnacRowSource(const std::vector<loans::AmnacRow>& rows) {
+    auto number = [](const std::optional<double>& v) { return v ? store::Value(*v) : store::Value(); };
+    RowSource s;
+    s.fields = {"StKredita", "StPlacila", "Obrok", "Rudivud", "Razdolznina", "Ostanek", "DatValute"};
+    s.rows.reserve(rows.size());
+    for (const auto& r : rows)
+        s.rows.push_back({r.StKredita, r.StPlacila, number(r.Obrok), number(r.Rudivud), number(r.Razdolznina), number(r.Ostanek), r.DatValute});
+    s.marked.assign(s.rows.size(), false);
+    return s;
 }
 
 }  // namespace orv::output

@@ -4,9 +4,9 @@
 
 #include "engines/Types.h"
 #include "output/report/FilledReport.h"
-#include "store/Database.h"
+#include "loans/AmortisationPlan.h"
 
-#include <cstdint>
+#include <vector>
 
 namespace orv::output {
 
@@ -15,7 +15,7 @@ namespace orv::output {
 // result grid colours it (a debt change, the changeover, a transition, the stop rule).
 RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows);
 
-// "Select * From Amnac Where Amnac.StKredita = :PStevilka" by instalment number.
-RowSource amnacRowSource(store::Database& shared, std::int64_t loanNumber);
+// The plan rows of one loan (loans::readPlan), by instalment number.
+RowSource amnacRowSource(const std::vector<loans::AmnacRow>& rows);
 
 }  // namespace orv::output
