@@ -1,5 +1,7 @@
 #include "app/DebugTableModel.h"
 
+#include "rates/RateRows.h"
+
 #include "ui/SlovenianLocale.h"
 
 #include <QDate>
@@ -70,8 +72,8 @@ QVariant toVariant(const store::Value& v) {
 
 DebugTable rateRowsDebugTable(store::Database& shared) {
     DebugTable t;
-    t.queryText = QStringLiteral("SELECT ODDAT, DODAT, STOPNJA FROM ZOBREST ORDER BY ODDAT");
-    const store::QueryResult r = shared.query(t.queryText.toStdString());
+    t.queryText = QString::fromLatin1(rates::ZomRowsStatement);
+    const store::QueryResult r = rates::zomRows(shared);
     for (const auto& c : r.columns) t.columns << QString::fromStdString(c);
     for (const auto& row : r.rows) {
         QList<QVariant> out;

@@ -105,7 +105,7 @@ void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport
     // and the user is told what to enter again.
     if (work.isDamaged("Config") || !work.verify("Config").ok) {
         verifyAndRepair(work, "Config", report);
-        if (work.scalarInt("SELECT count(*) FROM Config") == 0) {
+        if (!records::hasConfig(work)) {
             records::insertDefaultConfig(work, DateTime{Date::fromYmd(2000, 1, 1), 0});
             report.configRecreated = true;
         }

@@ -63,6 +63,8 @@ bool empty(store::Database& db, const std::string& table) { return db.scalarInt(
 
 }  // namespace
 
+bool hasConfig(store::Database& work) { return work.scalarInt("SELECT count(*) FROM Config") > 0; }
+
 void insertDefaultConfig(store::Database& work, const DateTime& refreshed) {
     work.insert("Config", {{"NAZIV", ""}, {"NASLOV", ""}, {"KRAJ", ""}, {"OSEBA", ""}, {"ZIRORAC", ""}, {"TELEFON", ""}, {"FAX", ""},
                            {"Email", ""}, {"Davcna", ""}, {"Proxy", ""}, {"Port", store::Value()}, {"User", ""}, {"Pass", ""},

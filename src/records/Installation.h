@@ -22,6 +22,8 @@ ProvisionReport provisionInstallation(const std::filesystem::path& workDir, cons
 
 // The settings record of a new installation; the rates count as refreshed at `refreshed`.
 void insertDefaultConfig(store::Database& work, const DateTime& refreshed);
+// Whether the working database has its settings record.
+bool hasConfig(store::Database& work);
 
 // Finds the installation data: next to the program (data/), or in the source tree it was built from.
 std::filesystem::path findDataDir(const std::filesystem::path& programDir);

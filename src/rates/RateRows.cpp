@@ -1,0 +1,7 @@
+#include "rates/RateRows.h"
+
+namespace orv::rates {
+
+store::QueryResult zomRows(store::Database& shared) { return shared.query(ZomRowsStatement); }
+
+}  // namespace orv::rates
