@@ -3,6 +3,7 @@
 // Prints "started first=<0|1> failed=<0|1>", then "ready"; afterwards it acts on files that
 // the test drops into CONTROL_DIR: "insert" adds a partner and prints "inserted", "quit"
 // closes the window (shutdown) and prints "closed".
+#include "PeerLines.h"
 #include "app/MainWindowWidget.h"
 #include "app/SettingsStore.h"
 #include "core/Clock.h"
@@ -23,16 +24,10 @@ namespace {
 class PrintingMessages final : public MessageService {
 public:
     Answer show(const Message& m) override {
-        std::printf("message %s\n", m.text.toUtf8().constData());
-        std::fflush(stdout);
+        test::peer::say(std::string("message ") + m.text.toUtf8().constData());
         return answersOf(m.buttons).back();
     }
 };
-
-void say(const char* line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -48,9 +43,8 @@ int main(int argc, char** argv) {
     form->endApplication = [] { QCoreApplication::exit(3); };
     form->InitApplication();
     const auto& ctx = form->context();
-    std::printf("started first=%d failed=%d\n", ctx.report.firstInstance ? 1 : 0, ctx.state.startFailed ? 1 : 0);
-    std::fflush(stdout);
-    QObject::connect(form.get(), &MainWindow::formShown, [] { say("ready"); });
+    test::peer::say(std::string("started first=") + (ctx.report.firstInstance ? "1" : "0") + " failed=" + (ctx.state.startFailed ? "1" : "0"));
+    QObject::connect(form.get(), &MainWindow::formShown, [] { test::peer::say("ready"); });
     form->show();
 
     QTimer poll;
@@ -61,11 +55,11 @@ int main(int argc, char** argv) {
             partners.append();
             partners.setField("KNaziv", "Iz drugega procesa");
             partners.post();
-            say("inserted");
+            test::peer::say("inserted");
         }
         if (fs::remove(control / "quit", ec)) {
             form.reset();
-            say("closed");
+            test::peer::say("closed");
             QCoreApplication::exit(0);
         }
     });

@@ -9,6 +9,7 @@
 //       prints "installed" (or "failed <error>")
 //   rates_peer recover SHARED              finishes a pending install, prints "recovered"
 #include "rates/RateRefresh.h"
+#include "PeerLines.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/FileCopy.h"
@@ -21,20 +22,21 @@
 #include <unistd.h>
 
 using namespace orv::store;
+using namespace orv::test;
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const std::string cmd = argv[1];
     if (cmd == "recover") {
         orv::store::finishPendingInstall(argv[2]);
-        std::cout << "recovered" << std::endl;
+        peer::say("recovered");
         return 0;
     }
     if (argc < 4) return 2;
     if (cmd == "install") {
         std::string error;
         const bool ok = installFiles(argv[2], argv[3], error, orv::rates::RateFiles());
-        std::cout << (ok ? "installed" : "failed " + error) << std::endl;
+        peer::say(ok ? "installed" : "failed " + error);
         return ok ? 0 : 1;
     }
     try {
@@ -44,20 +46,20 @@ int main(int argc, char** argv) {
             zom.open();
             tom.open();
             r.open();
-            std::cout << "ready " << zom.recordCount() << " " << tom.recordCount() << std::endl;
+            peer::say("ready " + std::to_string(zom.recordCount()) + " " + std::to_string(tom.recordCount()));
             for (int i = 0; i < 1500 && !std::filesystem::exists(argv[3]); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             zom.refresh();
             tom.refresh();
-            std::cout << "still " << zom.recordCount() << " " << tom.recordCount() << std::endl;
+            peer::say("still " + std::to_string(zom.recordCount()) + " " + std::to_string(tom.recordCount()));
             db->insert("Partnerji", {{"KNaziv", "Druga postaja"}});
-            std::cout << "wrote" << std::endl;
+            peer::say("wrote");
             zom.close();
             tom.close();
             r.close();
             for (const char* t : {"ROBREST", "ZOBREST", "TOM"}) db->reopenTable(t);
             zom.open();
             tom.open();
-            std::cout << "after " << zom.recordCount() << " " << tom.recordCount() << std::endl;
+            peer::say("after " + std::to_string(zom.recordCount()) + " " + std::to_string(tom.recordCount()));
             return 0;
         }
         if (argc < 5) return 2;
@@ -66,16 +68,16 @@ int main(int argc, char** argv) {
         ds.moveTo(std::atoi(argv[4]));
         if (cmd == "edit") {
             ds.edit();
-            std::cout << "ready" << std::endl;
-            for (;;) pause();
+            peer::say("ready");
+            peer::holdUntilKilled();
         }
         if (cmd == "delete") {
             ds.remove();
-            std::cout << "done" << std::endl;
+            peer::say("done");
             return 0;
         }
     } catch (const StoreError& e) {
-        std::cout << "error " << e.code() << " " << e.what() << std::endl;
+        peer::say("error " + std::to_string(e.code()) + " " + e.what());
         return 1;
     }
     return 2;

@@ -2,6 +2,7 @@
 // calculations as fast as it can. Usage: save_peer WORK_DIR SHARED_DIR GO_FILE COUNT CHANGES
 // Prints "ready", waits for GO_FILE to exist, saves COUNT calculations of kind 1 with CHANGES
 // debt changes each, printing "saved <number>" for each, then "done" (or "error <text>").
+#include "PeerLines.h"
 #include "records/SavedCalculations.h"
 #include "store/Database.h"
 
@@ -26,9 +27,8 @@ int main(int argc, char** argv) {
         std::vector<std::vector<store::Value>> rows;
         for (int i = 0; i < changes; ++i) rows.push_back({Date::fromYmd(2010, 1, 2).addDays(i), 1.0, 0.0, "EUR", "iz drugega procesa"});
         work->insertRows("PlaciloZam", {"Datum", "Znesek", "Dolg", "Valuta", "Opomba"}, rows);
-        std::printf("ready\n");
-        std::fflush(stdout);
-        while (!fs::exists(goFile)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test::peer::say("ready");
+        test::peer::waitForFile(goFile);
         records::TabInputs in;
         in.dateFrom = Date::fromYmd(2010, 1, 1);
         in.dateTo = Date::fromYmd(2012, 12, 31);
@@ -38,13 +38,11 @@ int main(int argc, char** argv) {
         in.title = " Zamudne obresti brez revalorizacije ";
         for (int i = 0; i < count; ++i) {
             const auto number = records::saveCalculation(*work, *shared, in, Date::fromYmd(2025, 3, 15));
-            std::printf("saved %lld\n", static_cast<long long>(number.value_or(-1)));
-            std::fflush(stdout);
+            test::peer::say("saved " + std::to_string(number.value_or(-1)));
         }
-        std::printf("done\n");
+        test::peer::say("done");
     } catch (const std::exception& e) {
-        std::printf("error %s\n", e.what());
+        test::peer::say(std::string("error ") + e.what());
     }
-    std::fflush(stdout);
     return 0;
 }

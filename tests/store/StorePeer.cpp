@@ -10,6 +10,7 @@
 //   store_peer save-loop DIR               saves calculations with three debt changes each, one
 //                                          transaction per calculation, until killed
 // Prints "ready" once it holds the lock (or "done" after a one-shot change), then waits to be killed.
+#include "PeerLines.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/LockFile.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 using namespace orv::store;
+using namespace orv::test;
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
@@ -30,24 +32,24 @@ int main(int argc, char** argv) {
         if (cmd == "hold") {
             LockFile lock(argv[2]);
             if (!lock.tryLock(LockFile::tableOffset(argv[3]), false)) return 1;
-            std::cout << "ready" << std::endl;
-            for (;;) pause();
+            peer::say("ready");
+            peer::holdUntilKilled();
         }
         auto db = Database::open(argv[2], DatabaseKind::Shared);
         if (cmd == "semaphore") {
             if (!db->lockSemaphore(std::atoi(argv[3]))) {
-                std::cout << "busy" << std::endl;
+                peer::say("busy");
                 return 1;
             }
-            std::cout << "ready" << std::endl;
-            for (;;) pause();
+            peer::say("ready");
+            peer::holdUntilKilled();
         }
         if (cmd == "delete-loan") {
             db->transaction([&] {
                 db->exec("DELETE FROM Amnac WHERE StKredita = :n", {{"n", Value(static_cast<long long>(std::atoll(argv[3])))}});
                 db->exec("DELETE FROM Krediti WHERE Stevilka = :n", {{"n", Value(static_cast<long long>(std::atoll(argv[3])))}});
             });
-            std::cout << "done" << std::endl;
+            peer::say("done");
             return 0;
         }
         if (cmd == "save-loop") {
@@ -59,41 +61,41 @@ int main(int argc, char** argv) {
                                                {"Datum", Value(std::string("2024-01-0") + std::to_string(k + 1))},
                                                {"Znesek", Value(static_cast<double>(i))}, {"Dolg", Value(0.0)}, {"Valuta", Value(std::string("EUR"))}});
                 });
-                if (i == 1) std::cout << "ready" << std::endl;
+                if (i == 1) peer::say("ready");
                 usleep(2000);  // a busy workstation, not one that never lets go of the tables
             }
         }
         if (cmd == "repair") {
             const RepairResult r = db->repair(argv[3]);
-            std::cout << "done " << r.rowsSaved << std::endl;
+            peer::say("done " + std::to_string(r.rowsSaved));
             return 0;
         }
         DataSet ds(*db, argv[3]);
         ds.open();
         if (cmd == "open") {
-            std::cout << "ready" << std::endl;
-            for (;;) pause();
+            peer::say("ready");
+            peer::holdUntilKilled();
         }
         ds.moveTo(std::atoi(argv[4]));
         if (cmd == "edit") {
             ds.edit();
-            std::cout << "ready" << std::endl;
-            for (;;) pause();
+            peer::say("ready");
+            peer::holdUntilKilled();
         }
         if (cmd == "set") {
             ds.edit();
             ds.setField(argv[5], Value(std::string(argv[6])));
             ds.post();
-            std::cout << "done" << std::endl;
+            peer::say("done");
             return 0;
         }
         if (cmd == "delete") {
             ds.remove();
-            std::cout << "done" << std::endl;
+            peer::say("done");
             return 0;
         }
     } catch (const StoreError& e) {
-        std::cout << "error " << e.code() << " " << e.what() << std::endl;
+        peer::say("error " + std::to_string(e.code()) + " " + e.what());
         return 1;
     }
     return 2;
