@@ -158,19 +158,23 @@ void PogodbeneObrestiWidget::calculateTab() {
     const int daysInYear = engines::DaysInYearFromText(cbDniVLetu_->currentText().toStdString()).value_or(0);
     const bool withChanges = cbPlac_->isChecked();
     const int revalKind = revalKind_->checkedId();
+    // what both contractual requests carry
+    auto fill = [&](auto& request) {
+        request.WithDebtChanges = withChanges;
+        request.Method = metoda_->checkedId();
+        request.DateFrom = *from;
+        request.DateTo = *to;
+        request.Amount = amount;
+        request.Rate = rate;
+        request.DaysInYear = daysInYear;
+        request.Currency = currency_->currentText().toStdString();
+    };
     bool ran = true;
     if (!revalued) {
         // Without revaluation: the title of the calculation, then the engine.
         gbObracun_->setTitle(contractualTitle(false, revalKind, withChanges));
         ContractualCalc c;
-        c.request.WithDebtChanges = withChanges;
-        c.request.Method = metoda_->checkedId();
-        c.request.DateFrom = *from;
-        c.request.DateTo = *to;
-        c.request.Amount = amount;
-        c.request.Rate = rate;
-        c.request.DaysInYear = daysInYear;
-        c.request.Currency = currency_->currentText().toStdString();
+        fill(c.request);
         ran = front_.runCalculation(c);
     } else {
         // With revaluation: a kind the R table cannot serve for this period is refused first.
@@ -181,16 +185,9 @@ void PogodbeneObrestiWidget::calculateTab() {
         } else {
             gbObracun_->setTitle(contractualTitle(true, revalKind, withChanges));
             ContractualRevaluedCalc c;
+            fill(c.request);
             c.request.RevalKind = revalKind;
-            c.request.Method = metoda_->checkedId();
-            c.request.DateFrom = *from;
-            c.request.DateTo = *to;
-            c.request.Amount = amount;
-            c.request.Rate = rate;
-            c.request.WithDebtChanges = withChanges;
-            c.request.DaysInYear = daysInYear;
             c.request.ShareR = engines::ShareRFromInput(pogDelezR_->value());
-            c.request.Currency = currency_->currentText().toStdString();
             ran = front_.runCalculation(c);
         }
     }
