@@ -158,7 +158,7 @@ TEST_F(Rules, DeleteOnlyAfterYes) {
 }
 
 TEST_F(Rules, ARowLockedElsewhereAsksWhetherToRetry) {
-    test::Process peer({RATES_PEER, "edit", (dir / "Skupna").string(), "ZOBREST", "0"});
+    test::Process peer({STORE_PEER, "edit", (dir / "Skupna").string(), "ZOBREST", "0"});
     ASSERT_EQ(peer.readLine(), "ready");
     auto ds = open("ZOBREST");
     messages.answers = {true, false};  // retry once, then give up
@@ -177,7 +177,7 @@ TEST_F(Rules, ARowLockedElsewhereAsksWhetherToRetry) {
 TEST_F(Rules, ARowDeletedElsewhereWarnsAndReReads) {
     auto ds = open("TOM");
     const int before = ds->recordCount();
-    test::Process peer({RATES_PEER, "delete", (dir / "Skupna").string(), "TOM", "0"});
+    test::Process peer({STORE_PEER, "delete", (dir / "Skupna").string(), "TOM", "0"});
     ASSERT_EQ(peer.readLine(), "done");
     ds->first();
     EXPECT_FALSE(ds->edit());

@@ -3,8 +3,7 @@
 //       counts of ZOBREST and TOM); when the file TRIGGER appears it re-reads the open tables
 //       ("still Z T"), writes a partner ("wrote"), then reopens the rate tables and prints
 //       "after Z T".
-//   rates_peer edit SHARED TABLE RECNO     holds the record in edit, prints "ready"
-//   rates_peer delete SHARED TABLE RECNO   deletes the record, prints "done"
+// (A record held in edit or deleted by the other workstation: store_peer edit / delete.)
 //   rates_peer install DOWNLOADED SHARED   puts the refresh's files in place as the refresh does,
 //       prints "installed" (or "failed <error>")
 //   rates_peer recover SHARED              finishes a pending install, prints "recovered"
@@ -60,20 +59,6 @@ int main(int argc, char** argv) {
             zom.open();
             tom.open();
             peer::say("after " + std::to_string(zom.recordCount()) + " " + std::to_string(tom.recordCount()));
-            return 0;
-        }
-        if (argc < 5) return 2;
-        DataSet ds(*db, argv[3]);
-        ds.open();
-        ds.moveTo(std::atoi(argv[4]));
-        if (cmd == "edit") {
-            ds.edit();
-            peer::say("ready");
-            peer::holdUntilKilled();
-        }
-        if (cmd == "delete") {
-            ds.remove();
-            peer::say("done");
             return 0;
         }
     } catch (const StoreError& e) {
