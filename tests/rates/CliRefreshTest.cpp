@@ -168,7 +168,9 @@ TEST_F(CliRefresh, TheEcbRateGivesTheMissingHalfYearsOnlyOnceAccepted) {
     auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
     EXPECT_DOUBLE_EQ(rows.at("2026-07-01/2026-12-31"), 10.4);
     for (const auto& [period, rate] : rows)
-        if (!expected.count(period)) EXPECT_TRUE(period < "2024" || period > "2026") << period << " was added";
+        if (!expected.count(period)) {
+            EXPECT_TRUE(period < "2024" || period > "2026") << period << " was added";
+        }
 
     // Asked again, nothing is missing.
     const auto again = refresh(srv, "ecb", {"--accept"});

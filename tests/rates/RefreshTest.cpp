@@ -396,7 +396,7 @@ TEST_P(ThroughProxy, SendsCredentialsOnlyAsTheRulesAllow) {
     test::HttpsServer srv(dir / "srv");
     test::HttpProxy proxy(c.proxyUser, c.proxyPassword);
     DownloadRequest req{srv.baseUrl(), dir / "dl", {"Verzija.txt"}, {"127.0.0.1", proxy.port(), c.user, c.password, c.basicAuth},
-                        test::testCa() / "ca.pem", 5000, "x"};
+                        test::testCa() / "ca.pem", 5000, "x", MaxDownloadBytes, {}};
     const DownloadResult got = DownloadFiles(req);
     EXPECT_EQ(got.ok(), c.succeeds) << got.status;
     const auto seen = proxy.lines();
@@ -429,7 +429,7 @@ TEST(ProxyRulesDirect, NoHostGoesDirectEvenWhenTheEnvironmentNamesAProxy) {
     test::HttpProxy proxy("", "");
     const std::string viaProxy = "http://127.0.0.1:" + std::to_string(proxy.port());
     for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) setenv(v, viaProxy.c_str(), 1);
-    DownloadRequest req{srv.baseUrl(), dir / "dl", {"Verzija.txt"}, {"", proxy.port(), "ana", "skrivno", true}, test::testCa() / "ca.pem", 5000, "x"};
+    DownloadRequest req{srv.baseUrl(), dir / "dl", {"Verzija.txt"}, {"", proxy.port(), "ana", "skrivno", true}, test::testCa() / "ca.pem", 5000, "x", MaxDownloadBytes, {}};
     const DownloadResult got = DownloadFiles(req);
     for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
     EXPECT_TRUE(got.ok()) << got.status;
@@ -446,7 +446,7 @@ TEST(DownloadFailures, ARefusedConnectionIsExplainedWithCurlsTextAfterIt) {
         test::HttpsServer srv(srvRoot.path());
         closedPort = srv.port();
     }  // the server is gone: nothing listens on its port any more
-    DownloadRequest req{"https://127.0.0.1:" + std::to_string(closedPort) + "/", dir / "dl", {"Verzija.txt"}, {}, test::testCa() / "ca.pem", 5000, "x"};
+    DownloadRequest req{"https://127.0.0.1:" + std::to_string(closedPort) + "/", dir / "dl", {"Verzija.txt"}, {}, test::testCa() / "ca.pem", 5000, "x", MaxDownloadBytes, {}};
     const DownloadResult got = DownloadFiles(req);
     ASSERT_FALSE(got.ok());
     EXPECT_THAT(got.status, StartsWith(req.baseUrl + "Verzija.txt : Povezava s strežnikom ni uspela"));

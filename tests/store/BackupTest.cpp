@@ -166,7 +166,9 @@ TEST_P(RestoreKind, PutsBackTheTablesAndKeepsASafetyCopyOfWhatItReplaced) {
     auto db = Database::open(dir, kind);
     EXPECT_EQ(db->scalarInt(std::string("SELECT count(*) FROM ") + table), rowsBefore);
     for (const TableDef* d : tablesOf(kind)) {
-        if (db->tableExists(d->name)) EXPECT_TRUE(db->verify(d->name).ok) << d->name;
+        if (db->tableExists(d->name)) {
+            EXPECT_TRUE(db->verify(d->name).ok) << d->name;
+        }
     }
     EXPECT_EQ(test::tableBytes(dir).size(), before.size());
     // the safety copy holds the state the restore replaced, and can itself be restored
@@ -305,7 +307,9 @@ TEST_P(RefusedRestore, LeavesTheDatabaseByteForByteAsItWasAndUsable) {
     auto db = Database::open(shared, DatabaseKind::Shared);
     EXPECT_EQ(db->scalarInt("SELECT count(*) FROM Partnerji WHERE KNaziv = 'Po kopiji'"), 1);
     for (const TableDef* d : tablesOf(DatabaseKind::Shared)) {
-        if (db->tableExists(d->name)) EXPECT_TRUE(db->verify(d->name).ok) << d->name;
+        if (db->tableExists(d->name)) {
+            EXPECT_TRUE(db->verify(d->name).ok) << d->name;
+        }
     }
     for (const auto& e : fs::directory_iterator(shared)) EXPECT_EQ(e.path().filename().string().find(".obnova"), std::string::npos);
 }

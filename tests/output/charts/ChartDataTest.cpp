@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Glavnica", 1000.0 / 239.64}, {"Zam.Rudivud", 5.0}}},
         PieCase{"TolarsBeforeTheChangeover", ChartKind::Zam, true, Date::fromYmd(2006, 12, 31), 5.0, 0.0, 0.0,
                 {{"Glavnica", 1000.0}, {"Zam.Rudivud", 5.0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ChartData, SliceColours) {
     ChartRequest rq;
