@@ -152,7 +152,7 @@ void DataSetGridWidget::sync() {
 
 void DataSetGridWidget::reread() {
     if (!dataSet().active()) return;
-    view_->finishEditing();
+    view_->dropEditing();  // the row is read again as it is stored
     guarded([this] { dataSet().refresh(); });
     sync();
 }
@@ -175,7 +175,7 @@ void DataSetGridWidget::attach() {
 
 bool DataSetGridWidget::postPendingRow() {
     return guarded([this] {
-        view_->finishEditing();
+        if (!view_->finishEditing()) return false;
         if (model_->pendingRow() < 0) return true;
         const int row = model_->postPending();
         if (row >= 0) selectRow(row);
@@ -185,7 +185,7 @@ bool DataSetGridWidget::postPendingRow() {
 
 void DataSetGridWidget::beginNewRow() {
     guarded([this] {
-        view_->finishEditing();
+        if (!view_->finishEditing()) return;
         const int row = model_->appendRow();
         if (row < 0) return;
         int column = 0;
@@ -205,7 +205,7 @@ void DataSetGridWidget::navigate(NavButton b) {
             case NavButton::Prior:
             case NavButton::Next:
             case NavButton::Last: {
-                view_->finishEditing();
+                if (!view_->finishEditing()) return;
                 // leaving the pending row posts it (or drops a new row nobody typed into)
                 if (model_->pendingRow() >= 0) model_->leavePending(model_->rowCount());
                 if (model_->pendingRow() >= 0) {
@@ -241,10 +241,12 @@ void DataSetGridWidget::navigate(NavButton b) {
 void DataSetGridWidget::deleteCurrent() {
     store::DataSet& ds = dataSet();
     if (!spec_.editable || !ds.active()) return;
-    view_->finishEditing();
     int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : ds.recNo();
     if (ds.state() == store::DataSetState::Insert) row = model_->pendingRow();
     if (row < 0) return;
+    // what is being typed into the row that goes is dropped with it; into another row, kept
+    if (view_->editing() && delegate_->openIndex().row() == row) view_->dropEditing();
+    else if (!view_->finishEditing()) return;
     const int column = view_->currentIndex().isValid() ? view_->currentIndex().column() : -1;
     guarded([&] { return model_->removeRow(row); });
     if (model_->rowCount() > 0) selectRow(std::min(row, model_->rowCount() - 1), column);

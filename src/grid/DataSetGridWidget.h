@@ -55,11 +55,24 @@ public:
     void beginNewRow();
     // Takes an open editor's text and posts the pending row; false when it stays pending.
     bool postPendingRow();
-    void finishEditing() { view_->finishEditing(); }
+    // Takes what an open editor holds into its row; false when the editor refuses its text (it
+    // says why and keeps the focus).
+    bool finishEditing() { return view_->finishEditing(); }
 
-    // Runs an action of the grid, showing a store error instead of letting it escape.
+    // Runs an action of the grid, showing a store error instead of letting it escape; a failed
+    // action gives false (nothing), guardedRow -1 (no row).
     template <typename F>
     auto guarded(F f) -> decltype(f());
+    template <typename F>
+    int guardedRow(F f) {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            reportError(e);
+            sync();
+            return -1;
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +81,7 @@ private:
     void fitColumns();
     void selectRow(int row, int column = -1);
     void reportError(const std::exception& e);
+
 
     DataSetTableModel* model_;
     GridSpec spec_;

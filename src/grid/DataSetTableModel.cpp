@@ -216,44 +216,41 @@ void DataSetTableModel::reload() {
 bool DataSetTableModel::postMoving() {
     const int pending = pendingRow();
     const int rowsBefore = rowCount();
-    // The posted record takes its place in the browse order: the rows between move by one,
-    // and the views keep their current cell and open editor on the same records.
-    emit layoutAboutToBeChanged();
+    // The rule may ask or tell the user first; the views hear of the change once it is made.
     bool ok = false;
     try {
         ok = rules_.post ? rules_.post(ds_) : ds_.post();
     } catch (...) {
-        emit layoutChanged();
         reload();
         throw;
     }
-    const QModelIndexList from = persistentIndexList();
-    if (rowCount() == rowsBefore && (!ok || ds_.recNo() >= 0)) {
-        if (ok) {
-            const int moved = ds_.recNo();
-            QModelIndexList to;
-            for (const QModelIndex& i : from) {
-                int r = i.row();
-                if (r == pending) {
-                    r = moved;
-                } else {
-                    r = r > pending ? r - 1 : r;
-                    r = r >= moved ? r + 1 : r;
-                }
-                to << index(r, i.column());
+    if (ok) {
+        touched_ = false;
+        ++serial_;
+    }
+    if (rowCount() != rowsBefore || (ok && ds_.recNo() < 0)) {
+        reload();  // the rule re-read the rows or dropped the new one: the views start over
+    } else if (ok) {
+        // The posted record takes its place in the browse order: the rows between move by one,
+        // and the views keep their current cell and open editor on the same records.
+        emit layoutAboutToBeChanged();
+        const int moved = ds_.recNo();
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        for (const QModelIndex& i : from) {
+            int r = i.row();
+            if (r == pending) {
+                r = moved;
+            } else {
+                r = r > pending ? r - 1 : r;
+                r = r >= moved ? r + 1 : r;
             }
-            changePersistentIndexList(from, to);
-            touched_ = false;
+            to << index(r, i.column());
         }
+        changePersistentIndexList(from, to);
         emit layoutChanged();
         emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
         emit totalsChanged();
-    } else {
-        // the rule re-read the rows or dropped the new one: the views start over
-        changePersistentIndexList(from, QModelIndexList(from.size(), QModelIndex()));
-        emit layoutChanged();
-        if (ok) touched_ = false;
-        reload();
     }
     if (ok) emit stored();
     return ok;
@@ -278,6 +275,7 @@ void DataSetTableModel::cancelPending() {
         emit dataChanged(index(pending, 0), index(pending, columnCount() - 1));
     }
     touched_ = false;
+    ++serial_;
     emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
     emit totalsChanged();
 }
@@ -304,6 +302,7 @@ bool DataSetTableModel::beginEditAt(int row) {
     if (row < 0 || row >= ds_.recordCount()) return false;
     if (ds_.recNo() != row) ds_.moveTo(row);
     if (!ds_.edit()) return false;
+    ++serial_;
     emit headerDataChanged(Qt::Vertical, row, row);
     return true;
 }
@@ -315,6 +314,7 @@ int DataSetTableModel::appendRow() {
     beginInsertRows({}, row, row);
     ds_.append();
     touched_ = false;
+    ++serial_;
     endInsertRows();
     emit headerDataChanged(Qt::Vertical, 0, row);
     emit totalsChanged();
@@ -338,6 +338,7 @@ bool DataSetTableModel::removeRow(int row) {
     // the rule may ask first: an edit of the row itself is dropped only with the record
     const bool ok = rules_.remove ? rules_.remove(ds_) : ds_.remove();
     if (ok) touched_ = false;
+    ++serial_;
     reload();
     if (ok && !newRow) emit stored();
     return ok;

@@ -42,6 +42,9 @@ public:
     // The row whose record buffer is open (edited or added); -1 when none.
     int pendingRow() const;
     bool pendingIsUntouchedNew() const;
+    // Changes whenever a row becomes pending or stops being so: a deferred step that was meant
+    // for one pending row does nothing once another one is pending.
+    quint64 pendingSerial() const { return serial_; }
 
     // Makes row the record being edited, leaving another pending row first; false when it
     // cannot be edited now (the other row stays pending, or the record is locked).
@@ -99,6 +102,7 @@ private:
     RowRules rules_;
     bool touched_ = false;
     bool pendingMark_ = false;
+    quint64 serial_ = 0;
 };
 
 }  // namespace orv::grid

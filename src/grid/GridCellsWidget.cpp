@@ -52,11 +52,13 @@ CellReading readCell(const GridColumn& column, const QString& text) {
 
 DataSetTableView::DataSetTableView(DataSetGridWidget& grid) : QTableView(&grid), grid_(grid) {}
 
-void DataSetTableView::finishEditing() {
+bool DataSetTableView::finishEditing() {
     QWidget* editor = grid_.delegate()->openEditor();
-    if (!editor || !editing()) return;
+    if (!editor || !editing()) return true;
+    if (grid_.delegate()->refuses(editor)) return false;
     commitData(editor);
     if (grid_.delegate()->openEditor() == editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 void DataSetTableView::dropEditing() {
@@ -65,7 +67,7 @@ void DataSetTableView::dropEditing() {
 }
 
 void DataSetTableView::keyPressEvent(QKeyEvent* event) {
-    if (!editing() && event->key() == Qt::Key_Delete && grid_.spec().editable) {
+    if (!editing() && event->key() == Qt::Key_Delete && grid_.spec().editable && grid_.spec().deleteKey) {
         grid_.deleteCurrent();
         return;
     }
@@ -80,13 +82,16 @@ void DataSetTableView::keyPressEvent(QKeyEvent* event) {
 
 QModelIndex DataSetTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     DataSetTableModel* m = grid_.model();
+    // a key the open editor does not use (Up, Down, Page Up) moves on: what it holds goes into
+    // the row before the row is left
+    if (editing() && !finishEditing()) return currentIndex();
     const QModelIndex current = currentIndex();
     if (grid_.spec().tabPastEndAppends && action == MoveNext && current.isValid() && current.row() == m->rowCount() - 1) {
         int last = m->columnCount() - 1;
         while (last > 0 && (isColumnHidden(last) || !focusable(m->index(current.row(), last)))) --last;
         if (current.column() == last) {
             // Tab past the last cell adds a row below the last one.
-            const int row = grid_.guarded([m] { return m->appendRow(); });
+            const int row = grid_.guardedRow([m] { return m->appendRow(); });
             return row >= 0 ? m->index(m->rowCount() - 1, 0) : current;
         }
     }
@@ -99,7 +104,7 @@ QModelIndex DataSetTableView::moveCursor(CursorAction action, Qt::KeyboardModifi
         next = m->index(next.row(), c);
     }
     if (next.isValid() && m->pendingRow() >= 0 && next.row() != m->pendingRow()) {
-        const int row = grid_.guarded([m, &next] { return m->leavePending(next.row()); });
+        const int row = grid_.guardedRow([m, &next] { return m->leavePending(next.row()); });
         if (row < 0) return m->pendingRow() >= 0 ? m->index(m->pendingRow(), current.isValid() ? current.column() : 0) : current;
         return m->index(row, next.column());
     }
@@ -119,9 +124,11 @@ void DataSetTableView::currentChanged(const QModelIndex& current, const QModelIn
     if (current.row() == m->pendingRow()) return;
     // A click on another row leaves the row being edited: posted once the selection has settled.
     const int row = current.row(), column = current.column();
-    QTimer::singleShot(0, this, [this, m, row, column] {
-        if (m->pendingRow() < 0 || row == m->pendingRow() || editing()) return;
-        const int moved = grid_.guarded([m, row] { return m->leavePending(row); });
+    const quint64 serial = m->pendingSerial();
+    QTimer::singleShot(0, this, [this, m, row, column, serial] {
+        // meant for this pending row only: not for one added or edited since (or dropped)
+        if (m->pendingSerial() != serial || m->pendingRow() < 0 || row == m->pendingRow() || editing()) return;
+        const int moved = grid_.guardedRow([m, row] { return m->leavePending(row); });
         if (moved < 0 && m->pendingRow() >= 0) {
             setCurrentIndex(m->index(m->pendingRow(), column));  // refused: the row keeps the focus
             return;

@@ -32,8 +32,9 @@ class DataSetTableView final : public QTableView {
 public:
     explicit DataSetTableView(DataSetGridWidget& grid);
     bool editing() const { return state() == EditingState; }
-    // Takes what an open cell editor holds into its row and closes the editor (the row stays pending).
-    void finishEditing();
+    // Takes what an open cell editor holds into its row and closes the editor (the row stays
+    // pending); false when the editor refuses its text: it says why and keeps the focus.
+    bool finishEditing();
     // Closes an open cell editor without taking its text.
     void dropEditing();
 
@@ -58,6 +59,10 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     QWidget* openEditor() const { return open_; }
+    QModelIndex openIndex() const { return open_ ? openIndex_ : QModelIndex(); }
+    // Shows why the editor's text is refused and keeps the focus in it; false when it is not
+    // (or when refused text is simply not taken, as some grids do).
+    bool refuses(QWidget* editor) { return refuse(editor); }
     // The width a date editor needs, so the date column can be as wide.
     int dateEditorWidth() const;
 

@@ -51,6 +51,7 @@ struct GridSpec {
     std::map<ui::NavButton, QString> hints;
     bool navigatorOnTop = false;
     bool navigatorDeletes = true;  // false: its Delete button stays disabled
+    bool deleteKey = true;         // the Delete key deletes the current row (by the rules)
     QString deleteNavigatorName;   // a second navigator below with only its Delete button
     RowHeader rowHeader = RowHeader::Numbers;
     Refusal refusal = Refusal::KeepEditing;
