@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Constants.h"
+#include "engines/Cents.h"
 #include "engines/ColumnSettings.h"
 #include "engines/PeriodMath.h"
 #include "engines/RateTables.h"
@@ -19,7 +20,7 @@ public:
 
     void run(const std::vector<TimelineRow>& timeline) {
         S_ = std::max(rq_.DateFrom, timeline.front().ODDAT);
-        P_ = rq_.Amount;
+        P_ = cents(rq_.Amount);
         out_.rows.reserve(timeline.size() * 2 + 1);
         for (const TimelineRow& row : timeline) {
             if (!(row.ODDAT > S_) && row.Znesek == 0.0) continue;
@@ -42,7 +43,7 @@ public:
             period(rq_.DateTo);
         else
             B0_ = P_;
-        s_.TotalBalance = linear() ? P_ + A_ : B0_;
+        s_.TotalBalance = linear() ? cents(P_ + A_) : B0_;
         const TotalsCurrency c = rq_.Currency == "SIT" ? totalsCurrency("SIT", rq_.DateTo) : TotalsCurrency{rq_.Currency, false};
         setSummaryTexts(s_, c, false);
         setOwed(s_, out_.rows, rq_.Amount, c);
@@ -56,9 +57,9 @@ private:
         const int Y = rq_.DaysInYear != 0 ? rq_.DaysInYear : yearBasis(S_);
         const double F = static_cast<double>(D) / Y;
         const double K = growthFactor(rq_.Method, rq_.Rate, F);
-        const double I = P_ * K;
-        s_.TotalInterest += I;
-        if (linear()) A_ += I;
+        const double I = cents(P_ * K);
+        addCents(s_.TotalInterest, I);
+        if (linear()) addCents(A_, I);
 
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 3;
@@ -72,9 +73,9 @@ private:
         r.O_REVAL = 0.0;
         r.O_MR = rq_.Rate;
         if (linear()) {
-            B0_ = P_ + A_;
+            B0_ = cents(P_ + A_);
         } else {
-            P_ = P_ + I;
+            addCents(P_, I);
             B0_ = P_;
         }
         r.O_Saldo = B0_;
@@ -82,7 +83,7 @@ private:
     }
 
     void debtChange(const TimelineRow& row) {
-        const double Z = row.Znesek;
+        const double Z = cents(row.Znesek);
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = debtChangeNote(row.Opomba, Z);
         r.O_SIFRA = 3;
@@ -92,35 +93,36 @@ private:
         r.O_GLAVNICA = P_;
         if (linear()) {
             if (Z < 0.0 && -Z > A_) {
-                P_ = P_ + Z + A_;
+                P_ = cents(P_ + Z + A_);
                 A_ = 0.0;
                 B0_ = P_;
             } else if (Z < 0.0) {
-                A_ = A_ + Z;
-                B0_ = P_ + A_;
+                addCents(A_, Z);
+                B0_ = cents(P_ + A_);
             } else {
-                P_ = P_ + Z;
-                B0_ = P_ + A_;
+                addCents(P_, Z);
+                B0_ = cents(P_ + A_);
             }
         } else {
-            P_ = P_ + Z;
+            addCents(P_, Z);
             B0_ = P_;
         }
         r.O_Placila = Z;
         r.O_VR = 0.0;
         r.O_Saldo = B0_;
         r.IND = "PLC";
-        s_.TotalDebtChanges += Z;
+        addCents(s_.TotalDebtChanges, Z);
     }
 
     // The balance is converted in both methods: in the conformal method it equals P, so the
     // row shows the euro balance rather than the tolar one.
     void changeover(const TimelineRow& row) {
-        P_ /= SitPerEuro;
-        s_.TotalInterest /= SitPerEuro;
-        s_.TotalDebtChanges /= SitPerEuro;
-        if (linear()) A_ /= SitPerEuro;
-        B0_ /= SitPerEuro;
+        // each amount converted and rounded on its own; the balance is what they make up
+        P_ = cents(P_ / SitPerEuro);
+        s_.TotalInterest = cents(s_.TotalInterest / SitPerEuro);
+        s_.TotalDebtChanges = cents(s_.TotalDebtChanges / SitPerEuro);
+        if (linear()) A_ = cents(A_ / SitPerEuro);
+        B0_ = linear() ? cents(P_ + A_) : P_;
 
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = row.Opomba;
@@ -156,6 +158,7 @@ EngineResult CalculateContractualInterest(const ContractualRequest& rq, const st
     const std::vector<PogTabRow> pogTab = BuildContractualRateTable(rq.DaysInYear, rq.DateFrom, rq.DateTo, rq.Rate);
     out.timeline = BuildContractualTimeline(rq, pogTab, changes);
     ContractualWalk(rq, out).run(out.timeline);  // never empty: WPogTab has its row at DateFrom
+    labelCurrencies(out.rows, rq.Currency);
     return out;
 }
 

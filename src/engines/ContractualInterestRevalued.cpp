@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Constants.h"
+#include "engines/Cents.h"
 #include "engines/ColumnSettings.h"
 #include "engines/LegalDates.h"
 #include "engines/PeriodMath.h"
@@ -23,11 +24,11 @@ public:
         : rq_(rq), ratesValidUntil_(ratesValidUntil), out_(out), s_(out.summary) {}
 
     void run(const std::vector<TimelineRow>& timeline) {
-        P_ = rq_.Amount;
-        K_ = rq_.Amount;
+        P_ = cents(rq_.Amount);
+        K_ = P_;
         // The balance before anything happens is the amount, so a linear calculation without any
         // period (or with the changeover first) shows the amount, not 0.
-        M_ = rq_.Amount;
+        M_ = P_;
         const TimelineRow& first = timeline.front();
         S_ = std::max(rq_.DateFrom, first.ODDAT);
         currentKind_ = first.Ind;
@@ -114,14 +115,14 @@ private:
         K_ = P_;
         if (revalue) {
             const double Fm = static_cast<double>(D) / daysOfMonth(S_);
-            O = P_ * growthFactor(rq_.Method, VR_, Fm);
-            K_ = P_ + O;
-            s_.TotalRevalInterest += O;
+            O = cents(P_ * growthFactor(rq_.Method, VR_, Fm));
+            K_ = cents(P_ + O);
+            addCents(s_.TotalRevalInterest, O);
         }
         const int Y = rq_.DaysInYear != 0 ? rq_.DaysInYear : yearBasis(S_);
         const double Fy = static_cast<double>(D) / Y;
-        const double Q = K_ * growthFactor(rq_.Method, rq_.Rate, Fy);
-        s_.TotalInterest += Q;
+        const double Q = cents(K_ * growthFactor(rq_.Method, rq_.Rate, Fy));
+        addCents(s_.TotalInterest, Q);
 
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 4;
@@ -136,10 +137,10 @@ private:
         r.O_MR = rq_.Rate;
         r.O_VR = VR_;
         if (linear()) {
-            F_ += O + Q;
-            M_ = P_ + F_;
+            F_ = cents(F_ + O + Q);
+            M_ = cents(P_ + F_);
         } else {
-            P_ = P_ + O + Q;
+            P_ = cents(P_ + O + Q);
             M_ = P_;
         }
         r.O_Saldo = M_;
@@ -148,7 +149,7 @@ private:
     }
 
     void debtChange(const TimelineRow& row) {
-        const double Z = row.Znesek;
+        const double Z = cents(row.Znesek);
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = debtChangeNote(row.Opomba, Z);
         r.O_SIFRA = 4;
@@ -159,18 +160,18 @@ private:
         r.O_OSNOVA = 0.0;
         if (linear()) {
             if (Z < 0.0 && -Z > F_) {
-                P_ = P_ + Z + F_;
+                P_ = cents(P_ + Z + F_);
                 F_ = 0.0;
                 M_ = P_;
             } else if (Z < 0.0) {
-                F_ = F_ + Z;
-                M_ = P_ + F_;
+                addCents(F_, Z);
+                M_ = cents(P_ + F_);
             } else {
-                P_ = P_ + Z;
-                M_ = P_ + F_;
+                addCents(P_, Z);
+                M_ = cents(P_ + F_);
             }
         } else {
-            P_ = P_ + Z;
+            addCents(P_, Z);
             M_ = P_;
             r.O_OSNOVA = P_;
         }
@@ -178,17 +179,18 @@ private:
         r.O_VR = 0.0;
         r.O_Saldo = M_;
         r.IND = "PLC";
-        s_.TotalDebtChanges += Z;
+        addCents(s_.TotalDebtChanges, Z);
     }
 
     void changeover() {
-        P_ /= SitPerEuro;
-        s_.TotalInterest /= SitPerEuro;
-        s_.TotalRevalInterest /= SitPerEuro;
-        s_.TotalDebtChanges /= SitPerEuro;
+        // each amount converted and rounded on its own; the balance is what they make up
+        P_ = cents(P_ / SitPerEuro);
+        s_.TotalInterest = cents(s_.TotalInterest / SitPerEuro);
+        s_.TotalRevalInterest = cents(s_.TotalRevalInterest / SitPerEuro);
+        s_.TotalDebtChanges = cents(s_.TotalDebtChanges / SitPerEuro);
         if (linear()) {
-            F_ /= SitPerEuro;
-            M_ /= SitPerEuro;
+            F_ = cents(F_ / SitPerEuro);
+            M_ = cents(P_ + F_);
         }
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 4;
@@ -245,6 +247,7 @@ EngineResult CalculateContractualInterestRevalued(const ContractualRevaluedReque
         return out;
     }
     RevaluedContractualWalk(rq, *validUntil, out).run(out.timeline);
+    labelCurrencies(out.rows, "SIT");
     return out;
 }
 

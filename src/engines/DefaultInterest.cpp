@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Constants.h"
+#include "engines/Cents.h"
 #include "engines/ColumnSettings.h"
 #include "engines/LegalDates.h"
 #include "engines/PeriodMath.h"
@@ -23,9 +24,9 @@ public:
         const TimelineRow& first = timeline.front();
         periodStart_ = std::max(rq_.DateFrom, first.ODDAT);
         currentRate_ = first.MR;
-        principal_ = rq_.Amount;
-        initialPrincipal_ = rq_.Amount;
-        balance_ = rq_.Amount;
+        principal_ = cents(rq_.Amount);
+        initialPrincipal_ = principal_;
+        balance_ = principal_;
         liveMethod_ = rq_.Method;
         out_.rows.reserve(timeline.size() * 2 + 1);
 
@@ -90,7 +91,8 @@ private:
             factor = o.factor;
             if (stop) stopped_ = true;
         }
-        const double interest = principal_ * factor;
+        // the stop rule looked at the unrounded interest; the row carries it in cents
+        const double interest = cents(principal_ * factor);
         return {days, end, factor, stop, interest};
     }
 
@@ -115,15 +117,15 @@ private:
         const long days = (end - periodStart_) + countFirstDay_;
         if (periodStart_ > end || days <= 0) return;
         const Computed c = compute(end, days, true);
-        s_.TotalInterest += c.interest;
-        if (linear()) accrued_ += c.interest;
+        addCents(s_.TotalInterest, c.interest);
+        if (linear()) addCents(accrued_, c.interest);
 
         ObracunRow& r = interestRow(c);
         if (c.stop && linear()) r.O_REVAL = accrued_;
         if (linear()) {
-            balance_ = principal_ + accrued_;
+            balance_ = cents(principal_ + accrued_);
         } else {
-            principal_ += c.interest;
+            addCents(principal_, c.interest);
             balance_ = principal_;
         }
         r.O_Saldo = balance_;
@@ -134,7 +136,7 @@ private:
     }
 
     void debtChange(const TimelineRow& row) {
-        const double z = row.Znesek;
+        const double z = cents(row.Znesek);
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = defaultInterestDebtChangeNote(row.Opomba, z);
         r.O_SIFRA = 1;
@@ -144,37 +146,38 @@ private:
         r.O_GLAVNICA = principal_;
         if (linear()) {
             if (!(z < 0.0)) {
-                balance_ = principal_ + accrued_ + z;
-                principal_ += z;
+                balance_ = cents(principal_ + accrued_ + z);
+                addCents(principal_, z);
             } else if (-z > accrued_) {
-                s_.PaidInterest += accrued_;
-                balance_ = principal_ + z + accrued_;
+                addCents(s_.PaidInterest, accrued_);
+                balance_ = cents(principal_ + z + accrued_);
                 principal_ = balance_;
                 accrued_ = 0.0;
             } else {
-                s_.PaidInterest += -z;
-                accrued_ += z;
-                balance_ = principal_ + accrued_;
+                addCents(s_.PaidInterest, -z);
+                addCents(accrued_, z);
+                balance_ = cents(principal_ + accrued_);
             }
             r.O_Saldo = balance_;
         } else {
-            principal_ += z;
+            addCents(principal_, z);
             r.O_Saldo = principal_;
         }
         r.O_Placila = z;
         r.O_VR = 0.0;
         r.IND = "PLC";
-        s_.TotalDebtChanges += z;
+        addCents(s_.TotalDebtChanges, z);
     }
 
     void changeover(const TimelineRow& row) {
-        initialPrincipal_ = rq_.Amount / SitPerEuro;
-        s_.PaidInterest /= SitPerEuro;
-        principal_ /= SitPerEuro;
-        balance_ /= SitPerEuro;
-        s_.TotalInterest /= SitPerEuro;
-        accrued_ /= SitPerEuro;
-        s_.TotalDebtChanges /= SitPerEuro;
+        // each amount converted and rounded on its own; the balance is what they make up
+        initialPrincipal_ = cents(rq_.Amount / SitPerEuro);
+        s_.PaidInterest = cents(s_.PaidInterest / SitPerEuro);
+        principal_ = cents(principal_ / SitPerEuro);
+        s_.TotalInterest = cents(s_.TotalInterest / SitPerEuro);
+        accrued_ = cents(accrued_ / SitPerEuro);
+        s_.TotalDebtChanges = cents(s_.TotalDebtChanges / SitPerEuro);
+        balance_ = cents(principal_ + accrued_);
 
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = row.Opomba;
@@ -198,16 +201,16 @@ private:
         }
         const long days = rq_.DateTo - periodStart_;
         const Computed c = compute(rq_.DateTo, days, false);
-        s_.TotalInterest += c.interest;
-        accrued_ += c.interest;
+        addCents(s_.TotalInterest, c.interest);
+        addCents(accrued_, c.interest);
         ObracunRow& r = interestRow(c);
-        balance_ = linear() ? principal_ + accrued_ : principal_ + c.interest;
+        balance_ = linear() ? cents(principal_ + accrued_) : cents(principal_ + c.interest);
         r.O_Saldo = balance_;
     }
 
     void totals() {
-        s_.TotalBalance = linear() ? principal_ + accrued_ : balance_;
-        if (stopped_ && s_.TotalDebtChanges < 0.0) s_.TotalInterest += s_.TotalDebtChanges;
+        s_.TotalBalance = linear() ? cents(principal_ + accrued_) : balance_;
+        if (stopped_ && s_.TotalDebtChanges < 0.0) addCents(s_.TotalInterest, s_.TotalDebtChanges);
         const Date last = out_.rows.empty() ? rq_.DateTo : out_.rows.back().O_DO;
         const TotalsCurrency c = totalsCurrency(rq_.Currency, last);
         setSummaryTexts(s_, c, false);
@@ -243,6 +246,7 @@ EngineResult CalculateDefaultInterest(const DefaultRequest& rq, const std::vecto
         return out;
     }
     DefaultInterestWalk(rq, out).run(out.timeline);
+    labelCurrencies(out.rows, rq.Currency);
     return out;
 }
 

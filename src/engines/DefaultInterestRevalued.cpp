@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Constants.h"
+#include "engines/Cents.h"
 #include "engines/ColumnSettings.h"
 #include "engines/LegalDates.h"
 #include "engines/PeriodMath.h"
@@ -28,9 +29,9 @@ public:
         previousEnd_ = periodStart_;
         currentRate_ = isKind(first.Ind, "ZOB") ? first.MR : 0.0;
         currentR_ = (isKind(first.Ind, "ZOB") || periodStart_ < RevaluationFrom) ? 0.0 : first.VR;
-        principal_ = rq_.Amount;
-        initialPrincipal_ = rq_.Amount;
-        balance_ = rq_.Amount;
+        principal_ = cents(rq_.Amount);
+        initialPrincipal_ = principal_;
+        balance_ = principal_;
         out_.rows.reserve(timeline.size() * 2 + 1);
 
         for (const TimelineRow& row : timeline) {
@@ -71,7 +72,7 @@ private:
 
     double revaluation(long days) const {
         const double fraction = static_cast<double>(days) / daysOfMonth(periodStart_);
-        return principal_ * (std::pow(1.0 + currentR_ / 100.0, fraction) - 1.0);
+        return cents(principal_ * (std::pow(1.0 + currentR_ / 100.0, fraction) - 1.0));
     }
 
     StopRuleOutcome stopRule(int method, Date end, long days, int basis, double factor, bool allowReturn) {
@@ -89,7 +90,7 @@ private:
         double reval = 0.0;
         if (vr != 0.0) {
             reval = revaluation(days);
-            s_.TotalRevalInterest += reval;
+            addCents(s_.TotalRevalInterest, reval);
         }
         const int basis = yearBasis(periodStart_);
         const double fraction = static_cast<double>(days) / basis;
@@ -108,9 +109,11 @@ private:
             end = o.end;
             factor = o.factor;
         }
-        const double interest = (principal_ + reval) * factor;
-        if (method == Linear) accrued_ += interest;
-        s_.TotalInterest += interest;
+        // the base is the rounded principal plus the rounded revaluation
+        const double base = cents(principal_ + reval);
+        const double interest = cents(base * factor);
+        if (method == Linear) addCents(accrued_, interest);
+        addCents(s_.TotalInterest, interest);
 
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 2;
@@ -118,16 +121,16 @@ private:
         r.O_DO = end;
         r.O_DNI = static_cast<double>(days);
         r.O_GLAVNICA = principal_;
-        r.O_OSNOVA = principal_ + reval;
+        r.O_OSNOVA = base;
         r.O_REAL = interest;
         r.O_REVAL = reval;
         r.O_MR = rate;
         r.O_VR = vr;
         r.O_Placila = 0.0;
 
-        if (method == Conformal) principal_ += interest;
-        balance_ += interest + reval;
-        principal_ += reval;
+        if (method == Conformal) addCents(principal_, interest);
+        balance_ = cents(balance_ + interest + reval);
+        addCents(principal_, reval);
         r.O_Saldo = balance_;
 
         r.IND = stop ? "STP" : "ZOB";
@@ -146,7 +149,7 @@ private:
     }
 
     void debtChange(const TimelineRow& row) {
-        const double z = row.Znesek;
+        const double z = cents(row.Znesek);
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = defaultInterestDebtChangeNote(row.Opomba, z);
         r.O_SIFRA = 2;
@@ -156,45 +159,46 @@ private:
         r.O_GLAVNICA = principal_;
         if (lastMethod_ == Linear) {
             if (!(z < 0.0)) {
-                balance_ = principal_ + accrued_ + z;
-                principal_ += z;
+                balance_ = cents(principal_ + accrued_ + z);
+                addCents(principal_, z);
             } else if (-z > accrued_) {
-                s_.PaidInterest += accrued_;
-                balance_ = principal_ + z + accrued_;
+                addCents(s_.PaidInterest, accrued_);
+                balance_ = cents(principal_ + z + accrued_);
                 principal_ = balance_;
                 accrued_ = 0.0;
             } else {
-                s_.PaidInterest += -z;
-                accrued_ += z;
-                balance_ = principal_ + accrued_;
+                addCents(s_.PaidInterest, -z);
+                addCents(accrued_, z);
+                balance_ = cents(principal_ + accrued_);
             }
             r.O_OSNOVA = 0.0;
             r.O_Saldo = balance_;
         } else {
-            r.O_OSNOVA = principal_ + z;
+            r.O_OSNOVA = cents(principal_ + z);
             if (accrued_ > 0.0) {
-                principal_ += accrued_;
+                addCents(principal_, accrued_);
                 accrued_ = 0.0;
             }
-            principal_ += z;
-            balance_ += z;
+            addCents(principal_, z);
+            addCents(balance_, z);
             r.O_Saldo = principal_;
         }
         r.O_Placila = z;
         r.O_VR = 0.0;
         r.IND = "PLC";
-        s_.TotalDebtChanges += z;
+        addCents(s_.TotalDebtChanges, z);
     }
 
     void changeover(const TimelineRow& row) {
-        accrued_ /= SitPerEuro;
-        s_.PaidInterest /= SitPerEuro;
-        balance_ /= SitPerEuro;
-        principal_ /= SitPerEuro;
-        s_.TotalInterest /= SitPerEuro;
-        s_.TotalRevalInterest /= SitPerEuro;
-        s_.TotalDebtChanges /= SitPerEuro;
-        initialPrincipal_ = rq_.Amount / SitPerEuro;
+        // each amount converted and rounded on its own; the balance is what they make up
+        accrued_ = cents(accrued_ / SitPerEuro);
+        s_.PaidInterest = cents(s_.PaidInterest / SitPerEuro);
+        principal_ = cents(principal_ / SitPerEuro);
+        balance_ = cents(principal_ + accrued_);
+        s_.TotalInterest = cents(s_.TotalInterest / SitPerEuro);
+        s_.TotalRevalInterest = cents(s_.TotalRevalInterest / SitPerEuro);
+        s_.TotalDebtChanges = cents(s_.TotalDebtChanges / SitPerEuro);
+        initialPrincipal_ = cents(rq_.Amount / SitPerEuro);
 
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = row.Opomba;
@@ -219,9 +223,9 @@ private:
         long days = rq_.DateTo - periodStart_;
         if (currentR_ != 0.0 && !(periodStart_ > RevaluationTo)) {
             closingReval_ = revaluation(days);
-            s_.TotalRevalInterest += closingReval_;
+            addCents(s_.TotalRevalInterest, closingReval_);
         }
-        const double base = principal_ + closingReval_;
+        const double base = cents(principal_ + closingReval_);
         const int basis = yearBasis(periodStart_);
         const double fraction = static_cast<double>(days) / basis;
         const bool conformal = (!(end > ConformalUntil) && rq_.Method == Conformal) ||
@@ -237,8 +241,8 @@ private:
             end = o.end;
             factor = o.factor;
         }
-        closingInterest_ = base * factor;
-        s_.TotalInterest += closingInterest_;
+        closingInterest_ = cents(base * factor);
+        addCents(s_.TotalInterest, closingInterest_);
 
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 2;
@@ -254,20 +258,15 @@ private:
         r.O_VR = insideRevaluationWindow(end) ? currentR_ : 0.0;
         r.IND = stop ? "STP" : "ZOB";
         if (stop) r.Opomba = std::string(text::StopNote);
-        balance_ += closingReval_ + closingInterest_;
+        balance_ = cents(balance_ + closingReval_ + closingInterest_);
         r.O_Saldo = balance_;
         lastPeriodEnd_ = end;
     }
 
     void totals() {
         const Date lastEnd = lastPeriodEnd_.value_or(rq_.DateTo);
-        if (lastMethod_ == Linear || rq_.Method == Linear) {
-            double amount = rq_.Amount;
-            if (rq_.Currency == "SIT" && !(rq_.DateFrom > LastSitDay) && lastEnd > LastSitDay) amount = rq_.Amount / SitPerEuro;
-            s_.TotalBalance = amount + s_.TotalInterest + s_.TotalRevalInterest + s_.TotalDebtChanges;
-        } else {
-            s_.TotalBalance = principal_ + closingReval_ + closingInterest_;
-        }
+        // the balance the rows end with: every amount was added in cents on the way
+        s_.TotalBalance = balance_;
         const TotalsCurrency c = totalsCurrency(rq_.Currency, lastEnd);
         setSummaryTexts(s_, c, true);
         setOwed(s_, out_.rows, rq_.Amount, c);
@@ -308,6 +307,7 @@ EngineResult CalculateDefaultInterestRevalued(const DefaultRequest& rq, const st
         return out;
     }
     RevaluedDefaultWalk(rq, out).run(out.timeline);
+    labelCurrencies(out.rows, rq.Currency);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/Constants.h"
 #include "engines/Texts.h"
 
 namespace orv::engines {
@@ -29,6 +30,15 @@ std::vector<ObracunRow> inBrowseOrder(const std::vector<ObracunRow>& rows) {
     out.reserve(rows.size());
     for (std::size_t i : browseOrder(rows)) out.push_back(rows[i]);
     return out;
+}
+
+std::string rowCurrency(std::string_view requestCurrency, Date from) {
+    if (requestCurrency == "SIT" && from > LastSitDay) return "EUR";
+    return std::string(requestCurrency);
+}
+
+void labelCurrencies(std::vector<ObracunRow>& rows, std::string_view requestCurrency) {
+    for (ObracunRow& r : rows) r.currency = rowCurrency(requestCurrency, r.O_OD);
 }
 
 }  // namespace orv::engines

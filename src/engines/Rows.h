@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engines/Types.h"
@@ -31,5 +32,11 @@ std::vector<std::size_t> browseOrder(const std::vector<ObracunRow>& rows);
 
 // The rows themselves in browse order.
 std::vector<ObracunRow> inBrowseOrder(const std::vector<ObracunRow>& rows);
+
+// The currency of a row starting on `from` in a calculation in `requestCurrency`: a tolar
+// calculation is in euro from the changeover (1.1.2007) on; any other keeps its currency.
+std::string rowCurrency(std::string_view requestCurrency, Date from);
+// Sets every row's currency by rowCurrency.
+void labelCurrencies(std::vector<ObracunRow>& rows, std::string_view requestCurrency);
 
 }  // namespace orv::engines

@@ -2,6 +2,7 @@
 
 #include "core/Amount.h"
 #include "core/Constants.h"
+#include "engines/Cents.h"
 #include "engines/Rows.h"
 
 namespace orv::engines {
@@ -26,34 +27,37 @@ void setSummaryTexts(CalculationSummary& s, const TotalsCurrency& c, bool withRe
 
 OwedPosition owedFromRows(const std::vector<ObracunRow>& rows, double amount) {
     OwedPosition o;
-    o.principal = amount;
+    o.principal = cents(amount);
     for (const ObracunRow& r : rows) {
         if (isKind(r.IND, "PLC")) {
             const double z = r.O_Placila;
             if (!(z < 0.0)) {
-                o.principal += z;
+                addCents(o.principal, z);
             } else if (-z > o.unpaidInterest) {
-                o.paidInterest += o.unpaidInterest;
-                o.principal += z + o.unpaidInterest;
+                addCents(o.paidInterest, o.unpaidInterest);
+                o.principal = cents(o.principal + z + o.unpaidInterest);
                 o.unpaidInterest = 0.0;
             } else {
-                o.paidInterest += -z;
-                o.unpaidInterest += z;
+                addCents(o.paidInterest, -z);
+                addCents(o.unpaidInterest, z);
             }
         } else if (isKind(r.IND, "EUR")) {
-            // The row itself carries converted totals, not a period of its own.
-            o.principal /= SitPerEuro;
-            o.unpaidInterest /= SitPerEuro;
-            o.paidInterest /= SitPerEuro;
+            // The row itself carries converted totals, not a period of its own. The interest is
+            // converted on its own and the principal is what the converted balance leaves, so the
+            // total owed stays the balance of the rows (a conformal engine converts the principal
+            // with the interest it took in as one amount).
+            o.unpaidInterest = cents(o.unpaidInterest / SitPerEuro);
+            o.paidInterest = cents(o.paidInterest / SitPerEuro);
+            o.principal = cents(r.O_Saldo - o.unpaidInterest);
         } else {
-            o.unpaidInterest += r.O_REAL;
+            addCents(o.unpaidInterest, r.O_REAL);
             // Kinds 1 and 3 use O_REVAL for no revaluation (a stop row of kind 1 shows the accrued
             // interest there).
-            if (r.O_SIFRA == 2) o.principal += r.O_REVAL;
-            if (r.O_SIFRA == 4) o.unpaidInterest += r.O_REVAL;
+            if (r.O_SIFRA == 2) addCents(o.principal, r.O_REVAL);
+            if (r.O_SIFRA == 4) addCents(o.unpaidInterest, r.O_REVAL);
         }
     }
-    o.total = o.principal + o.unpaidInterest;
+    o.total = cents(o.principal + o.unpaidInterest);
     return o;
 }
 

@@ -121,6 +121,9 @@ struct ObracunRow {
     double O_Saldo = 0.0;
     double O_Placila = 0.0;
     std::optional<std::string> Opomba;
+    // The currency of the row's amounts: the request's, and in a tolar calculation euro from the
+    // changeover on (rowCurrency), so that tolar and euro rows can be told apart and summed apart.
+    std::string currency;
 };
 
 // The claim's position on the end date, derived from the result rows: principal and interest

@@ -1,4 +1,6 @@
-// Contractual interest with revaluation (kind 4). Rates invented; figures worked by hand.
+// Contractual interest with revaluation (kind 4). Rates invented; figures worked by hand. Amounts are
+// in cents: a row's revaluation O is rounded, its base is the rounded principal plus O, its interest
+// is computed on that base and rounded, and the new principal (or accrued sum) is rounded again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +56,8 @@ TEST(ContractualRevaluedKind2, JulyToSeptember1995) {
     // July: R 3 % for 31/31, then 10 % for 31/365 on the revalued principal; compounded.
     // 1.-4.8.: R of August 2.5 % for 4/31 ("FAR"); 5.-31.8.: TOM of August 1.5 % for 27/31;
     // September up to 30.9. ("ZZZ"): TOM 1.2 % for 29/30, DateTo not counted.
+    // In cents: July O 30.00, base 1030.00, Q 8.37 -> 1038.37; 1.-4.8. O 3.31, Q 1.09 -> 1042.77;
+    // 5.-31.8. O 13.61, Q 7.47 -> 1063.85; September O 12.34, Q 8.18 -> 1084.37.
     const EngineResult r = run(request(2, "1.7.1995", "30.9.1995", Conformal));
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ROB", "FAR", "ROB", "ZZZ"}));
     EXPECT_EQ(shownRates(r), (std::vector<double>{3.0, 2.5, 1.5, 1.2}));
@@ -68,23 +72,25 @@ TEST(ContractualRevaluedKind2, JulyToSeptember1995) {
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const ObracunRow& row = r.rows[i];
-        const double o = p * (std::pow(1 + e[i].r / 100, e[i].days / e[i].month) - 1);
-        const double q = (p + o) * (std::pow(1.1, e[i].days / e[i].yearDays) - 1);
+        const double o = c(p * (std::pow(1 + e[i].r / 100, e[i].days / e[i].month) - 1));
+        const double base = c(p + o);
+        const double q = c(base * (std::pow(1.1, e[i].days / e[i].yearDays) - 1));
         EXPECT_EQ(row.O_OD, d(e[i].from));
         EXPECT_EQ(row.O_DO, d(e[i].to));
         EXPECT_EQ(row.O_DNI, e[i].days);
         EXPECT_NEAR(row.O_GLAVNICA, p, 1e-10);
         EXPECT_NEAR(row.O_REVAL, o, 1e-10);
-        EXPECT_NEAR(row.O_OSNOVA, p + o, 1e-10);
+        EXPECT_NEAR(row.O_OSNOVA, base, 1e-10);
         EXPECT_NEAR(row.O_REAL, q, 1e-10);
         EXPECT_EQ(row.O_MR, 10);
         EXPECT_EQ(row.O_SIFRA, 4);
-        p = p + o + q;
+        p = c(p + o + q);
         EXPECT_NEAR(row.O_Saldo, p, 1e-10);
     }
     EXPECT_EQ(r.rows[1].Opomba, "R prejšnjega meseca do 4.8.1995, nato TOM");
     EXPECT_NEAR(r.summary.TotalBalance, p, 1e-10);
-    EXPECT_NEAR(r.summary.TotalBalance, 1000 + r.summary.TotalInterest + r.summary.TotalRevalInterest, 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, 1084.37, 1e-9);
+    EXPECT_NEAR(r.summary.TotalBalance, c(1000 + r.summary.TotalInterest + r.summary.TotalRevalInterest), 1e-10);
     EXPECT_FALSE(r.summary.AmountsInEur);
     EXPECT_EQ(r.summary.GlobRObresti->substr(r.summary.GlobRObresti->size() - 4), " SIT");
 }
@@ -95,7 +101,7 @@ TEST(ContractualRevaluedKind2, StartOn10August1995RunsWithTom) {
     EXPECT_EQ(r.rows[0].O_OD, d("10.8.1995"));
     EXPECT_EQ(r.rows[0].O_DNI, 22);
     EXPECT_EQ(r.rows[0].O_VR, 1.5);
-    EXPECT_NEAR(r.rows[0].O_REVAL, 1000 * (std::pow(1.015, 22 / 31.0) - 1), 1e-10);
+    EXPECT_NEAR(r.rows[0].O_REVAL, c(1000 * (std::pow(1.015, 22 / 31.0) - 1)), 1e-10);  // 10.6221 -> 10.62
 }
 
 TEST(ContractualRevaluedKind2, EndBefore4August1995UsesNoTom) {
@@ -124,12 +130,14 @@ TEST(ContractualRevaluedShare, ZeroShareRevaluesNothing) {
 }
 
 TEST(ContractualRevaluedShare, RateZeroGivesRevaluationOnly) {
-    // Linear: July 3 % of 1000 = 30, 1.-4.8. 2.5 % * 4/31, 5.-31.8. 1.5 % * 27/31, September 1.2 % * 29/30.
+    // Linear: July 3 % of 1000 = 30, 1.-4.8. 2.5 % * 4/31 = 3.23, 5.-31.8. 1.5 % * 27/31 = 13.06,
+    // September 1.2 % * 29/30 = 11.60; 57.89.
     const EngineResult r = run(request(2, "1.7.1995", "30.9.1995", Linear, 0));
     EXPECT_EQ(r.summary.TotalInterest, 0);
-    const double reval = 30 + 1000 * 0.025 * 4 / 31.0 + 1000 * 0.015 * 27 / 31.0 + 1000 * 0.012 * 29 / 30.0;
+    const double reval = csum(30, 1000 * 0.025 * 4 / 31.0, 1000 * 0.015 * 27 / 31.0, 1000 * 0.012 * 29 / 30.0);
     EXPECT_NEAR(r.summary.TotalRevalInterest, reval, 1e-10);
-    EXPECT_NEAR(r.summary.TotalBalance, 1000 + reval, 1e-10);
+    EXPECT_NEAR(r.summary.TotalRevalInterest, 57.89, 1e-9);
+    EXPECT_NEAR(r.summary.TotalBalance, c(1000 + reval), 1e-10);
 }
 
 TEST(ContractualRevaluedShare, LinearWithoutAnyPeriodKeepsTheAmountAsBalance) {
@@ -156,7 +164,7 @@ TEST(ContractualRevaluedKinds, CurrentMonthRShiftsTheTableAndRevaluesTheStretchA
     EXPECT_EQ(xxx.O_OD, d("1.2.2001"));
     EXPECT_EQ(xxx.O_DO, d("1.3.2001"));
     EXPECT_EQ(xxx.O_DNI, 28);
-    EXPECT_NEAR(xxx.O_REVAL, xxx.O_GLAVNICA * 0.011, 1e-10);
+    EXPECT_NEAR(xxx.O_REVAL, c(xxx.O_GLAVNICA * 0.011), 1e-10);
 }
 
 TEST(ContractualRevaluedKinds, PreviousMonthREndsWithFebruaryAndNoStretch) {
@@ -197,16 +205,20 @@ TEST(ContractualRevaluedDebtChanges, ChangeBeforeTheFirstRatePeriodIsApplied) {
 }
 
 TEST(ContractualRevaluedChangeover, TolarAmountsBecomeEuroOn1January2007) {
-    // 239 640 SIT, December 2006 with TOM 0.2 %: O = 479.28 SIT; then everything / 239.64.
+    // 239 640 SIT, December 2006 with TOM 0.2 %: O = 479.28 SIT, Q = 240 119.28*(1.1^(31/365) - 1)
+    // = 1 951.61 SIT; then each amount / 239.64 on its own: principal 242 070.89 SIT = 1010.14 EUR,
+    // O = 2.00 EUR, Q = 8.14 EUR.
     const EngineResult r = run(request(2, "1.12.2006", "1.2.2007", Conformal, 10, 239640));
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ROB", "EUR", "ZZZ"}));
-    const double o = 239640 * 0.002;
-    const double q = (239640 + o) * (std::pow(1.1, 31 / 365.0) - 1);
+    const double o = c(239640 * 0.002);
+    const double q = c(c(239640 + o) * (std::pow(1.1, 31 / 365.0) - 1));
     const ObracunRow& eur = r.rows[1];
     EXPECT_EQ(eur.O_OD, d("1.1.2007"));
-    EXPECT_NEAR(eur.O_GLAVNICA, (239640 + o + q) / 239.64, 1e-9);
-    EXPECT_NEAR(eur.O_REVAL, o / 239.64, 1e-10);
-    EXPECT_NEAR(eur.O_REAL, q / 239.64, 1e-10);
+    EXPECT_NEAR(eur.O_GLAVNICA, c(c(239640 + o + q) / 239.64), 1e-9);
+    EXPECT_NEAR(eur.O_GLAVNICA, 1010.14, 1e-9);
+    EXPECT_NEAR(eur.O_REVAL, c(o / 239.64), 1e-10);
+    EXPECT_NEAR(eur.O_REAL, c(q / 239.64), 1e-10);
+    EXPECT_NEAR(eur.O_Saldo, eur.O_GLAVNICA, 1e-10);  // conformal: the balance is the principal
     EXPECT_FALSE(eur.Opomba.has_value());
     EXPECT_TRUE(r.summary.AmountsInEur);
     EXPECT_EQ(r.summary.GlobGlavnica->substr(r.summary.GlobGlavnica->size() - 4), " EUR");

@@ -1,4 +1,5 @@
-// Contractual interest without revaluation (kind 3). Figures worked by hand in the comments.
+// Contractual interest without revaluation (kind 3). Figures worked by hand in the comments. Every
+// amount is in cents: a row's interest is computed on the rounded principal and rounded.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,7 +34,7 @@ struct DayCountCase {
     int daysInYear;
     const char* to;
     double days;
-    double interest;  // to two decimals, as the user reads it
+    double interest;  // in cents, as the row carries it
 };
 
 class ContractualDayCount : public ::testing::TestWithParam<DayCountCase> {};
@@ -48,8 +49,8 @@ TEST_P(ContractualDayCount, OnePeriodFrom1January2009) {
     EXPECT_EQ(r.rows[0].O_DO, d(c.to));
     EXPECT_EQ(r.rows[0].O_DNI, c.days);
     EXPECT_FALSE(r.rows[0].O_VR.has_value());
-    EXPECT_NEAR(r.rows[0].O_REAL, c.interest, 0.005);
-    EXPECT_NEAR(r.summary.TotalBalance, 1000 + c.interest, 0.005);
+    EXPECT_NEAR(r.rows[0].O_REAL, c.interest, 1e-9);
+    EXPECT_NEAR(r.summary.TotalBalance, 1000 + c.interest, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DayCountCase>& p) { return std::string(p.param.name); });
 
 TEST(ContractualPeriods, ActualDaysSplitAtEachChangeOfYearLength) {
-    // Conformal, 1.7.2007 - 1.7.2009: 184 days of 365, 366 of 366, 181 of 365, each capitalised.
+    // Conformal, 1.7.2007 - 1.7.2009: 184 days of 365, 366 of 366, 181 of 365, each capitalised in
+    // cents: 49.2197 -> 49.22 (P1 = 1049.22), 104.922 -> 104.92 (P2 = 1154.14), 55.8582 -> 55.86
+    // (P3 = 1210.00).
     const EngineResult r = run(request("1.7.2007", "1.7.2009", Conformal, 0));
     ASSERT_EQ(r.rows.size(), 3u);
     EXPECT_EQ(r.rows[0].O_DO, d("31.12.2007"));
@@ -71,13 +74,21 @@ TEST(ContractualPeriods, ActualDaysSplitAtEachChangeOfYearLength) {
     EXPECT_EQ(r.rows[1].O_DNI, 366);
     EXPECT_EQ(r.rows[2].O_OD, d("1.1.2009"));
     EXPECT_EQ(r.rows[2].O_DNI, 181);
-    const double p1 = 1000 * std::pow(1.1, 184 / 365.0);
-    const double p2 = p1 * 1.1;
-    const double p3 = p2 * std::pow(1.1, 181 / 365.0);
+    const double i1 = c(1000 * (std::pow(1.1, 184 / 365.0) - 1));
+    const double p1 = c(1000 + i1);
+    const double i2 = c(p1 * 0.1);
+    const double p2 = c(p1 + i2);
+    const double i3 = c(p2 * (std::pow(1.1, 181 / 365.0) - 1));
+    const double p3 = c(p2 + i3);
+    EXPECT_NEAR(r.rows[0].O_REAL, i1, 1e-10);
     EXPECT_NEAR(r.rows[1].O_GLAVNICA, p1, 1e-10);
+    EXPECT_NEAR(r.rows[1].O_REAL, i2, 1e-10);
     EXPECT_NEAR(r.rows[2].O_GLAVNICA, p2, 1e-10);
+    EXPECT_NEAR(r.rows[2].O_REAL, i3, 1e-10);
     EXPECT_NEAR(r.summary.TotalBalance, p3, 1e-9);
-    EXPECT_NEAR(r.summary.TotalInterest, p3 - 1000, 1e-9);
+    EXPECT_NEAR(r.summary.TotalBalance, 1210.00, 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest, csum(i1, i2, i3), 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest, c(p3 - 1000), 1e-9);
 }
 
 TEST(ContractualPeriods, EqualDatesWriteNoRow) {
@@ -93,29 +104,33 @@ TEST(ContractualPeriods, EqualDatesWriteNoRow) {
 // ---- Debt changes (365 days, 10 %, 1.1.2009 - 1.1.2010) ----
 
 TEST(ContractualDebtChanges, LinearDecreaseSmallerThanAccruedInterestKeepsThePrincipal) {
-    // 1.1.-30.6.2009: 181 days, A = 1000*0.1*181/365 = 49.5890; -20 leaves A = 29.5890.
-    const double a = 1000 * 0.1 * 181 / 365.0;
+    // 1.1.-30.6.2009: 181 days, A = 1000*0.1*181/365 = 49.5890 -> 49.59; -20 leaves A = 29.59.
+    // 1.7.-31.12.2009 (184 days, DateTo not counted): 50.4110 -> 50.41; balance 1000 + 100.00 - 20.
+    const double a = c(1000 * 0.1 * 181 / 365.0);
     const EngineResult r = run(request("1.1.2009", "1.1.2010", Linear, 365), {change("1.7.2009", 20, 0)});
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"POG", "PLC", "POG"}));
     EXPECT_EQ(r.rows[1].O_GLAVNICA, 1000);
-    EXPECT_NEAR(r.rows[1].O_Saldo, 1000 + a - 20, 1e-10);
+    EXPECT_NEAR(r.rows[1].O_Saldo, c(1000 + c(a - 20)), 1e-10);  // 1029.59
     EXPECT_EQ(r.rows[1].O_VR, 0.0);
     EXPECT_EQ(r.rows[2].O_GLAVNICA, 1000);
     EXPECT_EQ(r.rows[2].O_DNI, 184);
+    EXPECT_NEAR(r.summary.TotalBalance, c(1000 + c(c(a - 20) + c(1000 * 0.1 * 184 / 365.0))), 1e-10);
     EXPECT_NEAR(r.summary.TotalBalance, 1000 + 100 - 20, 1e-10);
     EXPECT_EQ(r.summary.PaidInterest, 0);
     EXPECT_EQ(r.ReportName, "IzpisPogPlac");
 }
 
 TEST(ContractualDebtChanges, LinearDecreaseLargerThanAccruedInterestReducesThePrincipal) {
-    // -100 settles A = 49.5890 and takes the rest from the principal: 949.5890, A = 0.
-    const double p = 1000 - 100 + 1000 * 0.1 * 181 / 365.0;
+    // -100 settles A = 49.59 and takes the rest from the principal: 949.59, A = 0; then
+    // 949.59*0.1*184/365 = 47.8697 -> 47.87; balance 997.46.
+    const double p = c(1000 - 100 + c(1000 * 0.1 * 181 / 365.0));
     const EngineResult r = run(request("1.1.2009", "1.1.2010", Linear, 365), {change("1.7.2009", 100, 0)});
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"POG", "PLC", "POG"}));
     EXPECT_NEAR(r.rows[1].O_Saldo, p, 1e-10);
     EXPECT_NEAR(r.rows[2].O_GLAVNICA, p, 1e-10);
-    EXPECT_NEAR(r.rows[2].O_REAL, p * 0.1 * 184 / 365.0, 1e-10);
-    EXPECT_NEAR(r.summary.TotalBalance, p + p * 0.1 * 184 / 365.0, 1e-10);
+    EXPECT_NEAR(r.rows[2].O_REAL, c(p * 0.1 * 184 / 365.0), 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, c(p + c(p * 0.1 * 184 / 365.0)), 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, 997.46, 1e-9);
 }
 
 TEST(ContractualDebtChanges, TwoChangesInsideThePeriodFollowOneInterestRow) {

@@ -1,4 +1,6 @@
-// Default interest with revaluation and the ZOM-TOM variants (kind 2). Rates invented.
+// Default interest with revaluation and the ZOM-TOM variants (kind 2). Rates invented. Amounts are
+// in cents: a row's revaluation and interest are rounded, its base is the rounded principal plus
+// the rounded revaluation, and running amounts are rounded after each addition.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,31 +48,38 @@ TEST(DefaultRevaluedWindow, LinearRequestAcrossTheWindow) {
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "FAR", "ZOB", "ZOB", "ZOB", "FAR", "ZOB"}));
     EXPECT_EQ(r.ReportName, "IzpisZomRev");
 
-    // 1.1.-27.3.1992: 87 days, before the window: no R, linear at 20 % over 366 (1992 is leap).
+    // 1.1.-27.3.1992: 87 days, before the window: no R, linear at 20 % over 366 (1992 is leap):
+    // 47.5410 -> 47.54.
     const ObracunRow& before = r.rows[0];
     EXPECT_EQ(before.O_DNI, 87);
     EXPECT_EQ(before.O_VR, 0.0);
     EXPECT_EQ(before.O_REVAL, 0);
-    EXPECT_NEAR(before.O_REAL, 1000 * 0.2 * 87 / 366.0, 1e-10);
+    EXPECT_NEAR(before.O_REAL, c(1000 * 0.2 * 87 / 366.0), 1e-10);
+    EXPECT_NEAR(before.O_REAL, 47.54, 1e-9);
 
-    // 28.3.-30.4.1992: 34 days; R 10 % over the 31 days of March; compounded.
+    // 28.3.-30.4.1992: 34 days; R 10 % over the 31 days of March (110.1929 -> 110.19); compounded
+    // on the base 1110.19 (18.9634 -> 18.96). Balance 1047.54 + 110.19 + 18.96 = 1176.69.
     const ObracunRow& start = r.rows[1];
-    const double o1 = 1000 * (std::pow(1.1, 34 / 31.0) - 1);
-    const double i1 = (1000 + o1) * (std::pow(1.2, 34 / 366.0) - 1);
+    const double o1 = c(1000 * (std::pow(1.1, 34 / 31.0) - 1));
+    const double i1 = c(c(1000 + o1) * (std::pow(1.2, 34 / 366.0) - 1));
     EXPECT_EQ(start.O_OD, d("28.3.1992"));
     EXPECT_EQ(start.O_DNI, 34);
     EXPECT_EQ(start.O_VR, 10.0);
     EXPECT_NEAR(start.O_REVAL, o1, 1e-10);
-    EXPECT_NEAR(start.O_OSNOVA, 1000 + o1, 1e-10);
+    EXPECT_NEAR(start.O_OSNOVA, c(1000 + o1), 1e-10);
     EXPECT_NEAR(start.O_REAL, i1, 1e-10);
-    EXPECT_NEAR(start.O_Saldo, 1000 + before.O_REAL + i1 + o1, 1e-10);
+    EXPECT_NEAR(start.O_REAL, 18.96, 1e-9);
+    EXPECT_NEAR(start.O_Saldo, c(c(1000 + before.O_REAL) + i1 + o1), 1e-10);
+    EXPECT_NEAR(start.O_Saldo, 1176.69, 1e-9);
     EXPECT_EQ(start.Opomba, "28.03.1992 - Začetek revalorizacije");
 
     // Inside the window: revaluation interest and conformal interest on the base.
     const ObracunRow& inside = r.rows[2];
     EXPECT_EQ(inside.O_VR, 2.0);
-    EXPECT_NEAR(inside.O_GLAVNICA, 1000 + i1 + o1, 1e-10);
-    EXPECT_NEAR(inside.O_REAL, inside.O_OSNOVA * (std::pow(1.2, inside.O_DNI / 366.0) - 1), 1e-9);
+    EXPECT_NEAR(inside.O_GLAVNICA, c(1000 + i1 + o1), 1e-10);  // 1129.15
+    EXPECT_NEAR(inside.O_REVAL, c(inside.O_GLAVNICA * (std::pow(1.02, inside.O_DNI / 31.0) - 1)), 1e-9);
+    EXPECT_NEAR(inside.O_OSNOVA, c(inside.O_GLAVNICA + inside.O_REVAL), 1e-9);
+    EXPECT_NEAR(inside.O_REAL, c(inside.O_OSNOVA * (std::pow(1.2, inside.O_DNI / 366.0) - 1)), 1e-9);
 
     // 1.5.-31.12.1992 on 366 days, then 1.1.-31.1.1993 (31 days, R 2 % over 31) on 365.
     EXPECT_EQ(inside.O_OD, d("1.5.1992"));
@@ -78,14 +87,15 @@ TEST(DefaultRevaluedWindow, LinearRequestAcrossTheWindow) {
     const ObracunRow& january = r.rows[3];
     EXPECT_EQ(january.O_OD, d("1.1.1993"));
     EXPECT_EQ(january.O_DNI, 31);
-    EXPECT_NEAR(january.O_REVAL, january.O_GLAVNICA * 0.02, 1e-9);
-    EXPECT_NEAR(january.O_REAL, january.O_OSNOVA * (std::pow(1.2, 31 / 365.0) - 1), 1e-9);
+    EXPECT_NEAR(january.O_REVAL, c(january.O_GLAVNICA * 0.02), 1e-9);
+    EXPECT_NEAR(january.O_OSNOVA, c(january.O_GLAVNICA + january.O_REVAL), 1e-9);
+    EXPECT_NEAR(january.O_REAL, c(january.O_OSNOVA * (std::pow(1.2, 31 / 365.0) - 1)), 1e-9);
 
     // 1.1.-4.8.1995: 216 days with R 1 % over 31; the end of revaluation is marked.
     const ObracunRow& end = r.rows[5];
     EXPECT_EQ(end.O_DO, d("4.8.1995"));
     EXPECT_EQ(end.O_DNI, 216);
-    EXPECT_NEAR(end.O_REVAL, end.O_GLAVNICA * (std::pow(1.01, 216 / 31.0) - 1), 1e-9);
+    EXPECT_NEAR(end.O_REVAL, c(end.O_GLAVNICA * (std::pow(1.01, 216 / 31.0) - 1)), 1e-9);
     EXPECT_EQ(end.Opomba, "04.08.1995 - Prenehanje revalorizacije");
 
     // 5.8.-31.12.1995 (closing, 148 days): linear at 15 % without R.
@@ -93,22 +103,27 @@ TEST(DefaultRevaluedWindow, LinearRequestAcrossTheWindow) {
     EXPECT_EQ(after.O_DNI, 148);
     EXPECT_EQ(after.O_VR, 0.0);
     EXPECT_EQ(after.O_REVAL, 0);
-    EXPECT_NEAR(after.O_REAL, after.O_GLAVNICA * 0.15 * 148 / 365.0, 1e-9);
+    EXPECT_NEAR(after.O_REAL, c(after.O_GLAVNICA * 0.15 * 148 / 365.0), 1e-9);
 
-    EXPECT_NEAR(r.summary.TotalBalance, 1000 + r.summary.TotalInterest + r.summary.TotalRevalInterest, 1e-9);
+    // All in cents, so the balance is the amount plus both totals to the cent.
+    EXPECT_NEAR(r.summary.TotalBalance, c(1000 + r.summary.TotalInterest + r.summary.TotalRevalInterest), 1e-9);
     EXPECT_NEAR(r.summary.TotalBalance, after.O_Saldo, 1e-9);
     EXPECT_TRUE(r.summary.GlobRObresti.has_value());
 }
 
 TEST(DefaultRevaluedWindow, TenDaysOfFebruary1993UseTheFractionTenOver28) {
-    // Closing period 1.2.-11.2.1993: R 1.5 % for 10/28 of a month, then 20 % linear on the base.
+    // Closing period 1.2.-11.2.1993: R 1.5 % for 10/28 of a month (5.3315 -> 5.33), then 20 %
+    // linear on the base 1005.33 (5.5087 -> 5.51).
     const EngineResult r = run(request("1.2.1993", "11.2.1993", Linear));
     ASSERT_EQ(r.rows.size(), 1u);
-    const double o = 1000 * (std::pow(1.015, 10 / 28.0) - 1);
+    const double o = c(1000 * (std::pow(1.015, 10 / 28.0) - 1));
     EXPECT_EQ(r.rows[0].O_DNI, 10);
     EXPECT_EQ(r.rows[0].O_VR, 1.5);
     EXPECT_NEAR(r.rows[0].O_REVAL, o, 1e-12);
-    EXPECT_NEAR(r.rows[0].O_REAL, (1000 + o) * 0.2 * 10 / 365.0, 1e-11);
+    EXPECT_NEAR(r.rows[0].O_REVAL, 5.33, 1e-12);
+    EXPECT_NEAR(r.rows[0].O_OSNOVA, 1005.33, 1e-11);
+    EXPECT_NEAR(r.rows[0].O_REAL, c((1000 + o) * 0.2 * 10 / 365.0), 1e-11);
+    EXPECT_NEAR(r.rows[0].O_REAL, 5.51, 1e-11);
 }
 
 TEST(DefaultRevaluedWindow, FebruaryBeforeTheWindowHasNoRevaluation) {
@@ -116,7 +131,7 @@ TEST(DefaultRevaluedWindow, FebruaryBeforeTheWindowHasNoRevaluation) {
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0].O_REVAL, 0);
     EXPECT_EQ(r.rows[0].O_VR, 0.0);
-    EXPECT_NEAR(r.rows[0].O_REAL, 1000 * 0.2 * 10 / 366.0, 1e-11);
+    EXPECT_NEAR(r.rows[0].O_REAL, c(1000 * 0.2 * 10 / 366.0), 1e-11);  // 5.4645 -> 5.46
 }
 
 // ---- ZOM reduced by TOM ----
@@ -181,11 +196,15 @@ TEST(DefaultRevaluedZomTom, MissingAnnualTomDeductsNothing) {
 TEST(DefaultRevaluedMethod, ConformalUntil27June2003ThenLinearWithFarRow) {
     const EngineResult r = run(request("1.1.2003", "30.6.2004", Conformal));
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "FAR", "ZOB"}));
-    const double p1 = 1000 * std::pow(1.1, 178 / 365.0);
+    // 1000 * (1.1^(178/365) - 1) = 47.5772 -> 47.58: P1 = 1047.58; then 56.3541 -> 56.35 and
+    // 62.1679 -> 62.17, linear on P1.
+    const double p1 = c(1000 + c(1000 * (std::pow(1.1, 178 / 365.0) - 1)));
     EXPECT_NEAR(r.rows[1].O_GLAVNICA, p1, 1e-10);
+    EXPECT_NEAR(r.rows[1].O_GLAVNICA, 1047.58, 1e-9);
     EXPECT_EQ(r.rows[1].Opomba, "28.06.2003 - Prehod na linearni izračun");
-    EXPECT_NEAR(r.rows[1].O_REAL, p1 * 0.105 * 187 / 365.0, 1e-10);
-    EXPECT_NEAR(r.rows[2].O_REAL, p1 * 0.12 * 181 / 366.0, 1e-10);
+    EXPECT_NEAR(r.rows[1].O_REAL, c(p1 * 0.105 * 187 / 365.0), 1e-10);
+    EXPECT_NEAR(r.rows[2].O_REAL, c(p1 * 0.12 * 181 / 366.0), 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, c(p1 + csum(p1 * 0.105 * 187 / 365.0, p1 * 0.12 * 181 / 366.0)), 1e-9);
 }
 
 TEST(DefaultRevaluedStopRule, StopInTheClosingPeriodEndsOnTheStopDay) {
@@ -210,15 +229,19 @@ TEST(DefaultRevaluedChangeover, TolarRequestConvertsRevaluationInterestToo) {
             eur = &row;
             break;
         }
-        revalBefore += row.O_REVAL;
+        revalBefore = c(revalBefore + row.O_REVAL);  // the tolar total, kept in cents
     }
     ASSERT_NE(eur, nullptr);
     EXPECT_GT(revalBefore, 0);
-    EXPECT_NEAR(eur->O_REVAL, revalBefore / 239.64, 1e-9);
+    // The tolar total of revaluation interest, converted and rounded on its own.
+    EXPECT_NEAR(eur->O_REVAL, c(revalBefore / 239.64), 1e-9);
     EXPECT_TRUE(r.summary.AmountsInEur);
     EXPECT_EQ(r.summary.GlobRObresti->substr(r.summary.GlobRObresti->size() - 4), " EUR");
-    // Linear total: the converted amount plus the converted totals.
-    EXPECT_NEAR(r.summary.TotalBalance, 1000 + r.summary.TotalInterest + r.summary.TotalRevalInterest, 1e-9);
+    // The total balance is the balance the rows end with. The changeover converts the principal,
+    // the unpaid interest and each total on its own, so the converted amount plus the converted
+    // totals can miss it by a cent of rounding (here 239 640 SIT make exactly 1000.00 EUR).
+    EXPECT_NEAR(r.summary.TotalBalance, r.rows.back().O_Saldo, 1e-9);
+    EXPECT_NEAR(r.summary.TotalBalance, 1000 + r.summary.TotalInterest + r.summary.TotalRevalInterest, 0.01 + 1e-9);
 }
 
 TEST(DefaultRevaluedDebtChanges, EqualDatesWithAChangeWriteAZeroDayRowFirst) {
@@ -233,18 +256,20 @@ TEST(DefaultRevaluedDebtChanges, EqualDatesWithAChangeWriteAZeroDayRowFirst) {
 }
 
 TEST(DefaultRevaluedDebtChanges, ConformalChangeShowsTheNewBase) {
-    // 1.1.-30.6.2002 conformal at 8 %: P1 = 1000*1.08^(181/365); -100 on 1.7.2002;
-    // closing 1.7.-31.12.2002 conformal at 9 % on P1 - 100.
+    // 1.1.-30.6.2002 conformal at 8 %: 1000*(1.08^(181/365) - 1) = 38.9019 -> 38.90, P1 = 1038.90;
+    // -100 on 1.7.2002: 938.90; closing 1.7.-31.12.2002 conformal at 9 % on 938.90: 41.4561 -> 41.46;
+    // balance 980.36.
     DefaultRequest rq = request("1.1.2002", "31.12.2002", Conformal);
     rq.WithDebtChanges = true;
     const EngineResult r = run(rq, {change("1.7.2002", 100, 0)});
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "PLC", "ZOB"}));
-    const double p1 = 1000 * std::pow(1.08, 181 / 365.0);
-    EXPECT_NEAR(r.rows[1].O_OSNOVA, p1 - 100, 1e-10);
-    EXPECT_NEAR(r.rows[1].O_Saldo, p1 - 100, 1e-10);
-    const double i2 = (p1 - 100) * (std::pow(1.09, 183 / 365.0) - 1);
+    const double p1 = c(1000 + c(1000 * (std::pow(1.08, 181 / 365.0) - 1)));
+    EXPECT_NEAR(r.rows[1].O_OSNOVA, c(p1 - 100), 1e-10);
+    EXPECT_NEAR(r.rows[1].O_Saldo, c(p1 - 100), 1e-10);
+    const double i2 = c(c(p1 - 100) * (std::pow(1.09, 183 / 365.0) - 1));
     EXPECT_NEAR(r.rows[2].O_REAL, i2, 1e-10);
-    EXPECT_NEAR(r.summary.TotalBalance, p1 - 100 + i2, 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, c(p1 - 100 + i2), 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, 980.36, 1e-9);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Default interest without revaluation (kind 1). Figures are worked by hand in the comments;
-// rates are invented for the tests.
+// rates are invented for the tests. Every amount is in cents: the interest of a row is computed on
+// the row's (rounded) principal and rounded, running amounts are rounded after each addition.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +30,7 @@ DefaultRequest withChanges(DefaultRequest rq) {
 
 // ---- The worked example: 1000 EUR over 2002 at 8 % (1.1.-30.6.) and 9 % (1.7.-31.12.) ----
 
-TEST(DefaultInterestWorkedExample, LinearGives84_7945) {
+TEST(DefaultInterestWorkedExample, LinearGives84_79) {
     const EngineResult r = run(request("1.1.2002", "31.12.2002", Linear));
     ASSERT_EQ(r.rows.size(), 2u);
     // 1.1.-30.6.2002 counts both ends: 181 days; 1.7.-31.12.2002 ends on DateTo: 183 days.
@@ -39,13 +40,15 @@ TEST(DefaultInterestWorkedExample, LinearGives84_7945) {
     EXPECT_EQ(r.rows[1].O_OD, d("1.7.2002"));
     EXPECT_EQ(r.rows[1].O_DO, d("31.12.2002"));
     EXPECT_EQ(r.rows[1].O_DNI, 183);
-    EXPECT_NEAR(r.rows[0].O_REAL, 39.6712, 5e-5);  // 1000 * 0.08 * 181/365
-    EXPECT_NEAR(r.rows[1].O_REAL, 45.1233, 5e-5);  // 1000 * 0.09 * 183/365
-    EXPECT_NEAR(r.rows[0].O_REAL, 1000 * 0.08 * 181 / 365.0, 1e-11);
+    EXPECT_NEAR(r.rows[0].O_REAL, 39.67, 1e-9);  // 1000 * 0.08 * 181/365 = 39.6712
+    EXPECT_NEAR(r.rows[1].O_REAL, 45.12, 1e-9);  // 1000 * 0.09 * 183/365 = 45.1233
+    EXPECT_NEAR(r.rows[0].O_REAL, c(1000 * 0.08 * 181 / 365.0), 1e-11);
+    EXPECT_NEAR(r.rows[1].O_REAL, c(1000 * 0.09 * 183 / 365.0), 1e-11);
     EXPECT_EQ(r.rows[1].O_GLAVNICA, 1000);  // linear: interest is not added to the principal
-    EXPECT_NEAR(r.summary.TotalInterest, 84.7945, 5e-5);
-    EXPECT_NEAR(r.summary.TotalBalance, 1084.7945, 5e-5);
-    EXPECT_NEAR(r.rows[1].O_Saldo, 1084.7945, 5e-5);
+    EXPECT_NEAR(r.summary.TotalInterest, 84.79, 1e-9);  // 39.67 + 45.12
+    EXPECT_NEAR(r.summary.TotalBalance, 1084.79, 1e-9);
+    EXPECT_NEAR(r.rows[0].O_Saldo, 1039.67, 1e-9);
+    EXPECT_NEAR(r.rows[1].O_Saldo, 1084.79, 1e-9);
     EXPECT_EQ(r.summary.GlobObresti, "84,79 EUR");
     EXPECT_EQ(r.summary.GlobGlavnica, "1.084,79 EUR");
     EXPECT_EQ(r.summary.GlobPlacila, "0,00 EUR");
@@ -61,15 +64,17 @@ TEST(DefaultInterestWorkedExample, LinearGives84_7945) {
     }
 }
 
-TEST(DefaultInterestWorkedExample, ConformalGives84_7734) {
+TEST(DefaultInterestWorkedExample, ConformalGives84_77) {
     const EngineResult r = run(request("1.1.2002", "31.12.2002", Conformal));
     ASSERT_EQ(r.rows.size(), 2u);
-    EXPECT_NEAR(r.rows[0].O_REAL, 38.9019, 5e-5);  // 1000 * (1.08^(181/365) - 1)
-    EXPECT_NEAR(r.rows[1].O_GLAVNICA, 1038.9019, 5e-5);
-    EXPECT_NEAR(r.rows[1].O_REAL, 45.8716, 5e-5);  // 1038.9019 * (1.09^(183/365) - 1)
-    EXPECT_NEAR(r.summary.TotalInterest, 84.7734, 5e-5);
-    EXPECT_NEAR(r.summary.TotalBalance, 1084.7734, 5e-5);
-    EXPECT_NEAR(r.rows[0].O_REAL, 1000 * (std::pow(1.08, 181 / 365.0) - 1), 1e-11);
+    EXPECT_NEAR(r.rows[0].O_REAL, 38.90, 1e-9);  // 1000 * (1.08^(181/365) - 1) = 38.9019
+    EXPECT_NEAR(r.rows[1].O_GLAVNICA, 1038.90, 1e-9);
+    EXPECT_NEAR(r.rows[1].O_REAL, 45.87, 1e-9);  // 1038.90 * (1.09^(183/365) - 1) = 45.8715
+    EXPECT_NEAR(r.summary.TotalInterest, 84.77, 1e-9);  // 38.90 + 45.87
+    EXPECT_NEAR(r.summary.TotalBalance, 1084.77, 1e-9);
+    const double i1 = c(1000 * (std::pow(1.08, 181 / 365.0) - 1));
+    EXPECT_NEAR(r.rows[0].O_REAL, i1, 1e-11);
+    EXPECT_NEAR(r.rows[1].O_REAL, c((1000 + i1) * (std::pow(1.09, 183 / 365.0) - 1)), 1e-11);
 }
 
 // ---- Period boundaries and debt changes ----
@@ -101,7 +106,9 @@ TEST(DefaultInterestBoundaries, ChangeOnDateFromComesBeforeAnyInterest) {
     EXPECT_EQ(r.rows[0].Opomba, "Zmanjšanje dolga");
     EXPECT_EQ(r.rows[1].O_OD, d("1.1.2002"));
     EXPECT_EQ(r.rows[1].O_GLAVNICA, 900);
-    EXPECT_NEAR(r.summary.TotalInterest, 900 * 0.08 * 181 / 365.0 + 900 * 0.09 * 183 / 365.0, 1e-10);
+    // 900 * 0.08 * 181/365 = 35.7041 -> 35.70; 900 * 0.09 * 183/365 = 40.6110 -> 40.61; 76.31.
+    EXPECT_NEAR(r.summary.TotalInterest, csum(900 * 0.08 * 181 / 365.0, 900 * 0.09 * 183 / 365.0), 1e-10);
+    EXPECT_NEAR(r.summary.TotalInterest, 76.31, 1e-9);
     EXPECT_EQ(r.summary.PaidInterest, 0);
     EXPECT_EQ(r.summary.GlobPlacila, "-100,00 EUR");
 }
@@ -113,35 +120,40 @@ TEST(DefaultInterestBoundaries, ChangeOnDateToComesAfterTheLastInterestRow) {
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "ZOB", "PLC"}));
     EXPECT_EQ(r.rows[1].O_DO, d("31.12.2002"));
     EXPECT_EQ(r.rows[1].O_DNI, 183);
-    const double interest = 1000 * 0.08 * 181 / 365.0 + 1000 * 0.09 * 183 / 365.0;
+    const double interest = csum(1000 * 0.08 * 181 / 365.0, 1000 * 0.09 * 183 / 365.0);  // 39.67 + 45.12
     EXPECT_EQ(r.rows[2].Opomba, "Račun 7");
-    EXPECT_NEAR(r.rows[2].O_Saldo, 1000 + interest + 500, 1e-10);
-    EXPECT_NEAR(r.summary.TotalBalance, 1500 + interest, 1e-10);
+    EXPECT_NEAR(r.rows[2].O_Saldo, c(1000 + interest + 500), 1e-10);  // 1584.79
+    EXPECT_NEAR(r.summary.TotalBalance, c(1500 + interest), 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, 1584.79, 1e-9);
     EXPECT_EQ(r.summary.TotalDebtChanges, 500);
 }
 
 TEST(DefaultInterestBoundaries, TwoChangesOnOneDayFollowOneInterestRowInEntryOrder) {
-    // 1.1.-31.3.2002: 90 days at 8 %: accrued a = 1000*0.08*90/365 = 19.7260.
-    // Entered first: -10 (settles interest only: a = 9.7260, paid 10, principal 1000);
-    // then -30 (larger than a: paid += 9.7260, principal = 1000 - 30 + 9.7260 = 979.7260, a = 0).
-    const double a = 1000 * 0.08 * 90 / 365.0;
+    // 1.1.-31.3.2002: 90 days at 8 %: accrued a = 1000*0.08*90/365 = 19.7260 -> 19.73.
+    // Entered first: -10 (settles interest only: a = 9.73, paid 10, principal 1000);
+    // then -30 (larger than a: paid += 9.73, principal = 1000 - 30 + 9.73 = 979.73, a = 0).
+    const double a = c(1000 * 0.08 * 90 / 365.0);
     const EngineResult r = run(withChanges(request("1.1.2002", "31.12.2002", Linear)),
                                {change("1.4.2002", 10, 0, "prvo"), change("1.4.2002", 30, 0, "drugo")});
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "PLC", "PLC", "ZOB", "ZOB"}));
     EXPECT_EQ(r.rows[0].O_DO, d("31.3.2002"));
     EXPECT_EQ(r.rows[1].Opomba, "prvo");
     EXPECT_EQ(r.rows[1].O_GLAVNICA, 1000);
-    EXPECT_NEAR(r.rows[1].O_Saldo, 1000 + a - 10, 1e-10);
+    EXPECT_NEAR(r.rows[1].O_Saldo, c(1000 + a - 10), 1e-10);  // 1009.73
     EXPECT_EQ(r.rows[2].Opomba, "drugo");
-    EXPECT_NEAR(r.rows[2].O_Saldo, 1000 - 30 + (a - 10), 1e-10);
-    EXPECT_NEAR(r.summary.PaidInterest, a, 1e-10);
+    EXPECT_NEAR(r.rows[2].O_Saldo, c(1000 - 30 + c(a - 10)), 1e-10);  // 979.73
+    EXPECT_NEAR(r.summary.PaidInterest, a, 1e-10);                     // 10 + 9.73
     EXPECT_EQ(r.rows[3].O_OD, d("1.4.2002"));
     EXPECT_EQ(r.rows[3].O_DNI, 91);
-    EXPECT_NEAR(r.rows[3].O_GLAVNICA, 970 + a - 10, 1e-10);
+    EXPECT_NEAR(r.rows[3].O_GLAVNICA, c(970 + c(a - 10)), 1e-10);
+    EXPECT_NEAR(r.rows[3].O_GLAVNICA, 979.73, 1e-9);
 }
 
 TEST(DefaultInterestBoundaries, ZeroNetChangeSplitsThePeriodButNotOnItsStart) {
     // Decrease 100 and increase 100 on 1.4.2002: a "PLC" row of 0 between 90 and 91 days.
+    // Each row is rounded on its own, so the split costs a cent against the worked example:
+    // 1000*0.08*90/365 = 19.7260 -> 19.73, 1000*0.08*91/365 = 19.9452 -> 19.95, 45.1233 -> 45.12:
+    // 84.80 (unsplit 39.67 + 45.12 = 84.79).
     const EngineResult r = run(withChanges(request("1.1.2002", "31.12.2002", Linear)),
                                {change("1.1.2002", 100, 100), change("1.4.2002", 100, 100)});
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "PLC", "ZOB", "ZOB"}));
@@ -149,7 +161,9 @@ TEST(DefaultInterestBoundaries, ZeroNetChangeSplitsThePeriodButNotOnItsStart) {
     EXPECT_EQ(r.rows[1].O_Placila, 0);
     EXPECT_EQ(r.rows[1].Opomba, "Povečanje dolga");
     EXPECT_EQ(r.rows[0].O_DNI + r.rows[2].O_DNI + r.rows[3].O_DNI, 364);
-    EXPECT_NEAR(r.summary.TotalInterest, 84.7945, 5e-5);
+    EXPECT_NEAR(r.summary.TotalInterest, 84.80, 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest,
+                csum(1000 * 0.08 * 90 / 365.0, 1000 * 0.08 * 91 / 365.0, 1000 * 0.09 * 183 / 365.0), 1e-10);
 }
 
 TEST(DefaultInterestBoundaries, RateStartingAfterDateFromStartsTheCalculation) {
@@ -171,21 +185,23 @@ TEST(DefaultInterestBoundaries, NoRateRowsStopsWithTheZomMessage) {
 // ---- Conformal to linear on 28.6.2003 ----
 
 TEST(DefaultInterestMethodSwitch, ConformalTurnsLinearOn28June2003WithFarRow) {
-    // 1.1.-27.6.2003: 178 days, conformal at 10 %: P1 = 1000 * 1.1^(178/365).
-    // 28.6.-31.12.2003: 187 days, linear at 10.5 % on P1, marked "FAR".
-    // 1.1.-30.6.2004 (closing, leap year): 181 days / 366 at 12 %, linear on P1.
+    // 1.1.-27.6.2003: 178 days, conformal at 10 %: 1000 * (1.1^(178/365) - 1) = 47.5772 -> 47.58,
+    // P1 = 1047.58. 28.6.-31.12.2003: 187 days, linear at 10.5 % on P1 (56.3541 -> 56.35), marked
+    // "FAR". 1.1.-30.6.2004 (closing, leap year): 181 days / 366 at 12 %, linear on P1
+    // (62.1679 -> 62.17). Balance 1047.58 + 56.35 + 62.17 = 1166.10.
     const EngineResult r = run(request("1.1.2003", "30.6.2004", Conformal));
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "FAR", "ZOB"}));
-    const double p1 = 1000 * std::pow(1.1, 178 / 365.0);
+    const double p1 = c(1000 + c(1000 * (std::pow(1.1, 178 / 365.0) - 1)));
     EXPECT_EQ(r.rows[0].O_DNI, 178);
     EXPECT_NEAR(r.rows[0].O_Saldo, p1, 1e-10);
     EXPECT_EQ(r.rows[1].O_OD, d("28.6.2003"));
     EXPECT_EQ(r.rows[1].O_DNI, 187);
     EXPECT_EQ(r.rows[1].Opomba, "28.06.2003 - Prehod na linearni izračun");
-    EXPECT_NEAR(r.rows[1].O_REAL, p1 * 0.105 * 187 / 365.0, 1e-10);
+    EXPECT_NEAR(r.rows[1].O_REAL, c(p1 * 0.105 * 187 / 365.0), 1e-10);
     EXPECT_NEAR(r.rows[2].O_GLAVNICA, p1, 1e-10);
-    EXPECT_NEAR(r.rows[2].O_REAL, p1 * 0.12 * 181 / 366.0, 1e-10);
-    EXPECT_NEAR(r.summary.TotalBalance, p1 + p1 * 0.105 * 187 / 365.0 + p1 * 0.12 * 181 / 366.0, 1e-9);
+    EXPECT_NEAR(r.rows[2].O_REAL, c(p1 * 0.12 * 181 / 366.0), 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, c(p1 + csum(p1 * 0.105 * 187 / 365.0, p1 * 0.12 * 181 / 366.0)), 1e-9);
+    EXPECT_NEAR(r.summary.TotalBalance, 1166.10, 1e-9);
 }
 
 TEST(DefaultInterestMethodSwitch, LinearRequestHasNoFarRow) {
@@ -232,10 +248,11 @@ TEST(DefaultInterestStopRule, LinearStopsOnTheLastDayInterestDoesNotExceedThePri
 
 TEST(DefaultInterestStopRule, WithoutTheCheckBoxInterestRunsOn) {
     // The 50 % row 2002-2004 is split on 1.1.2004 (leap year): 1.1.2002-31.12.2003 730/365 -> 1000;
-    // 1.1.-31.12.2004 366/366 -> 500; closing 1.1.-31.12.2005 at 40 %, 364/365 -> 398.9041.
+    // 1.1.-31.12.2004 366/366 -> 500; closing 1.1.-31.12.2005 at 40 %, 364/365 -> 398.9041 -> 398.90.
     const EngineResult r = run(request("1.1.2002", "31.12.2005", Linear), {}, StopZom);
     EXPECT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "ZOB", "ZOB"}));
-    EXPECT_NEAR(r.summary.TotalInterest, 1000 + 500 + 400 * 364 / 365.0, 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest, csum(1000, 500, 400 * 364 / 365.0), 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest, 1898.90, 1e-9);
 }
 
 TEST(DefaultInterestStopRule, ConformalStopInTheClosingPeriod) {
@@ -252,12 +269,13 @@ TEST(DefaultInterestStopRule, ConformalStopInTheClosingPeriod) {
 }
 
 TEST(DefaultInterestStopRule, DecreasesBeforeTheStopReduceTheInterestTotal) {
-    // 1.1.-31.5.2002 (151 days): a = 1000*0.5*151/365 = 206.8493; -90 settles interest: a = 116.8493.
-    // 1.6.2002-31.12.2003 (579 days; the rate row is split on 1.1.2004, where the leap year starts):
-    // 1000*0.5*579/365 = 793.1507, so a = 500*730/365 - 90 = 910, below 1000. From 1.1.2004 on 366
-    // days: 1000*0.5*t/366 + 910 exceeds 1000 first at t = 66, so t = 65 (stop day 6.3.2004).
-    // TotalInterest = 1000 + 1000*0.5*65/366 - 90 = 998.7978 (on the basis of 2002 for all days the
-    // stop came after 644 days of 365 and the total was 999.0411).
+    // 1.1.-31.5.2002 (151 days): a = 1000*0.5*151/365 = 206.8493 -> 206.85; -90 settles interest:
+    // a = 116.85. 1.6.2002-31.12.2003 (579 days; the rate row is split on 1.1.2004, where the leap
+    // year starts): 1000*0.5*579/365 = 793.1507 -> 793.15, so a = 116.85 + 793.15 = 910.00, below 1000.
+    // From 1.1.2004 on 366 days: 1000*0.5*t/366 + 910 exceeds 1000 first at t = 66, so t = 65 (stop
+    // day 6.3.2004), whose row earns 1000*0.5*65/366 = 88.7978 -> 88.80.
+    // TotalInterest = 206.85 + 793.15 + 88.80 - 90 = 998.80 (on the basis of 2002 for all days the
+    // stop came after 644 days of 365 and the total was 999.04).
     const EngineResult r =
         run(withChanges(stopRequest("1.1.2002", "31.12.2005", Linear)), {change("1.6.2002", 90, 0)}, StopZom);
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "PLC", "ZOB", "STP"}));
@@ -266,28 +284,31 @@ TEST(DefaultInterestStopRule, DecreasesBeforeTheStopReduceTheInterestTotal) {
     EXPECT_EQ(r.rows[3].O_OD, d("1.1.2004"));
     EXPECT_EQ(r.rows[3].O_DO, d("6.3.2004"));
     EXPECT_EQ(r.rows[3].O_DNI, 65);
-    EXPECT_NEAR(r.summary.TotalInterest, 998.7978, 5e-5);
-    EXPECT_NEAR(r.summary.TotalInterest, 1000 + 1000 * 0.5 * 65 / 366.0 - 90, 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest, 998.80, 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest,
+                c(csum(1000 * 0.5 * 151 / 365.0, 1000 * 0.5 * 579 / 365.0, 1000 * 0.5 * 65 / 366.0) - 90), 1e-9);
     EXPECT_NEAR(r.summary.PaidInterest, 90, 1e-12);
 }
 
 TEST(DefaultInterestStopRule, NoStopInTheWalkWhenTheStopDayFallsAfter22May2007) {
     // 21.5.-30.6.2007 (41 days) at 10000 %: the interest would reach 1000 after t = 3 days,
-    // on 24.5.2007, past the window, so the period is written in full; 1.7.2007 is outside it.
+    // on 24.5.2007, past the window, so the period is written in full (1000*100*41/365 =
+    // 11232.8767 -> 11232.88); 1.7.2007 is outside it.
     const EngineResult r = run(stopRequest("21.5.2007", "31.12.2007", Linear), {}, StopZom);
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "ZOB"}));
     EXPECT_EQ(r.rows[0].O_DNI, 41);
-    EXPECT_NEAR(r.rows[0].O_REAL, 1000 * 100 * 41 / 365.0, 1e-9);
+    EXPECT_NEAR(r.rows[0].O_REAL, c(1000 * 100 * 41 / 365.0), 1e-9);
     EXPECT_EQ(r.rows[1].O_DNI, 183);
 }
 
 TEST(DefaultInterestStopRule, TheClosingPeriodStopsEvenAfter22May2007) {
-    // The same period as the closing one: the stop takes effect on 24.5.2007 (3 days).
+    // The same period as the closing one: the stop takes effect on 24.5.2007 (3 days):
+    // 1000*100*3/365 = 821.9178 -> 821.92.
     const EngineResult r = run(stopRequest("21.5.2007", "30.6.2007", Linear), {}, StopZom);
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"STP"}));
     EXPECT_EQ(r.rows[0].O_DO, d("24.5.2007"));
     EXPECT_EQ(r.rows[0].O_DNI, 3);
-    EXPECT_NEAR(r.rows[0].O_REAL, 1000 * 100 * 3 / 365.0, 1e-9);
+    EXPECT_NEAR(r.rows[0].O_REAL, c(1000 * 100 * 3 / 365.0), 1e-9);
 }
 
 TEST(DefaultInterestStopRule, InterestThatCannotGrowStopsAtOnce) {
@@ -306,23 +327,25 @@ TEST(DefaultInterestStopRule, InterestThatCannotGrowStopsAtOnce) {
 // ---- Tolar to euro ----
 
 TEST(DefaultInterestChangeover, TolarRequestConvertsOn1January2007) {
-    // 239 640 SIT at 12 %: 1.7.-31.12.2006 is 184 days, I1 = 239640*0.12*184/365 SIT.
-    // On 1.1.2007 everything is divided by 239.64: principal 1000 EUR, interest I1/239.64.
-    // 1.1.-30.6.2007 (closing): 180 days at 11 % on 1000 EUR.
+    // 239 640 SIT at 12 %: 1.7.-31.12.2006 is 184 days, I1 = 239640*0.12*184/365 = 14 496,58 SIT.
+    // On 1.1.2007 each amount is divided by 239.64 and rounded on its own: principal 1000.00 EUR,
+    // interest I1/239.64 = 60.49 EUR, balance 1060.49 EUR. 1.1.-30.6.2007 (closing): 180 days at
+    // 11 % on 1000 EUR = 54.2466 -> 54.25; TotalInterest 60.49 + 54.25 = 114.74.
     DefaultRequest rq = request("1.7.2006", "30.6.2007", Linear, 239640);
     rq.Currency = "SIT";
     const EngineResult r = run(rq);
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "EUR", "ZOB"}));
-    const double i1 = 239640 * 0.12 * 184 / 365.0;
+    const double i1 = c(239640 * 0.12 * 184 / 365.0);
     const ObracunRow& eur = r.rows[1];
     EXPECT_EQ(eur.O_OD, d("1.1.2007"));
     EXPECT_EQ(eur.O_DO, d("1.1.2007"));
     EXPECT_EQ(eur.Opomba, "Preračun iz SIT v EUR");
     EXPECT_NEAR(eur.O_GLAVNICA, 1000, 1e-10);
-    EXPECT_NEAR(eur.O_REAL, i1 / 239.64, 1e-10);
-    EXPECT_NEAR(eur.O_Saldo, (239640 + i1) / 239.64, 1e-10);
-    EXPECT_NEAR(r.rows[2].O_REAL, 1000 * 0.11 * 180 / 365.0, 1e-10);
-    EXPECT_NEAR(r.summary.TotalInterest, i1 / 239.64 + 1000 * 0.11 * 180 / 365.0, 1e-10);
+    EXPECT_NEAR(eur.O_REAL, c(i1 / 239.64), 1e-10);
+    EXPECT_NEAR(eur.O_Saldo, c(c(239640 / 239.64) + c(i1 / 239.64)), 1e-10);
+    EXPECT_NEAR(r.rows[2].O_REAL, c(1000 * 0.11 * 180 / 365.0), 1e-10);
+    EXPECT_NEAR(r.summary.TotalInterest, csum(i1 / 239.64, 1000 * 0.11 * 180 / 365.0), 1e-10);
+    EXPECT_NEAR(r.summary.TotalInterest, 114.74, 1e-9);
     EXPECT_TRUE(r.summary.AmountsInEur);
     EXPECT_EQ(r.summary.GlobGlavnica->substr(r.summary.GlobGlavnica->size() - 4), " EUR");
 }
@@ -350,7 +373,7 @@ TEST(DefaultInterestChangeover, TolarAmountIsConvertedAlsoWhenRatesOnlyStartIn20
     const EngineResult r = run(rq, {}, zom);
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"EUR", "ZOB"}));
     EXPECT_NEAR(r.rows[1].O_GLAVNICA, 1000, 1e-10);
-    EXPECT_NEAR(r.summary.TotalBalance, 1000 + 1000 * 0.11 * 180 / 365.0, 1e-10);
+    EXPECT_NEAR(r.summary.TotalBalance, c(1000 + c(1000 * 0.11 * 180 / 365.0)), 1e-10);  // 1054.25
 }
 
 TEST(DefaultInterestRows, BrowseOrderIsByStartThenWriteOrder) {

@@ -1,5 +1,6 @@
 // What is owed on the end date: open principal, unpaid interest, interest paid by decreases and
-// the total, derived from the result rows of every engine. Rates invented; figures worked by hand.
+// the total, derived from the result rows of every engine. Rates invented; figures worked by hand,
+// in cents as the rows carry them (each row's interest rounded, running amounts rounded again).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,46 +40,52 @@ struct OwedCase {
 };
 
 const std::vector<OwedCase> OwedCases = {
-    // 1000 EUR at 8 % in 2019, linear. 1.1.-30.6.: 80*181/365 = 39.6712. A decrease of 20 on 1.7.
-    // settles 20 of it. 1.7.-31.12. (DateTo not counted): 80*183/365 = 40.1096.
-    // Unpaid 39.6712 - 20 + 40.1096 = 59.7808; principal 1000; total 1059.7808.
+    // 1000 EUR at 8 % in 2019, linear. 1.1.-30.6.: 80*181/365 = 39.6712 -> 39.67. A decrease of 20 on
+    // 1.7. settles 20 of it. 1.7.-31.12. (DateTo not counted): 80*183/365 = 40.1096 -> 40.11.
+    // Unpaid 39.67 - 20 + 40.11 = 59.78; principal 1000; total 1059.78.
     {"PaymentSmallerThanTheInterest",
      [] { return CalculateDefaultInterest(defaultRequest("1.1.2019", "31.12.2019", Linear, 1000), Zom2019,
                                           {change("1.7.2019", 20, 0)}); },
-     1000, 80 * 364 / 365.0 - 20, 20},
-    // A decrease of 100 on 1.7.: 39.6712 settles the interest, 60.3288 the principal (939.6712);
-    // then 939.6712*0.08*183/365 = 37.6898 unpaid; total 977.3611.
+     1000, c(c(c(80 * 181 / 365.0) - 20) + c(80 * 183 / 365.0)), 20},
+    // A decrease of 100 on 1.7.: 39.67 settles the interest, 60.33 the principal (939.67);
+    // then 939.67*0.08*183/365 = 37.6898 -> 37.69 unpaid; total 977.36.
     {"PaymentLargerThanTheInterest",
      [] { return CalculateDefaultInterest(defaultRequest("1.1.2019", "31.12.2019", Linear, 1000), Zom2019,
                                           {change("1.7.2019", 100, 0)}); },
-     900 + 80 * 181 / 365.0, (900 + 80 * 181 / 365.0) * 0.08 * 183 / 365, 80 * 181 / 365.0},
-    // An increase of 500 on 1.7. goes to the principal (1500): unpaid 39.6712 + 1500*0.08*183/365
-    // = 39.6712 + 60.1644 = 99.8356; total 1599.8356.
+     c(900 + c(80 * 181 / 365.0)), c(c(900 + c(80 * 181 / 365.0)) * 0.08 * 183 / 365), c(80 * 181 / 365.0)},
+    // An increase of 500 on 1.7. goes to the principal (1500): unpaid 39.67 + 1500*0.08*183/365
+    // = 39.67 + 60.16 = 99.83; total 1599.83.
     {"Increase",
      [] { return CalculateDefaultInterest(defaultRequest("1.1.2019", "31.12.2019", Linear, 1000), Zom2019,
                                           {change("1.7.2019", 0, 500)}); },
-     1500, 80 * 181 / 365.0 + 1500 * 0.08 * 183 / 365, 0},
+     1500, csum(80 * 181 / 365.0, 1500 * 0.08 * 183 / 365), 0},
     // 239 640 SIT (1000 EUR) from 1.7.2006 to 30.6.2007, 12 % in 2006, 11 % in 2007, linear.
-    // 1.7.-30.9.2006: 92 days, 1000 EUR * 0.12 * 92/365 = 30.2466 (in tolars 7 248,26); a decrease of
-    // 2 396,40 SIT (10 EUR) on 1.10.2006 settles interest. 1.10.-31.12.2006: again 30.2466. On
-    // 1.1.2007 all converts to euro. 1.1.-30.6.2007: 1000*0.11*180/365 = 54.2466.
-    // Unpaid 2*30.2466 - 10 + 54.2466 = 104.7397 EUR; paid 10 EUR; principal 1000 EUR.
+    // 1.7.-30.9.2006: 92 days, 239 640 * 0.12 * 92/365 = 7 248,2893 -> 7 248,29 SIT; a decrease of
+    // 2 396,40 SIT (10 EUR) on 1.10.2006 settles interest. 1.10.-31.12.2006: again 7 248,29 SIT.
+    // Unpaid 7 248,29 - 2 396,40 + 7 248,29 = 12 100,18 SIT. On 1.1.2007 each amount converts to euro
+    // on its own: principal 1000.00, unpaid 12 100,18 / 239.64 = 50.4932 -> 50.49, paid 10.00 EUR.
+    // 1.1.-30.6.2007: 1000*0.11*180/365 = 54.2466 -> 54.25. Unpaid 50.49 + 54.25 = 104.74 EUR.
     {"TolarAcrossTheChangeover",
      [] { return CalculateDefaultInterest(defaultRequest("1.7.2006", "30.6.2007", Linear, 239640, "SIT"), Zom2006,
                                           {change("1.10.2006", 2396.40, 0, std::nullopt, "SIT")}); },
-     1000, 2 * 120 * 92 / 365.0 - 10 + 110 * 180 / 365.0, 10},
+     1000,
+     csum(c(c(c(239640 * 0.12 * 92 / 365.0) - 2396.40) + c(239640 * 0.12 * 92 / 365.0)) / 239.64,
+          110 * 180 / 365.0),
+     c(2396.40 / 239.64)},
     // The worked example of 2002 (1000 EUR, 8 % then 9 %), conformal, with a decrease of 50 on
-    // 1.7.2002: the first half-year earns 1000*(1.08^(181/365) - 1) = 38.9019; the decrease settles it
-    // and 11.0981 of principal (988.9019); the second half-year earns 988.9019*(1.09^(183/365) - 1)
-    // = 43.6639. Total 1032.5657, the balance of the compounded calculation.
+    // 1.7.2002: the first half-year earns 1000*(1.08^(181/365) - 1) = 38.9019 -> 38.90; the decrease
+    // settles it and 11.10 of principal (988.90); the second half-year earns
+    // 988.90*(1.09^(183/365) - 1) = 43.6638 -> 43.66. Total 1032.56, the balance of the compounded
+    // calculation.
     {"ConformalWorkedExampleWithAPayment",
      [] { return CalculateDefaultInterest(defaultRequest("1.1.2002", "31.12.2002", Conformal, 1000), Zom2002,
                                           {change("1.7.2002", 50, 0)}); },
-     950 + 1000 * (std::pow(1.08, 181 / 365.0) - 1),
-     (950 + 1000 * (std::pow(1.08, 181 / 365.0) - 1)) * (std::pow(1.09, 183 / 365.0) - 1),
-     1000 * (std::pow(1.08, 181 / 365.0) - 1)},
+     c(950 + c(1000 * (std::pow(1.08, 181 / 365.0) - 1))),
+     c(c(950 + c(1000 * (std::pow(1.08, 181 / 365.0) - 1))) * (std::pow(1.09, 183 / 365.0) - 1)),
+     c(1000 * (std::pow(1.08, 181 / 365.0) - 1))},
     // Kind 2, 1.2.-11.2.1993 (10 days, R 1.5 % a month): revaluation 1000*(1.015^(10/28) - 1) = 5.3315
-    // joins the principal; default interest 1005.3315*0.2*10/365 = 5.5087 is unpaid.
+    // -> 5.33 joins the principal (1005.33); default interest 1005.33*0.2*10/365 = 5.5087 -> 5.51 is
+    // unpaid.
     {"RevaluationJoinsThePrincipal",
      [] {
          DefaultRequest rq = defaultRequest("1.2.1993", "11.2.1993", Linear, 1000);
@@ -86,9 +93,10 @@ const std::vector<OwedCase> OwedCases = {
          return CalculateDefaultInterestRevalued(rq, {zob("1.1.1992", "4.8.1995", 20)}, {},
                                                  {rob("1.2.1993", "31.12.1994", 1.5)}, {});
      },
-     1000 * std::pow(1.015, 10 / 28.0), 1000 * std::pow(1.015, 10 / 28.0) * 0.2 * 10 / 365, 0},
-    // Kind 3, 10 % linear, actual days, 2019: 1.1.-30.6. 100*181/365 = 49.5890; -30 on 1.7. settles
-    // 30 of it; 1.7.-31.12. 100*183/365 = 50.1370. Unpaid 69.7260, principal 1000.
+     c(1000 + c(1000 * (std::pow(1.015, 10 / 28.0) - 1))),
+     c(c(1000 + c(1000 * (std::pow(1.015, 10 / 28.0) - 1))) * 0.2 * 10 / 365), 0},
+    // Kind 3, 10 % linear, actual days, 2019: 1.1.-30.6. 100*181/365 = 49.5890 -> 49.59; -30 on 1.7.
+    // settles 30 of it; 1.7.-31.12. 100*183/365 = 50.1370 -> 50.14. Unpaid 69.73, principal 1000.
     {"ContractualPayment",
      [] {
          ContractualRequest rq;
@@ -100,12 +108,12 @@ const std::vector<OwedCase> OwedCases = {
          rq.Rate = 10;
          return CalculateContractualInterest(rq, {change("1.7.2019", 30, 0)});
      },
-     1000, 100 * 364 / 365.0 - 30, 30},
+     1000, c(c(c(100 * 181 / 365.0) - 30) + c(100 * 183 / 365.0)), 30},
     // Kind 4 (R as given), 10 %, linear, 1000 SIT, July 1995 at R 3 %, -20 on 16.7.1995.
-    // 1.-15.7. (15 days): revaluation 1000*0.03*15/31 = 14.5161, interest 1014.5161*0.1*15/365 =
-    // 4.1692; the decrease settles both (18.6854) and 1.3146 of principal (998.6854).
-    // 16.-31.7. (15 days, DateTo not counted): 998.6854*0.03*15/31 = 14.4970 and
-    // 1013.1824*0.1*15/365 = 4.1638, both unpaid (18.6608); total 1017.3462.
+    // 1.-15.7. (15 days): revaluation 1000*0.03*15/31 = 14.5161 -> 14.52, interest
+    // 1014.52*0.1*15/365 = 4.1693 -> 4.17; the decrease settles both (18.69) and 1.31 of principal
+    // (998.69). 16.-31.7. (15 days, DateTo not counted): 998.69*0.03*15/31 = 14.4971 -> 14.50 and
+    // 1013.19*0.1*15/365 = 4.1638 -> 4.16, both unpaid (18.66); total 1017.35.
     {"RevaluedContractualPayment",
      [] {
          ContractualRevaluedRequest rq;
@@ -121,7 +129,7 @@ const std::vector<OwedCase> OwedCases = {
                                                      {rob("1.7.1995", "31.7.1995", 3.0)},
                                                      {change("16.7.1995", 20, 0, std::nullopt, "SIT")});
      },
-     998.6853734, 18.6608091, 18.6853734},
+     998.69, 18.66, 18.69},
 };
 
 class Owed : public ::testing::TestWithParam<OwedCase> {};
@@ -131,10 +139,10 @@ TEST_P(Owed, PrincipalAndInterestApart) {
     const EngineResult r = c.run();
     ASSERT_FALSE(r.message.has_value());
     const OwedPosition& o = r.summary.Owed;
-    EXPECT_NEAR(o.principal, c.principal, 5e-7);
-    EXPECT_NEAR(o.unpaidInterest, c.unpaidInterest, 5e-7);
-    EXPECT_NEAR(o.paidInterest, c.paidInterest, 5e-7);
-    EXPECT_NEAR(o.total, c.principal + c.unpaidInterest, 1e-6);
+    EXPECT_NEAR(o.principal, c.principal, 1e-9);
+    EXPECT_NEAR(o.unpaidInterest, c.unpaidInterest, 1e-9);
+    EXPECT_NEAR(o.paidInterest, c.paidInterest, 1e-9);
+    EXPECT_NEAR(o.total, c.principal + c.unpaidInterest, 1e-9);
     // The total owed is the calculation's balance, however the engine carried it.
     EXPECT_NEAR(o.total, r.summary.TotalBalance, 1e-9);
 }
@@ -168,6 +176,7 @@ TEST(OwedRows, TheChangeoverRowIsNotAPeriod) {
     rows[1].IND = "EUR";
     rows[1].O_REAL = 10;
     rows[1].O_REVAL = 1;
+    rows[1].O_Saldo = 1011;  // the converted balance: principal with its revaluation, and the interest
     rows[2].O_SIFRA = 2;
     rows[2].IND = "PLC";
     rows[2].O_Placila = -15;

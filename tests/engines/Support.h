@@ -1,6 +1,7 @@
 // Small builders for engine tests: dates, rate rows, debt changes.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,20 @@
 #include "engines/Types.h"
 
 namespace orv::engines::test {
+
+// An amount in whole cents, half away from zero: how the engines round every amount they show.
+inline double c(double x) {
+    const double r = std::round(x * 100.0) / 100.0;
+    return r == 0.0 ? 0.0 : r;
+}
+
+// A running total in cents: each part rounded, and the total again after each addition.
+template <class... T>
+inline double csum(T... parts) {
+    double s = 0.0;
+    ((s = c(s + c(parts))), ...);
+    return s;
+}
 
 inline Date d(const char* text) {
     auto v = Date::parse(text);

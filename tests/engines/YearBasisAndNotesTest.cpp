@@ -38,8 +38,8 @@ struct YearBasisCase {
 // 1000 EUR in every case.
 const std::vector<YearBasisCase> YearBasisCases = {
     // One row 1.7.2016-31.12.2022 at 8 %, 1.7.2019-1.7.2021 linear: split on 1.1.2020 (into a leap
-    // year) and 1.1.2021 (out of it): 80*184/365 = 40.3288, 80*366/366 = 80, 80*181/365 = 39.6712,
-    // 160.00. On the basis of 2019 alone the 731 days gave 80*731/365 = 160.2192.
+    // year) and 1.1.2021 (out of it): 80*184/365 = 40.3288 -> 40.33, 80*366/366 = 80, 80*181/365 =
+    // 39.6712 -> 39.67; 160.00. On the basis of 2019 alone the 731 days gave 80*731/365 = 160.2192.
     {"AcrossTheLeapYear2020", 1, Linear, "1.7.2019", "1.7.2021", {zob("1.7.2016", "31.12.2022", 8)},
      {{"1.7.2019", "31.12.2019", 184}, {"1.1.2020", "31.12.2020", 366}, {"1.1.2021", "1.7.2021", 181}}, 160.0},
     {"AcrossTheLeapYear2020WithRevaluationEngine", 2, Linear, "1.7.2019", "1.7.2021",
@@ -52,14 +52,17 @@ const std::vector<YearBasisCase> YearBasisCases = {
     {"NewYearOnDateToSplitsNothing", 1, Linear, "1.1.2020", "1.1.2021", {zob("1.7.2016", "31.12.2022", 8)},
      {{"1.1.2020", "1.1.2021", 366}}, 80.0},
     // Conformal at 10 % before 28.6.2003: 184/365 + 366/366 + 181/365 = 2 years exactly, so
-    // 1000*(1.1^2 - 1) = 210.00 (on the basis of 1999 alone: 1000*(1.1^(731/365) - 1) = 210.3162).
+    // 1000*(1.1^2 - 1) = 210 before rounding; in cents 49.2197 -> 49.22, 1049.22*0.1 = 104.922 ->
+    // 104.92, 1154.14*(1.1^(181/365) - 1) = 55.8582 -> 55.86: 210.00 (on the basis of 1999 alone:
+    // 1000*(1.1^(731/365) - 1) = 210.3162).
     {"ConformalCompoundsWholeYears", 1, Conformal, "1.7.1999", "1.7.2001", {zob("1.1.1999", "31.12.2001", 10)},
      {{"1.7.1999", "31.12.1999", 184}, {"1.1.2000", "31.12.2000", 366}, {"1.1.2001", "1.7.2001", 181}}, 210.0},
-    // Half-year rows never cross a year end: 1.7.-31.12.2019 at 8 % 184/365 = 40.3288; 1.1.-30.6.2020
-    // at 7 % 182/366 = 34.8087 (closing period ends on DateTo 1.7.2020, which is not counted).
+    // Half-year rows never cross a year end: 1.7.-31.12.2019 at 8 % 184/365 = 40.3288 -> 40.33;
+    // 1.1.-30.6.2020 at 7 % 182/366 = 34.8087 -> 34.81 (closing period ends on DateTo 1.7.2020, which
+    // is not counted); 75.14.
     {"HalfYearRowsAreUnchanged", 1, Linear, "1.7.2019", "1.7.2020",
      {zob("1.7.2019", "31.12.2019", 8), zob("1.1.2020", "30.6.2020", 7)},
-     {{"1.7.2019", "31.12.2019", 184}, {"1.1.2020", "1.7.2020", 182}}, 80 * 184 / 365.0 + 70 * 182 / 366.0},
+     {{"1.7.2019", "31.12.2019", 184}, {"1.1.2020", "1.7.2020", 182}}, csum(80 * 184 / 365.0, 70 * 182 / 366.0)},
 };
 
 class YearBasis : public ::testing::TestWithParam<YearBasisCase> {};
@@ -75,7 +78,7 @@ TEST_P(YearBasis, EveryDayOnTheBasisOfItsOwnYear) {
         EXPECT_EQ(r.rows[i].O_DNI, c.periods[i].days);
     }
     EXPECT_NEAR(r.summary.TotalInterest, c.interest, 1e-9);
-    EXPECT_NEAR(r.summary.TotalBalance, 1000 + c.interest, 1e-9);
+    EXPECT_NEAR(r.summary.TotalBalance, 1000 + c.interest, 1e-9);  // c.interest is in cents
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultInterest, YearBasis, ::testing::ValuesIn(YearBasisCases),
@@ -100,18 +103,20 @@ TEST(YearBasisTimeline, YearRowsOnlyWhereTheYearLengthChangesInsideTheRequest) {
 
 TEST(YearBasisTimeline, ARateChangeOnNewYearIsNotDoubled) {
     // A row starting on 1.1.2020 already ends the period there; the year row of the row before it
-    // changes nothing: 1.7.-31.12.2019 at 8 % (184/365 = 40.3288), 2020 at 6 % (366/366 = 60).
+    // changes nothing: 1.7.-31.12.2019 at 8 % (184/365 = 40.3288 -> 40.33), 2020 at 6 % (366/366 = 60);
+    // 100.33.
     const EngineResult r = runKind(1, request("1.7.2019", "1.1.2021", Linear),
                                    {zob("1.7.2016", "31.12.2020", 8), zob("1.1.2020", "31.12.2020", 6)});
     ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "ZOB"}));
     EXPECT_EQ(r.rows[1].O_MR, 6);
-    EXPECT_NEAR(r.summary.TotalInterest, 80 * 184 / 365.0 + 60, 1e-9);
+    EXPECT_NEAR(r.summary.TotalInterest, csum(80 * 184 / 365.0, 60), 1e-9);
 }
 
 TEST(YearBasisDebtChanges, ADecreaseOnNewYearFollowsTheSplit) {
-    // 8 % from 1.7.2016 for years; -50 on 1.1.2020 after 184 days of 2019 (a = 40.3288): it settles
-    // the interest (paid 40.3288) and 9.6712 of principal; 2020 runs on 990.3288 for 366/366.
-    const double a = 80 * 184 / 365.0;
+    // 8 % from 1.7.2016 for years; -50 on 1.1.2020 after 184 days of 2019 (a = 40.3288 -> 40.33): it
+    // settles the interest (paid 40.33) and 9.67 of principal; 2020 runs on 990.33 for 366/366:
+    // 79.2264 -> 79.23.
+    const double a = c(80 * 184 / 365.0);
     DefaultRequest rq = request("1.7.2019", "1.1.2021", Linear);
     rq.WithDebtChanges = true;
     for (int kind : {1, 2}) {
@@ -119,8 +124,8 @@ TEST(YearBasisDebtChanges, ADecreaseOnNewYearFollowsTheSplit) {
         const EngineResult r = runKind(kind, rq, {zob("1.7.2016", "31.12.2022", 8)}, {change("1.1.2020", 50, 0)});
         ASSERT_EQ(kinds(r), (std::vector<std::string>{"ZOB", "PLC", "ZOB"}));
         EXPECT_NEAR(r.summary.PaidInterest, a, 1e-9);
-        EXPECT_NEAR(r.rows[2].O_GLAVNICA, 1000 - 50 + a, 1e-9);
-        EXPECT_NEAR(r.rows[2].O_REAL, (1000 - 50 + a) * 0.08, 1e-9);
+        EXPECT_NEAR(r.rows[2].O_GLAVNICA, c(1000 - 50 + a), 1e-9);
+        EXPECT_NEAR(r.rows[2].O_REAL, c(c(1000 - 50 + a) * 0.08), 1e-9);
     }
 }
 
