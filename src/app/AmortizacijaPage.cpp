@@ -1,5 +1,6 @@
 #include "app/AmortizacijaPage.h"
 
+#include "loans/Loan.h"
 #include "ui/PagePartsWidget.h"
 #include "ui/DateFieldWidget.h"
 
@@ -24,7 +25,7 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     auto* obrMera = ui::parts::amountEdit("ObrMeraKredita", QStringLiteral("0,0000"), inputs);
     auto* doba = new QSpinBox(inputs);
     doba->setObjectName(QStringLiteral("DobaSpinEdit"));
-    doba->setRange(1, 1200);
+    doba->setRange(1, loans::MaxLoanMonths);
     doba->setAlignment(Qt::AlignRight);
     // the same date field as the interest tabs: typed, from its calendar or today
     auto* zacDatum = new ui::DateField("ZacDatumEdit", ctx_.clock, ctx_.clock.today(), inputs);

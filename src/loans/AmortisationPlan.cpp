@@ -1,5 +1,8 @@
 #include "loans/AmortisationPlan.h"
 
+#include "engines/Cents.h"
+
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,7 +39,7 @@ AmortisationPlan openPlan(const Loan& loan, const PlanParameters& p) {
     opening.StKredita = loan.Stevilka;
     opening.StPlacila = 0;
     opening.DatValute = loan.ZacDatum;
-    opening.Ostanek = loan.Znesek;
+    opening.Ostanek = engines::cents(loan.Znesek);
     plan.Rows.push_back(opening);
     return plan;
 }
@@ -54,9 +57,9 @@ void appendInstalment(AmortisationPlan& plan, const Loan& loan, const PlanParame
     row.Razdolznina = razdolznina;
     row.Ostanek = ostanek;
     plan.Rows.push_back(row);
-    plan.Totals.Obrok += obrok;
-    plan.Totals.Rudivud += rudivud;
-    plan.Totals.Razdolznina += razdolznina;
+    engines::addCents(plan.Totals.Obrok, obrok);
+    engines::addCents(plan.Totals.Rudivud, rudivud);
+    engines::addCents(plan.Totals.Razdolznina, razdolznina);
 }
 
 }  // namespace
@@ -67,18 +70,34 @@ std::optional<std::string> CheckAmortisationInputs(const Loan& loan) {
     return std::nullopt;
 }
 
+// Every row in cents: the interest is the remaining principal × the period rate, rounded; the
+// principal part is the instalment less that interest; the last instalment takes what remains
+// of the principal with its interest, so the plan ends at exactly 0,00.
+namespace {
+
+// equalPart: the principal part of every row but the last; none: the annuity plan.Obrok less the interest
+void appendInCents(AmortisationPlan& plan, const Loan& loan, const PlanParameters& p, std::optional<double> equalPart) {
+    double balance = engines::cents(loan.Znesek);
+    for (int i = 1; i <= p.n; ++i) {
+        const double rudivud = engines::cents(balance * p.r);
+        // never more than is still owed, never less than nothing: a rounded instalment of a tiny
+        // or very dear loan would otherwise overpay and turn the balance negative
+        const double razdolznina =
+            i == p.n ? balance : std::clamp(equalPart.value_or(engines::cents(plan.Obrok - rudivud)), 0.0, balance);
+        balance = i == p.n ? 0.0 : engines::cents(balance - razdolznina);
+        appendInstalment(plan, loan, p, i, engines::cents(rudivud + razdolznina), rudivud, razdolznina, balance);
+    }
+}
+
+}  // namespace
+
 AmortisationPlan BuildEqualPrincipalPlan(const Loan& loan) {
     const PlanParameters p = parametersFor(loan);
     AmortisationPlan plan = openPlan(loan, p);
     plan.Obrok = 0.0;
-    const double razdolznina = loan.Znesek / static_cast<double>(p.n);
-    double balance = loan.Znesek;
-    for (int i = 1; i <= p.n; ++i) {
-        const double rudivud = balance * p.r;
-        const double obrok = rudivud + razdolznina;
-        balance -= razdolznina;
-        appendInstalment(plan, loan, p, i, obrok, rudivud, razdolznina, balance);
-    }
+    // rounded down to the cent, so the parts never repay more than the amount and the last, which
+    // takes the rest, is never smaller than the others
+    appendInCents(plan, loan, p, std::floor(engines::cents(loan.Znesek) * 100.0 / static_cast<double>(p.n) + 1e-7) / 100.0);
     return plan;
 }
 
@@ -102,31 +121,11 @@ AmortisationPlan BuildAnnuityPlan(const Loan& loan) {
         c = std::pow(q, n);
         g = (c - 1.0) / r;
     }
-    const double a = c > AnnuityLargeC ? z * r : z * c / g;
-    plan.Obrok = a;
-
-    // When C, G or Znesek × C overflow, Znesek × (C - (1 + r)^(i-1)) / G and Znesek × (1 + r)^(i-1) / G
-    // give NaN or 0. Then the same parts come from the form divided through by C:
-    // interest Znesek r (1 - (1 + r)^(i-1-n)) / (1 - (1 + r)^-n), principal Znesek r (1 + r)^(i-1-n) / (1 - (1 + r)^-n).
+    // When C, G or Znesek × C leave the range of a double the instalment is the one the
+    // C > 10^16 guard gives, Znesek × r.
     const bool overflows = !(std::isfinite(c) && std::isfinite(g) && std::isfinite(z * c));
-    const double scaledDenominator = overflows ? 1.0 - std::pow(q, -n) : 0.0;
-
-    double balance = z;
-    for (int i = 1; i <= p.n; ++i) {
-        double rudivud = 0.0;
-        double razdolznina = 0.0;
-        if (!overflows) {
-            const double growth = std::pow(q, static_cast<double>(i - 1));
-            rudivud = z * (c - growth) / g;
-            razdolznina = z * growth / g;
-        } else {
-            const double share = std::pow(q, static_cast<double>(i - 1) - n);
-            rudivud = z * r * (1.0 - share) / scaledDenominator;
-            razdolznina = z * r * share / scaledDenominator;
-        }
-        balance -= razdolznina;
-        appendInstalment(plan, loan, p, i, a, rudivud, razdolznina, balance);
-    }
+    plan.Obrok = engines::cents(c > AnnuityLargeC || overflows ? z * r : z * c / g);
+    appendInCents(plan, loan, p, std::nullopt);
     return plan;
 }
 

@@ -1,6 +1,6 @@
 // Repayment plans of a loan: the checks before a computation, the equal-principal and the
 // annuity schedule. Pure computing code: the caller stores the rows (Amnac), the loan's
-// Obrok and Valid, and keeps PlanTotals for the printout. No amount is rounded.
+// Obrok and Valid, and keeps PlanTotals for the printout. Every amount is in whole cents.
 #pragma once
 
 #include "core/Date.h"
@@ -57,12 +57,15 @@ struct AmortisationPlan {
 // nullopt when the loan may be computed.
 std::optional<std::string> CheckAmortisationInputs(const Loan& loan);
 
-// Equal principal parts ("Enake razdolžnine"): principal Znesek / n, interest = balance × r.
+// Equal principal parts ("Enake razdolžnine"): principal Znesek / n rounded down to the cent, the
+// last part the rest; interest = balance × r in cents.
 // Throws std::invalid_argument with the check's message when one of the first four checks fails,
 // std::out_of_range when a due date would fall after the year 9999.
 AmortisationPlan BuildEqualPrincipalPlan(const Loan& loan);
 
-// Equal instalments ("Enake anuitete"), paid at the end of each period, no residual value.
+// Equal instalments ("Enake anuitete"), paid at the end of each period, no residual value: the
+// annuity rounded to cents, the interest balance × r in cents, the principal part the rest (never
+// more than is owed); the last instalment repays what remains.
 // Same exceptions as BuildEqualPrincipalPlan.
 AmortisationPlan BuildAnnuityPlan(const Loan& loan);
 

@@ -19,6 +19,9 @@ inline constexpr int PeriodaLetno = 1;       // "Letno"
 // The fields of a Krediti record. Empty inputs that the checks refuse are expressible:
 // an unchosen payment mode or plan kind is std::nullopt; an empty amount, rate or number of
 // months is 0 (the editors show an empty value as 0).
+// The longest loan the form's duration box takes, in months (100 years).
+inline constexpr int MaxLoanMonths = 1200;
+
 struct Loan {
     int Stevilka = 0;                         // loan number, key of the plan rows (Amnac.StKredita)
     std::optional<bool> VrstaIzracuna;       // true "Enake anuitete", false "Enake razdolžnine"

@@ -36,7 +36,7 @@ TEST_F(PlanStore, StoresThePlanWithTheLoansInstalmentValidityAndEndDate) {
     EXPECT_EQ(rowsOf(annuity), 13);
     EXPECT_EQ(rowsOf(other), 5);  // the other loan's plan is untouched
     const auto loan = *loans::readLoan(*db, annuity);
-    EXPECT_NEAR(loan.Obrok, 88.8488, 5e-5);  // 1000 at 1 % a month over 12 months
+    EXPECT_NEAR(loan.Obrok, 88.85, 1e-9);  // 1000 at 1 % a month over 12 months: 88.8488 in cents
     EXPECT_TRUE(loan.Valid);
     EXPECT_EQ(loan.KonDatum, Date::fromYmd(2010, 1, 31));
     const auto last = db->query("SELECT DatValute, Ostanek FROM Amnac WHERE StKredita = :n AND StPlacila = 12", {{"n", annuity}});
@@ -71,7 +71,7 @@ TEST_F(PlanStore, ARefusedOrFailedComputationLeavesTheOldPlan) {
     db->exec("CREATE TRIGGER \"Amnac\".refuse BEFORE INSERT ON Amnac WHEN NEW.StPlacila = 7 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_THROW(loans::storePlan(*db, annuity), StoreError);
     EXPECT_EQ(rowsOf(annuity), 13);
-    EXPECT_NEAR(loans::readLoan(*db, annuity)->Obrok, 88.8488, 5e-5);
+    EXPECT_NEAR(loans::readLoan(*db, annuity)->Obrok, 88.85, 1e-9);
     db->exec("DROP TRIGGER \"Amnac\".refuse");
     ASSERT_TRUE(loans::storePlan(*db, annuity).ok());
     EXPECT_EQ(rowsOf(annuity), 25);
