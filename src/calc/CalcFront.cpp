@@ -98,6 +98,7 @@ bool clearResultData(store::Database& work, CalcState& state) {
     s.GlobRObresti.reset();
     s.GlobPlacila.reset();
     s.GlobDolg.reset();
+    state.results.incomplete.clear();
     if (state.resultsCleared) return false;
     work.exec("Delete from Obracun");
     state.resultsCleared = true;
@@ -151,6 +152,7 @@ Checked checkAmountText(const QString& text) {
 Checked checkTypedAmount(const QString& text) {
     const AmountReading r = readAmount(text.toStdString());
     if (r.tooLarge || (r.value && std::fabs(*r.value) >= MaxTypedAmount)) return QString::fromUtf8(AmountTooLargeText);
+    if (r.value && !wholeCents(*r.value)) return QString::fromUtf8(CentsOnlyText);
     if (r.value) return *r.value;
     return QStringLiteral("Znesek ni pravilen!");
 }

@@ -22,6 +22,8 @@ struct CalcResults {
     std::string reportName;
     engines::CalculationSummary summary;
     std::string globStDni;
+    std::string incomplete;  // incompleteText of the last calculation; empty when complete
+    std::string currency;    // the currency the last calculation was asked in
 };
 
 // The process-wide values the interest tabs read and write. The shell owns them; the tabs

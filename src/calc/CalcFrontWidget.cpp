@@ -45,7 +45,7 @@ void CalcFront::showError(const std::exception& e) { s_.messages.showError(QStri
 
 void CalcFront::reloadResults() {
     try {
-        const ResultRows rows = readObracun(s_.work);
+        const ResultRows rows = readObracun(s_.work, s_.state.results.currency);
         zamModel_->setRows(rows);
         pogModel_->setRows(rows);
     } catch (const std::exception& e) {
@@ -118,6 +118,8 @@ bool CalcFront::runCalculation(const CalcRequest& request) {
         pogModel_->applyColumnSettings(r.columns);
         s_.state.results.reportName = r.ReportName;
         if (r.summaryWritten) s_.state.results.summary = r.summary;
+        s_.state.results.incomplete = r.message ? std::string() : incompleteText(last_.gaps);
+        s_.state.results.currency = std::visit([](const auto& c) { return std::string(c.request.Currency); }, request);
     }
     reloadResults();  // once, after the whole result is stored
     if (r.message) s_.messages.ShowInfo(QString::fromStdString(*r.message));
@@ -195,10 +197,12 @@ void CalcFront::LoadCalculation(std::int64_t number) {
     // The tab switch must not empty what was just computed. The totals' texts stay too, so
     // the footers and a printout of the reloaded calculation show its sums.
     const engines::CalculationSummary summary = s_.state.results.summary;
+    const std::string incomplete = s_.state.results.incomplete;
     s_.state.resultsCleared = true;
     if (showCalcTab) showCalcTab(s_.state.activeCalcTab);
     s_.state.resultsCleared = false;
     s_.state.results.summary = summary;
+    s_.state.results.incomplete = incomplete;
     interestTab(zam)->grid()->updateFooters();
 }
 

@@ -69,10 +69,22 @@ std::vector<CoverageGap> coverageGaps(const RateSet& rates, const CoverageNeeds&
     return out;
 }
 
-std::string coverageWarning(const CoverageGap& gap) {
+namespace {
+
+std::string notCovered(const CoverageGap& gap) {
     const std::string name = gap.table == "ZOBREST" ? "ZOM" : gap.table == "ROBREST" ? "R" : "TOM";
-    return "Opozorilo: tabela obrestnih mer " + name + " ne pokriva obdobja od " + gap.from.toString() + " do " + gap.to.toString() +
-           ". Izračun za to obdobje ni zanesljiv.";
+    return "tabela obrestnih mer " + name + " ne pokriva obdobja od " + gap.from.toString() + " do " + gap.to.toString();
+}
+
+}  // namespace
+
+std::string coverageWarning(const CoverageGap& gap) { return "Opozorilo: " + notCovered(gap) + ". Izračun za to obdobje ni zanesljiv."; }
+
+std::string incompleteText(const std::vector<CoverageGap>& gaps) {
+    if (gaps.empty()) return {};
+    std::string out = "Izračun ni popoln: ";
+    for (size_t i = 0; i < gaps.size(); ++i) out += (i ? "; " : "") + notCovered(gaps[i]);
+    return out + ".";
 }
 
 }  // namespace orv::calc

@@ -38,4 +38,9 @@ std::vector<CoverageGap> coverageGaps(const RateSet& rates, const CoverageNeeds&
 // "Opozorilo: tabela obrestnih mer ZOM ne pokriva obdobja od 01.01.1995 do 31.12.2012. Izračun za to obdobje ni zanesljiv."
 std::string coverageWarning(const CoverageGap& gap);
 
+// The mark of an incomplete result, shown where its figures are (above what is owed, on paper):
+// "Izračun ni popoln: tabela obrestnih mer ZOM ne pokriva obdobja od 01.01.1990 do 31.12.1994; …"
+// Empty when the tables cover the whole period.
+std::string incompleteText(const std::vector<CoverageGap>& gaps);
+
 }  // namespace orv::calc

@@ -76,9 +76,13 @@ std::vector<engines::DebtChange> readDebtChangeCsv(const std::filesystem::path& 
         c.Datum = *d;
         for (int k : {1, 2}) {
             double v = 0.0;
-            if (!trimmed(cells[static_cast<size_t>(k)]).empty()) {
-                const auto a = parseAmount(cells[static_cast<size_t>(k)]);
-                if (!a) throw DebtChangeFileError(startLine, "neveljaven znesek \"" + trimmed(cells[static_cast<size_t>(k)]) + "\"");
+            const std::string cell = trimmed(cells[static_cast<size_t>(k)]);
+            if (!cell.empty()) {
+                // nobody grouped the digits of a file while it was written: "1.000" has two readings
+                if (const auto both = ambiguousNumber(cell)) throw DebtChangeFileError(startLine, *both);
+                const auto a = parseAmount(cell);
+                if (!a) throw DebtChangeFileError(startLine, "neveljaven znesek \"" + cell + "\"");
+                if (!wholeCents(*a)) throw DebtChangeFileError(startLine, "znesek \"" + cell + "\" ima več kot dve decimalni mesti");
                 v = *a;
             }
             (k == 1 ? c.Znesek : c.Dolg) = v;

@@ -1,6 +1,7 @@
 #include "calc/ObracunModel.h"
 
 #include "calc/WorkingHeader.h"
+#include "engines/Rows.h"
 
 #include "core/Amount.h"
 #include "core/Text.h"
@@ -35,7 +36,7 @@ int resultColumnOf(const std::string& field) {
     return -1;
 }
 
-ResultRows readObracun(store::Database& work) {
+ResultRows readObracun(store::Database& work, const std::string& requestCurrency) {
     const std::vector<engines::ObracunRow> stored = readObracunRows(work);
     auto rows = std::make_shared<std::vector<ResultRow>>();
     rows->reserve(stored.size());
@@ -56,6 +57,7 @@ ResultRows readObracun(store::Database& work) {
         r.placila = v.O_Placila;
         if (v.Opomba) r.opomba = QString::fromStdString(*v.Opomba);
         r.sifra = v.O_SIFRA;
+        if (!requestCurrency.empty()) r.currency = QString::fromStdString(engines::rowCurrency(requestCurrency, v.O_OD));
         rows->push_back(std::move(r));
     }
     return rows;
@@ -110,6 +112,7 @@ QVariant ObracunModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ResultColumnCount) return {};
     const ResultRow& r = row(index.row());
     const int c = index.column();
+    if (role == CurrencyRole) return r.currency;
     switch (role) {
     case Qt::DisplayRole:
         switch (c) {

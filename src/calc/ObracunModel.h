@@ -22,12 +22,17 @@ struct ResultRow {
     char ind[4] = {0, 0, 0, 0};
     int sifra = 0;
     QString opomba;
+    QString currency;  // of the row's amounts (engines::rowCurrency)
 };
 
 using ResultRows = std::shared_ptr<const std::vector<ResultRow>>;
 
 // OBRACUN in browse order (by O_OD, rows of one day in the order written), as the grid keeps it.
-ResultRows readObracun(store::Database& work);
+// requestCurrency: the currency of the calculation, which gives each row its currency.
+ResultRows readObracun(store::Database& work, const std::string& requestCurrency = {});
+
+// The data role of a row's currency ("SIT", "EUR", ...), on every column.
+inline constexpr int CurrencyRole = Qt::UserRole + 1;
 
 // The grid's columns in their order. The enum values are the column numbers.
 enum ResultColumn : int { C_IND, C_OD, C_DO, C_DNI, C_GLAVNICA, C_PLACILA, C_VR, C_REVAL, C_OSNOVA, C_MR, C_REAL, C_SALDO, C_OPOMBA, ResultColumnCount };

@@ -50,6 +50,13 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     baseFont_ = view_->font();
     footer_ = new ui::GridFooterWidget(view_, resultLevel_);
     footer_->setObjectName(prefix + QStringLiteral("ObracunFooter"));
+    incomplete_ = new QLabel(resultLevel_);
+    incomplete_->setObjectName(prefix + QStringLiteral("ObracunNepopoln"));
+    incomplete_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    incomplete_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    incomplete_->setWordWrap(true);
+    incomplete_->setContentsMargins(4, 2, 4, 0);
+    incomplete_->hide();
     owed_ = new QLabel(resultLevel_);
     owed_->setObjectName(prefix + QStringLiteral("ObracunDolg"));
     owed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -83,6 +90,7 @@ ResultGridWidget::ResultGridWidget(const QString& prefix, const QString& gridNam
     rl->setSpacing(0);
     rl->addWidget(view_, 1);
     rl->addWidget(footer_);
+    rl->addWidget(incomplete_);
     rl->addWidget(owed_);
     rl->addWidget(navigator_);
 
@@ -263,6 +271,9 @@ void ResultGridWidget::updateFooters() {
     footer_->setText(C_PLACILA, text(summary.GlobPlacila), right);
     footer_->setText(C_SALDO, text(summary.GlobGlavnica), right);
     owed_->setText(text(summary.GlobDolg));
+    const QString incomplete = rows ? QString::fromStdString(results_.incomplete) : QString();
+    incomplete_->setText(incomplete);
+    incomplete_->setVisible(!incomplete.isEmpty());
     fitColumns();
 }
 

@@ -35,6 +35,8 @@ public:
     ui::GridFooterWidget* footer() const { return footer_; }
     // What is owed on the end date, under the footer.
     QLabel* owedLine() const { return owed_; }
+    // Above it, in red, what the rate tables left uncovered; hidden for a complete result.
+    QLabel* incompleteLine() const { return incomplete_; }
     ui::NavigatorWidget* navigator() const { return navigator_; }
     QWidget* resultLevel() const { return resultLevel_; }
     QWidget* debtChangesLevel() const;
@@ -86,6 +88,7 @@ private:
     QTableView* view_;
     ui::GridFooterWidget* footer_;
     QLabel* owed_;
+    QLabel* incomplete_;
     ui::NavigatorWidget* navigator_;
     QTimer hintTimer_;
     std::vector<QString> contentText_;

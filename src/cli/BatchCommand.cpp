@@ -164,7 +164,7 @@ void writeJson(std::ostream& out, const Claim& c, bool first) {
     {
         out << (first ? "\n" : ",\n") << "{\"id\":" << jsonString(c.id);
         if (!c.outcome) {
-            out << ",\"summary\":null,\"owed\":null,\"warnings\":[],\"message\":" << jsonString(c.message) << "}";
+            out << ",\"summary\":null,\"owed\":null,\"complete\":false,\"incomplete\":[],\"warnings\":[],\"message\":" << jsonString(c.message) << "}";
             return;
         }
         const auto& s = c.outcome->summary;
@@ -173,7 +173,7 @@ void writeJson(std::ostream& out, const Claim& c, bool first) {
             << ",\"TotalDebtChanges\":" << jsonNumber(s.TotalDebtChanges) << ",\"PaidInterest\":" << jsonNumber(s.PaidInterest)
             << ",\"AmountsInEur\":" << (s.AmountsInEur ? "true" : "false") << "},\"owed\":{\"principal\":" << jsonNumber(s.Owed.principal)
             << ",\"unpaidInterest\":" << jsonNumber(s.Owed.unpaidInterest) << ",\"paidInterest\":" << jsonNumber(s.Owed.paidInterest)
-            << ",\"total\":" << jsonNumber(s.Owed.total) << "},\"warnings\":[";
+            << ",\"total\":" << jsonNumber(s.Owed.total) << "}," << completeness(c.outcome->gaps) << ",\"warnings\":[";
         const char* sep = "";
         for (const auto& gap : c.outcome->gaps) {
             out << sep << "{\"table\":" << jsonString(gap.table) << ",\"from\":" << jsonDate(gap.from) << ",\"to\":" << jsonDate(gap.to) << "}";
@@ -191,7 +191,7 @@ void writeCsv(std::ostream& out, const Claim& c) {
     {
         out << csvCell(c.id) << ",";
         if (!c.outcome) {
-            out << ",,,,,,,,,,," << csvCell(c.message) << "\n";
+            out << ",,,,,,,,,,,," << csvCell(c.message) << "\n";
             return;
         }
         const auto& s = c.outcome->summary;
@@ -200,7 +200,7 @@ void writeCsv(std::ostream& out, const Claim& c) {
         out << csvCell(c.currency) << "," << csvNumber(s.TotalBalance) << "," << csvNumber(s.TotalInterest) << "," << csvNumber(s.TotalRevalInterest)
             << "," << csvNumber(s.TotalDebtChanges) << "," << csvNumber(s.PaidInterest) << "," << csvNumber(s.Owed.principal) << ","
             << csvNumber(s.Owed.unpaidInterest) << "," << csvNumber(s.Owed.paidInterest) << "," << csvNumber(s.Owed.total) << ","
-            << csvCell(warnings) << ",\n";
+            << (c.outcome->gaps.empty() ? "1" : "0") << "," << csvCell(warnings) << ",\n";
     }
 }
 
@@ -219,7 +219,7 @@ int runBatch(const Context& ctx) {
     if (json) out << "[";
     else
         out << "id,currency,TotalBalance,TotalInterest,TotalRevalInterest,TotalDebtChanges,PaidInterest,principal,unpaidInterest,paidInterest,"
-               "total,warnings,message\n";
+               "total,complete,warnings,message\n";
     size_t refused = 0, written = 0;
     const size_t claims = batch.run([&](const Claim& c) {
         if (json) writeJson(out, c, written == 0);

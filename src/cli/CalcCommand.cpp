@@ -27,7 +27,8 @@ void printJson(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow
                   << ",\"O_VR\":" << jsonNumber(r.O_VR) << ",\"O_MR\":" << jsonNumber(r.O_MR) << ",\"O_GLAVNICA\":" << jsonNumber(r.O_GLAVNICA)
                   << ",\"O_REVAL\":" << jsonNumber(r.O_REVAL) << ",\"O_OSNOVA\":" << jsonNumber(r.O_OSNOVA) << ",\"O_REAL\":" << jsonNumber(r.O_REAL)
                   << ",\"IND\":" << jsonString(r.IND) << ",\"O_SIFRA\":" << r.O_SIFRA << ",\"O_Saldo\":" << jsonNumber(r.O_Saldo)
-                  << ",\"O_Placila\":" << jsonNumber(r.O_Placila) << ",\"Opomba\":" << jsonString(r.Opomba) << "}";
+                  << ",\"O_Placila\":" << jsonNumber(r.O_Placila) << ",\"Opomba\":" << jsonString(r.Opomba)
+                  << ",\"currency\":" << jsonString(r.currency) << "}";
     }
     std::cout << "],\n\"summary\":{\"TotalBalance\":" << jsonNumber(s.TotalBalance) << ",\"TotalInterest\":" << jsonNumber(s.TotalInterest)
               << ",\"TotalRevalInterest\":" << jsonNumber(s.TotalRevalInterest) << ",\"TotalDebtChanges\":" << jsonNumber(s.TotalDebtChanges)
@@ -36,6 +37,7 @@ void printJson(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow
               << ",\"GlobRObresti\":" << jsonString(s.GlobRObresti) << ",\"GlobPlacila\":" << jsonString(s.GlobPlacila) << "},\n"
               << "\"owed\":{\"principal\":" << jsonNumber(s.Owed.principal) << ",\"unpaidInterest\":" << jsonNumber(s.Owed.unpaidInterest)
               << ",\"paidInterest\":" << jsonNumber(s.Owed.paidInterest) << ",\"total\":" << jsonNumber(s.Owed.total) << "},\n"
+              << completeness(o.gaps) << ",\n"
               << "\"ReportName\":" << jsonString(o.result.ReportName) << ",\n\"message\":" << jsonString(o.result.message) << ",\n\"warnings\":[";
     const char* sep = "";
     for (const auto& gap : o.gaps) {
@@ -50,12 +52,12 @@ void printJson(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow
 }
 
 void printCsv(const std::vector<engines::ObracunRow>& rows) {
-    std::cout << "O_OD,O_DO,O_DNI,O_VR,O_MR,O_GLAVNICA,O_REVAL,O_OSNOVA,O_REAL,IND,O_SIFRA,O_Saldo,O_Placila,Opomba\n";
+    std::cout << "O_OD,O_DO,O_DNI,O_VR,O_MR,O_GLAVNICA,O_REVAL,O_OSNOVA,O_REAL,IND,O_SIFRA,O_Saldo,O_Placila,Opomba,currency\n";
     for (const auto& r : rows)
         std::cout << r.O_OD.toIso() << "," << r.O_DO.toIso() << "," << csvNumber(r.O_DNI) << "," << csvNumber(r.O_VR) << "," << csvNumber(r.O_MR)
                   << "," << csvNumber(r.O_GLAVNICA) << "," << csvNumber(r.O_REVAL) << "," << csvNumber(r.O_OSNOVA) << "," << csvNumber(r.O_REAL)
                   << "," << csvCell(r.IND) << "," << r.O_SIFRA << "," << csvNumber(r.O_Saldo) << "," << csvNumber(r.O_Placila) << ","
-                  << csvCell(r.Opomba.value_or("")) << "\n";
+                  << csvCell(r.Opomba.value_or("")) << "," << csvCell(r.currency) << "\n";
 }
 
 // The columns a user sees in the window's result grid: as built, then as the engine set them.

@@ -27,6 +27,7 @@ std::optional<Date> date(const Args& args, const std::string& name) {
 double number(const Args& args, const std::string& name, double fallback) {
     const auto text = args.get(name);
     if (!text) return fallback;
+    if (const auto both = ambiguousNumber(*text)) throw Refused("--" + name + " " + *both);
     const auto v = parseAmount(*text);
     if (!v) throw Refused("Neveljavno število za --" + name + ": " + *text);
     return *v;
@@ -80,6 +81,7 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
     }
     const bool revalued = kind == "contractual-revalued";
     const double rate = number(args, "rate", 0.0);
+    if (rate > MaxTypedRate) throw Refused(std::string(RateTooLargeText) + " (--rate " + *args.get("rate") + ")");
     if (auto msg = engines::CheckContractualInput(from, to, amount, rate, revalued)) throw Refused(*msg);
     const double diyChoice = number(args, "days-in-year", 0);
     if (diyChoice != 0 && diyChoice != 360 && diyChoice != 365 && diyChoice != 366) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
@@ -140,6 +142,9 @@ CalcInput calcInputFromArgs(const Args& args) {
     const auto from = date(args, "from");
     const auto to = date(args, "to");
     const double amount = number(args, "amount", 0.0);
+    // the window's limits: 13 digits before the comma, whole cents
+    if (std::fabs(amount) >= MaxTypedAmount) throw Refused(std::string(AmountTooLargeText) + " (--amount " + *args.get("amount") + ")");
+    if (!wholeCents(amount)) throw Refused(std::string(CentsOnlyText) + " (--amount " + *args.get("amount") + ")");
     in.request = buildRequest(args, in.kind, from, to, amount);
     if (const auto file = args.get("debt-changes")) in.debtChanges = *file;
     return in;

@@ -12,7 +12,7 @@ namespace orv::cli {
 
 std::string jsonNumber(double v) {
     if (!std::isfinite(v)) return "null";
-    return formatNumber(v, 17);
+    return formatNumber(v);  // the shortest text that reads back as the same double: 4172.93
 }
 
 std::string jsonNumber(std::optional<double> v) { return v ? jsonNumber(*v) : "null"; }
@@ -94,6 +94,14 @@ Format parseFormat(const std::optional<std::string>& text) {
     if (*text == "csv") return Format::Csv;
     if (*text == "json") return Format::Json;
     throw UsageError("Neznana oblika izpisa: " + *text + " (table, csv ali json).");
+}
+
+std::string completeness(const std::vector<calc::CoverageGap>& gaps) {
+    std::string out = std::string("\"complete\":") + (gaps.empty() ? "true" : "false") + ",\"incomplete\":[";
+    for (size_t i = 0; i < gaps.size(); ++i)
+        out += (i ? "," : "") + std::string("{\"table\":") + jsonString(gaps[i].table) + ",\"from\":" + jsonDate(gaps[i].from) +
+               ",\"to\":" + jsonDate(gaps[i].to) + "}";
+    return out + "]";
 }
 
 }  // namespace orv::cli

@@ -2,6 +2,7 @@
 // (aligned columns with Slovenian amounts).
 #pragma once
 
+#include "calc/Coverage.h"
 #include "core/Date.h"
 
 #include <optional>
@@ -12,13 +13,16 @@
 
 namespace orv::cli {
 
-std::string jsonNumber(double v);                 // 17 significant digits; null for NaN/inf
+std::string jsonNumber(double v);                 // shortest exact form ("4172.93"); null for NaN/inf
 std::string jsonNumber(std::optional<double> v);  // null when empty
 std::string jsonString(std::string_view s);       // quoted and escaped; bytes that are not UTF-8 become U+FFFD
 std::string jsonString(const std::optional<std::string>& s);
 inline std::string jsonString(const std::string& s) { return jsonString(std::string_view(s)); }
 inline std::string jsonString(const char* s) { return jsonString(std::string_view(s)); }
 std::string jsonDate(std::optional<Date> d);      // "YYYY-MM-DD" or null
+// "complete":true|false,"incomplete":[{"table":…,"from":…,"to":…},…]: whether the rate tables
+// covered the whole period, and the stretches they did not.
+std::string completeness(const std::vector<calc::CoverageGap>& gaps);
 
 std::string csvCell(std::string_view s);          // quoted when it holds ',', '"' or a line break
 std::string csvNumber(std::optional<double> v);   // 17 significant digits, empty when empty

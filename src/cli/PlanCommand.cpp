@@ -16,6 +16,7 @@ const char* const TooLong = "Doba trajanja posojila je predolga: zadnji obrok bi
 double number(const Args& args, const std::string& name, double fallback) {
     const auto text = args.get(name);
     if (!text) return fallback;
+    if (const auto both = ambiguousNumber(*text)) throw Refused("--" + name + " " + *both);
     const auto v = parseAmount(*text);
     if (!v) throw Refused("Neveljavno število za --" + name + ": " + *text);
     return *v;
@@ -41,10 +42,14 @@ int runPlan(const Context& ctx) {
     loans::Loan loan;
     loan.Znesek = number(args, "amount", 0.0);
     loan.RObrMera = number(args, "rate", 0.0);
+    // the window's limits: 13 digits before the comma, whole cents, rates up to 1 000 %, the duration box
+    if (std::fabs(loan.Znesek) >= MaxTypedAmount) throw Refused(std::string(AmountTooLargeText) + " (--amount " + *args.get("amount") + ")");
+    if (!wholeCents(loan.Znesek)) throw Refused(std::string(CentsOnlyText) + " (--amount " + *args.get("amount") + ")");
+    if (loan.RObrMera > MaxTypedRate) throw Refused(std::string(RateTooLargeText) + " (--rate " + *args.get("rate") + ")");
     const double months = number(args, "months", 0.0);
     if (months != std::trunc(months)) throw Refused("Doba trajanja mora biti celo število mesecev.");
-    // From the year 1 to 9999 there are fewer months than this; any longer plan fails on its dates.
-    if (months > 120000) throw Refused(TooLong);
+    if (months > loans::MaxLoanMonths)
+        throw Refused("Doba trajanja je lahko največ " + std::to_string(loans::MaxLoanMonths) + " mesecev (--months " + *args.get("months") + ").");
     loan.Doba = months < 0 ? -1 : static_cast<int>(months);  // any negative fails the same check
     if (const auto p = args.get("period")) {
         const auto v = parseAmount(*p);

@@ -3,6 +3,7 @@
 #include "core/Number.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -167,6 +168,28 @@ GroupedText regroupWhileTyping(std::string_view text, size_t cursor) {
     out.text.append(text.substr(comma));
     if (cursor > comma) out.cursor = commaAt + (cursor - comma);
     return out;
+}
+
+bool wholeCents(double value) {
+    const double c = std::round(value * 100.0) / 100.0;
+    return std::fabs(value - c) <= 1e-9 * std::max(1.0, std::fabs(value));
+}
+
+std::optional<std::string> ambiguousNumber(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string t(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    const size_t dot = t.find('.');
+    if (dot == std::string::npos || t.find_first_of(".,", dot + 1) != std::string::npos) return std::nullopt;
+    const size_t before = dot - i, after = t.size() - dot - 1;
+    if (before < 1 || before > 3 || after != 3 || t[i] == '0') return std::nullopt;
+    for (; i < t.size(); ++i)
+        if (i != dot && !std::isdigit(static_cast<unsigned char>(t[i]))) return std::nullopt;
+    std::string comma = t, joined = t;
+    comma[dot] = ',';
+    joined.erase(dot, 1);
+    return t + ": ali je mišljeno " + comma + " ali " + joined + "? Napišite " + comma + " ali " + joined + ".";
 }
 
 }  // namespace orv

@@ -34,6 +34,16 @@ struct AmountReading {
 };
 AmountReading readAmount(std::string_view text);
 
+// An amount of money is a whole number of cents: 12,345 is refused where an amount is entered.
+bool wholeCents(double value);
+inline constexpr const char* CentsOnlyText = "Znesek ima lahko največ dve decimalni mesti!";
+
+// Outside the window (the command line, input files) nobody groups digits while typing, so a
+// number with one dot and exactly three digits after it ("5.125", "12.500", "1.000") may mean
+// either reading. The refusal that names both ("5.125: ali je mišljeno 5,125 ali 5125? Napišite
+// 5,125 ali 5125."), or nullopt for every other form, which keeps its one reading.
+std::optional<std::string> ambiguousNumber(std::string_view text);
+
 // An amount being typed, its thousands grouped again as the accountant reads them: the digits
 // before the decimal comma get a dot every three, the sign, the comma and what follows it stay
 // as typed. cursor (a byte position) moves with the digits it stood after.

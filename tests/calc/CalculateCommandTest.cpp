@@ -8,6 +8,7 @@
 #include "engines/Rows.h"
 #include "store/DataSet.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace orv;
@@ -428,9 +429,10 @@ TEST_F(CalcFrontTest, ADefaultRoundByHandShowsItsFigures) {
     ASSERT_EQ(m.rowCount(), 2);
     EXPECT_EQ(m.row(0).dni, 181);
     EXPECT_EQ(m.row(1).dni, 183);
-    EXPECT_NEAR(m.row(0).real, 39.6712, 5e-5);
-    EXPECT_NEAR(m.row(1).real, 45.1233, 5e-5);
-    EXPECT_NEAR(m.row(1).saldo, 1084.7945, 5e-5);
+    // in cents: 1000 × 8 % × 181 / 365 = 39.6712 -> 39.67, × 183 / 365 = 45.1233 -> 45.12
+    EXPECT_NEAR(m.row(0).real, 39.67, 1e-9);
+    EXPECT_NEAR(m.row(1).real, 45.12, 1e-9);
+    EXPECT_NEAR(m.row(1).saldo, 1084.79, 1e-9);
     EXPECT_EQ(m.data(m.index(0, calc::C_REAL)).toString(), QStringLiteral("39,67"));
     EXPECT_EQ(zam().grid()->footer()->text(calc::C_REAL), QStringLiteral("84,79 EUR"));
     EXPECT_EQ(zam().grid()->footer()->text(calc::C_SALDO), QStringLiteral("1.084,79 EUR"));
@@ -472,6 +474,14 @@ TEST_F(CalcFrontTest, ACalculationOutsideTheRateTablesWarnsOnceAndKeepsItsResult
     EXPECT_EQ(messages.texts[0], QStringLiteral("Opozorilo: tabela obrestnih mer ZOM ne pokriva obdobja od 01.01.1995 do 31.12.2002. "
                                                 "Izračun za to obdobje ni zanesljiv."));
     EXPECT_GT(zam().grid()->model()->rowCount(), 0);
+    // the result says so where its figures are, above what is owed, until the request changes
+    QLabel* incomplete = zam().grid()->incompleteLine();
+    EXPECT_FALSE(incomplete->isHidden());
+    EXPECT_EQ(incomplete->text(), QStringLiteral("Izračun ni popoln: tabela obrestnih mer ZOM ne pokriva obdobja od 01.01.1995 do 31.12.2002."));
+    type(zam().zamDatumOd(), QStringLiteral("1.1.2003"));
+    EXPECT_TRUE(incomplete->isHidden());
+    calculateZam();
+    EXPECT_TRUE(incomplete->isHidden());
 }
 
 TEST_F(CalcFrontTest, AnEngineThatStopsLeavesAnEmptyGridAndEmptyFooters) {
@@ -578,11 +588,17 @@ TEST_F(CalcFrontTest, TypedNumbersMeanWhatTheyMeanOnTheCommandLine) {
         const char* text;
         double value;
     };
-    const Case cases[] = {{"1.000", 1000}, {"1.234,56", 1234.56}, {"1234.56", 1234.56}, {"8.5", 8.5}, {"0.500", 0.5}, {"1234.567", 1234.567}};
+    const Case cases[] = {{"1.000", 1000}, {"1.234,56", 1234.56}, {"1234.56", 1234.56}, {"8.5", 8.5}, {"0.500", 0.5}, {"1234.5", 1234.5}};
     for (const auto& c : cases) {
         type(pog().pogZnesek(), QString::fromLatin1(c.text));
         EXPECT_DOUBLE_EQ(pog().pogZnesek()->value(), c.value) << c.text;
     }
+    // an amount is whole cents: a third decimal is refused and the field keeps its value
+    messages.texts.clear();
+    type(pog().pogZnesek(), QStringLiteral("1234,567"));
+    EXPECT_DOUBLE_EQ(pog().pogZnesek()->value(), 1234.5);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QStringLiteral("Znesek ima lahko največ dve decimalni mesti!"));
     // a rate reads the same way
     type(pog().pogObrMera(), QStringLiteral("8.5"));
     EXPECT_DOUBLE_EQ(pog().pogObrMera()->value(), 8.5);

@@ -24,6 +24,10 @@ TEST(CalcCommand, RefusesBadInputWithTheCalculatorsMessageAndWritesNothing) {
     std::ofstream(dollars) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2011;100;0;;\n5.3.2011;100;0;USD;\n";
     const auto tolars = (dir / "sit.csv").string();
     std::ofstream(tolars) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2006;100;0;EUR;\n";
+    const auto ambiguous = (dir / "ambiguous.csv").string();
+    std::ofstream(ambiguous) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2011;1.000;0;;\n";
+    const auto thirdDecimal = (dir / "cents.csv").string();
+    std::ofstream(thirdDecimal) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2011;0;2,125;;\n";
     const auto notText = (dir / "binary.csv").string();
     std::ofstream(notText, std::ios::binary) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.3.2011;100;0;;\x90\x81\n";
     struct Case {
@@ -63,8 +67,24 @@ TEST(CalcCommand, RefusesBadInputWithTheCalculatorsMessageAndWritesNothing) {
         {{"--kind", "contractual-revalued", "--from", "1.1.2030", "--to", "1.1.2031", "--amount", "10", "--rate", "5"},
          "Za podano časovno obdobje ni podatkov za TOM!"},
         // a rate below the limit that compounds to infinity over a century, and one that passes the limit without it
-        {{"--kind", "contractual", "--from", "1.1.1900", "--to", "31.12.2020", "--amount", "999999999999999", "--rate", "999999999999999"},
-         "Izračun ni mogoč: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo obdobje)."},
+        // the window's limits hold here too: 13 digits before the comma, whole cents, 1 000 %
+        {{"--kind", "contractual", "--from", "1.1.1900", "--to", "31.12.2020", "--amount", "999999999999999", "--rate", "5"},
+         "Znesek je prevelik! (--amount 999999999999999)"},
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10,005"},
+         "Znesek ima lahko največ dve decimalni mesti! (--amount 10,005)"},
+        {{"--kind", "contractual", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--rate", "1000,5"},
+         "Obrestna mera je prevelika! (--rate 1000,5)"},
+        // one dot and three digits: both readings are named, whatever the option
+        {{"--kind", "contractual", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--rate", "5.125"},
+         "--rate 5.125: ali je mišljeno 5,125 ali 5125? Napišite 5,125 ali 5125."},
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "12.500"},
+         "--amount 12.500: ali je mišljeno 12,500 ali 12500? Napišite 12,500 ali 12500."},
+        {{"--kind", "contractual-revalued", "--from", "1.1.2000", "--to", "1.1.2001", "--amount", "10", "--rate", "5", "--share", "100.000"},
+         "--share 100.000: ali je mišljeno 100,000 ali 100000? Napišite 100,000 ali 100000."},
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--debt-changes", ambiguous},
+         "Datoteka sprememb dolga, vrstica 2: 1.000: ali je mišljeno 1,000 ali 1000? Napišite 1,000 ali 1000."},
+        {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--debt-changes", thirdDecimal},
+         "Datoteka sprememb dolga, vrstica 2: znesek \"2,125\" ima več kot dve decimalni mesti"},
         {{"--kind", "contractual", "--from", "1.1.2000", "--to", "31.12.2019", "--amount", "1000", "--rate", "1000"},
          "Izračun ni mogoč: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo obdobje)."},
     };
@@ -98,11 +118,14 @@ TEST(CalcCommand, JsonHasEveryFieldTheSummaryAndTheUncoveredStretches) {
                             "\"O_REAL\":", "\"IND\":", "\"O_SIFRA\":", "\"O_Saldo\":", "\"O_Placila\":", "\"Opomba\":", "\"TotalBalance\":",
                             "\"TotalInterest\":", "\"TotalRevalInterest\":", "\"TotalDebtChanges\":", "\"PaidInterest\":", "\"AmountsInEur\":",
                             "\"GlobGlavnica\":", "\"GlobObresti\":", "\"GlobRObresti\":", "\"GlobPlacila\":", "\"ReportName\":\"IzpisZom\"",
-                            "\"message\":null"})
+                            "\"message\":null", "\"currency\":\"EUR\""})
         EXPECT_NE(r.out.find(key), std::string::npos) << key;
-    // the changeover row: 1 000 000 SIT / 239.64 at full precision
+    // the changeover row: 1 000 000 SIT / 239.64 in cents, written exactly
     EXPECT_NE(r.out.find("\"IND\":\"EUR\""), std::string::npos);
-    EXPECT_NE(r.out.find("4172.9260557502921"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"O_GLAVNICA\":4172.93,"), std::string::npos) << r.out;
+    // ZOM does not cover 2005 and 2006: the result says it is incomplete, and where
+    EXPECT_NE(r.out.find("\"complete\":false,\"incomplete\":[{\"table\":\"ZOBREST\",\"from\":\"2005-01-01\",\"to\":\"2006-12-31\"}]"),
+              std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"warnings\":[{\"table\":\"ZOBREST\",\"from\":\"2005-01-01\",\"to\":\"2006-12-31\"}]"), std::string::npos) << r.out;
     EXPECT_EQ(r.err,
               "Opozorilo: tabela obrestnih mer ZOM ne pokriva obdobja od 01.01.2005 do 31.12.2006. Izračun za to obdobje ni zanesljiv.\n");
@@ -114,7 +137,7 @@ TEST(CalcCommand, ReadsRatesFromTheSharedDatabaseAndPrintsForPeople) {
     const auto csv = runCli({"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--shared",
                              (dir / "s").string(), "--format", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "O_OD,O_DO,O_DNI,O_VR,O_MR,O_GLAVNICA,O_REVAL,O_OSNOVA,O_REAL,IND,O_SIFRA,O_Saldo,O_Placila,Opomba");
+    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "O_OD,O_DO,O_DNI,O_VR,O_MR,O_GLAVNICA,O_REVAL,O_OSNOVA,O_REAL,IND,O_SIFRA,O_Saldo,O_Placila,Opomba,currency");
     // linear, 9 % over 181 and 183 days of 365 (the last day is not counted): 44.630 + 45.123
     const auto table = runCli({"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--shared",
                                (dir / "s").string()});
@@ -217,8 +240,9 @@ double jsonField(const std::string& json, const std::string& key) {
 // What is still owed, principal and interest apart: the shipped ZOM of 2010 is 9 % in both
 // half-years. 1.1.-30.6.: 90*181/365 = 44.6301; a payment of 20 on 1.7. settles 20 of it;
 // 1.7.-31.12. (the last day not counted): 90*183/365 = 45.1233. Unpaid 69.7534, principal 1000.
-// A payment of 100 settles all 44.6301 and 55.3699 of principal (944.6301), which then earns
-// 944.6301*0.09*183/365 = 42.6248; 987.2550 owed in all.
+// In cents: the first half-year earns 44.63 and the second 45.12 on 1000. A payment of 20 leaves
+// 69.75 unpaid. A payment of 100 settles the 44.63 and 55.37 of principal (944.63), which then earns
+// 944.63 × 0.09 × 183 / 365 = 42.6248 -> 42.62; 987.25 owed in all.
 TEST(CalcCommand, StatesWhatIsOwedInTheTableAndInJson) {
     orv::test::TempDir dir;
     struct Case {
@@ -228,9 +252,9 @@ TEST(CalcCommand, StatesWhatIsOwedInTheTableAndInJson) {
     };
     const Case cases[] = {
         {"20", "Odprta glavnica 1.000,00 EUR · Neplačane obresti 69,75 EUR · Plačane obresti 20,00 EUR · Skupaj za plačilo 1.069,75 EUR",
-         1000, 90 * 364 / 365.0 - 20, 20},
+         1000, 69.75, 20},
         {"100", "Odprta glavnica 944,63 EUR · Neplačane obresti 42,62 EUR · Plačane obresti 44,63 EUR · Skupaj za plačilo 987,25 EUR",
-         900 + 90 * 181 / 365.0, (900 + 90 * 181 / 365.0) * 0.09 * 183 / 365, 90 * 181 / 365.0},
+         944.63, 42.62, 44.63},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payment);

@@ -26,13 +26,24 @@ TEST(PlanCommand, RefusesWithTheChecksMessageInOrderAndStatus2) {
          "Neveljavno število za --amount: 1.000.000.000.000.000"},
         {{"--amount", "1000", "--rate", "5", "--months", "12,5", "--period", "12", "--kind", "annuity"}, "Doba trajanja mora biti celo število mesecev."},
         {{"--amount", "1000", "--rate", "5", "--months", "99999999999999", "--period", "12", "--kind", "annuity"},
+         "Doba trajanja je lahko največ 1200 mesecev (--months 99999999999999)."},
+        {{"--amount", "1000", "--rate", "5", "--months", "1201", "--period", "12", "--kind", "annuity"},
+         "Doba trajanja je lahko največ 1200 mesecev (--months 1201)."},
+        {{"--amount", "1000", "--rate", "5", "--months", "12", "--period", "12", "--kind", "annuity", "--start", "1.1.9999"},
          "Doba trajanja posojila je predolga: zadnji obrok bi padel po letu 9999."},
+        // one dot and three digits: both readings are named
+        {{"--amount", "1000", "--rate", "5", "--months", "12.000", "--period", "12", "--kind", "annuity"},
+         "--months 12.000: ali je mišljeno 12,000 ali 12000? Napišite 12,000 ali 12000."},
+        {{"--amount", "1000", "--rate", "5.125", "--months", "12", "--period", "12", "--kind", "annuity"},
+         "--rate 5.125: ali je mišljeno 5,125 ali 5125? Napišite 5,125 ali 5125."},
+        {{"--amount", "1000,001", "--rate", "5", "--months", "12", "--period", "12", "--kind", "annuity"},
+         "Znesek ima lahko največ dve decimalni mesti! (--amount 1000,001)"},
         {{"--amount", "1000", "--rate", "5", "--months", "12", "--period", "99999999999999", "--kind", "annuity"}, "Izberite način odplačila posojila!"},
-        // finite figures past what a row can hold: 1 200 instalments of 8e13 each, or interest of 1e18 a year
+        // the window's limits: rates up to 1 000 %, 13 digits before the comma
         {{"--amount", "1000", "--rate", "99999999999999", "--months", "1200", "--period", "12", "--kind", "annuity", "--start", "1.1.2000"},
-         "Načrta ni mogoče izračunati: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo dobo)."},
+         "Obrestna mera je prevelika! (--rate 99999999999999)"},
         {{"--amount", "999999999999999", "--rate", "99999", "--months", "1200", "--period", "1", "--kind", "equal-principal", "--start", "1.1.2000"},
-         "Načrta ni mogoče izračunati: zneski bi dosegli 1.000.000.000.000.000 ali več (prevelik znesek ali obrestna mera za tako dolgo dobo)."},
+         "Znesek je prevelik! (--amount 999999999999999)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"plan"};
@@ -54,10 +65,11 @@ TEST(PlanCommand, JsonCarriesEveryRowAtFullPrecisionWithNullsInTheOpeningRow) {
     EXPECT_NE(r.out.find("{\"StPlacila\":1,\"DatValute\":\"2009-02-28\",\"Obrok\":112,\"Rudivud\":12,\"Razdolznina\":100,\"Ostanek\":1100}"),
               std::string::npos);
     EXPECT_NE(r.out.find("\"PlanTotals\":{\"Obrok\":1278,\"Rudivud\":78,\"Razdolznina\":1200}"), std::string::npos) << r.out;
-    // 17 significant digits for values that are not short decimals
+    // every amount in cents, written exactly; the last instalment repays what remains
     const auto a = runCli({"plan", "--amount", "1000", "--rate", "12", "--months", "12", "--period", "12", "--kind", "annuity", "--start",
                            "2009-01-31", "--format", "json"});
-    EXPECT_NE(a.out.find("{\"Obrok\":88.848788678341677"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("{\"Obrok\":88.85,"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("\"Obrok\":88.84,\"Rudivud\":0.88,\"Razdolznina\":87.96,\"Ostanek\":0}"), std::string::npos) << a.out;
 }
 
 TEST(PlanCommand, TableShowsSlovenianAmountsAndTotals) {

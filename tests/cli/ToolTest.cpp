@@ -55,7 +55,7 @@ TEST(Tool, EveryCommandExplainsItsUsageEveryOptionAndAnExample) {
 }
 
 TEST(Tool, TheTableStartsWithTheRequestAndEndsWithTheCoverageWarnings) {
-    const auto r = runCli({"calc", "--kind", "default", "--from", "1.7.2006", "--to", "31.12.2007", "--amount", "1.000", "--rates", kRates});
+    const auto r = runCli({"calc", "--kind", "default", "--from", "1.7.2006", "--to", "31.12.2007", "--amount", "1000", "--rates", kRates});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, StartsWith("Izračun: Zamudne obresti brez revalorizacije\n"
                                   "Obdobje: od 01.07.2006 do 31.12.2007\n"
@@ -150,7 +150,7 @@ TEST(Tool, BatchGivesEachClaimWhatCalcGivesAndARefusedClaimStopsNoOther) {
     const auto check = orv::test::runProgram("/usr/bin/python3", {"-c",
         "import json,sys; a=json.load(open(sys.argv[1])); print(len(a), ' '.join(x['id'] for x in a), ' '.join(sorted(x.keys())[0] for x in a))",
         out.string()});
-    EXPECT_EQ(check.out, "5 Z1 Z2 P1 X1 S1 currency currency currency id currency\n") << check.err;
+    EXPECT_EQ(check.out, "5 Z1 Z2 P1 X1 S1 complete complete complete complete complete\n") << check.err;
 
     const auto csv = runCli({"batch", (dir / "terjatve.csv").string(), "--format", "csv", "--rates", kRates});
     ASSERT_EQ(csv.status, 0) << csv.err;
@@ -159,7 +159,7 @@ TEST(Tool, BatchGivesEachClaimWhatCalcGivesAndARefusedClaimStopsNoOther) {
     for (std::string l; std::getline(in, l);) csvLines.push_back(l);
     ASSERT_EQ(csvLines.size(), claims.size() + 1);
     EXPECT_EQ(csvLines[0], "id,currency,TotalBalance,TotalInterest,TotalRevalInterest,TotalDebtChanges,PaidInterest,principal,unpaidInterest,"
-                           "paidInterest,total,warnings,message");
+                           "paidInterest,total,complete,warnings,message");
 
     size_t at = 0;
     for (size_t i = 0; i < claims.size(); ++i) {
@@ -169,7 +169,7 @@ TEST(Tool, BatchGivesEachClaimWhatCalcGivesAndARefusedClaimStopsNoOther) {
         const std::string object = json.out.substr(at, json.out.find("\n", at) - at);
         if (c.calc.empty()) {
             EXPECT_THAT(object, HasSubstr("\"message\":\"vrstica 5: Končni datum ne sme biti manjši od začetnega datuma!\""));
-            EXPECT_EQ(csvLines[i + 1], "X1,,,,,,,,,,,,vrstica 5: Končni datum ne sme biti manjši od začetnega datuma!");
+            EXPECT_EQ(csvLines[i + 1], "X1,,,,,,,,,,,,,vrstica 5: Končni datum ne sme biti manjši od začetnega datuma!");
             continue;
         }
         std::vector<std::string> args{"calc"};
@@ -212,7 +212,7 @@ TEST(Tool, ABatchClaimWhoseTableIsMissingIsRefusedAndTheOthersUseWhatIsThere) {
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     ASSERT_EQ(lines.size(), 5u) << r.out;
     // the message holds a comma, so its cell is quoted
-    EXPECT_EQ(lines[2], "B,,,,,,,,,,,,\"vrstica 3: V mapi " + (dir / "le-zom").string() + " ni datoteke TOM.csv, ki jo ta izračun potrebuje.\"");
+    EXPECT_EQ(lines[2], "B,,,,,,,,,,,,,\"vrstica 3: V mapi " + (dir / "le-zom").string() + " ni datoteke TOM.csv, ki jo ta izračun potrebuje.\"");
     EXPECT_THAT(lines[3], StartsWith("C,EUR,10"));
     EXPECT_EQ(lines[1].substr(1), lines[4].substr(1)) << "the same claim gives the same figures after a refused one";
 }

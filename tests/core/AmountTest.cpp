@@ -59,6 +59,23 @@ TEST(Amount, ARefusalTellsATooLargeNumberFromNoNumber) {
 }
 
 // Typing 1234567 shows 1.234.567 at once; the cursor stays behind the digit just typed.
+TEST(Amount, OneDotWithThreeDigitsIsAmbiguousOutsideTheWindow) {
+    const std::pair<const char*, const char*> ambiguous[] = {
+        {"5.125", "5.125: ali je mišljeno 5,125 ali 5125? Napišite 5,125 ali 5125."},
+        {"12.500", "12.500: ali je mišljeno 12,500 ali 12500? Napišite 12,500 ali 12500."},
+        {" -1.000 ", "-1.000: ali je mišljeno -1,000 ali -1000? Napišite -1,000 ali -1000."},
+        {"999.999", "999.999: ali je mišljeno 999,999 ali 999999? Napišite 999,999 ali 999999."}};
+    for (const auto& [text, refusal] : ambiguous) EXPECT_EQ(orv::ambiguousNumber(text).value_or(""), refusal) << text;
+    // every other form has one reading
+    for (const char* one : {"1.000,00", "1.000.000", "1234.5", "12,5", "1234.567", "0.125", "5.12", "5.1250", "5,125", "1.234,567", "5125", ""})
+        EXPECT_FALSE(orv::ambiguousNumber(one)) << one;
+}
+
+TEST(Amount, AnAmountIsAWholeNumberOfCents) {
+    for (double v : {0.0, 0.01, 12.34, -7.5, 1e12 + 0.99, 9999999999999.99}) EXPECT_TRUE(orv::wholeCents(v)) << v;
+    for (double v : {0.001, 12.345, 1.005, -0.125}) EXPECT_FALSE(orv::wholeCents(v)) << v;
+}
+
 TEST(Amount, ThousandsAreGroupedWhileTyping) {
     struct Case {
         const char* text;
