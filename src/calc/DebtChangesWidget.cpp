@@ -23,6 +23,7 @@ grid::GridSpec debtChangesSpec(const QString& prefix) {
     s.refusal = grid::Refusal::RevertCell;
     s.editNewRow = false;
     s.tabPastEndAppends = true;
+    s.deleteKey = false;  // a change goes only with the navigator's button
     s.footer = true;
     return s;
 }

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace orv;
 using namespace orv::test;
@@ -263,6 +264,40 @@ TEST_F(CalcFrontTest, TwoChangesOfOneDayEnterInTheirOrder) {
     ASSERT_EQ(q.rows.size(), 2u);
     EXPECT_EQ(q.rows[0][0].asText(), "prvo");
     EXPECT_EQ(q.rows[1][0].asText(), "drugo");
+}
+
+// What the grid's keys and buttons may not do to typed or stored changes.
+TEST_F(CalcFrontTest, KeysAndButtonsLoseNoDebtChange) {
+    work->insert("PlaciloZam", {{"Datum", d(2011, 1, 1)}, {"Znesek", 1.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
+    work->insert("PlaciloZam", {{"Datum", d(2011, 2, 1)}, {"Znesek", 2.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
+    zam().zamCBPlac()->setChecked(true);  // the stored changes and a new row
+    auto* model = zam().debtChanges()->model();
+    QWidget& tab = zam();
+    ASSERT_TRUE(showActive(tab));
+    auto* view = zam().debtChanges()->view();
+    view->setFocus();
+    // the Delete key deletes nothing here: the navigator's button does
+    model->cancelPending();
+    view->setCurrentIndex(model->index(0, calc::D_ZNESEK));
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(count("SELECT count(*) FROM PlaciloZam"), 2);
+    // an amount typed and left with Down is in the row when it is posted
+    QLineEdit* editor = editCell(view, model->index(0, calc::D_ZNESEK));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("25"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(model->pendingRow(), -1);
+    EXPECT_DOUBLE_EQ(work->query("SELECT Znesek FROM PlaciloZam ORDER BY Datum").rows.at(0).at(0).asFloat(), 25.0);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    // Insert twice: one new row stays, not none
+    auto* insert = zam().debtChanges()->navigator()->button(ui::NavButton::Insert);
+    insert->click();
+    insert->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_TRUE(model->pendingIsUntouchedNew());
 }
 
 }  // namespace

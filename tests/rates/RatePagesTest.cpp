@@ -238,6 +238,23 @@ TEST_F(Pages, AStartDayAnotherRowHasIsRefusedByTheTableAndTheRowStaysInEdit) {
     EXPECT_EQ(grid(0).model()->rowCount(), rows);
 }
 
+TEST_F(Pages, ANewRowLeftWithAnArrowKeyKeepsWhatItsOpenCellHolds) {
+    const int rows = grid(0).model()->rowCount();
+    nav(0, NavButton::Insert)->click();
+    type(0, "01.07.2031");  // Tab: on to the end date
+    QLineEdit* e = editor(0);
+    ASSERT_NE(e, nullptr);
+    e->clear();
+    QTest::keyClicks(e, QStringLiteral("31.12.2031"));
+    QTest::keyClick(e, Qt::Key_Up);  // a key the editor does not use leaves the row
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last();
+    EXPECT_EQ(stored("ZOBREST"), rows + 1);
+    auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+    EXPECT_EQ(db->query("SELECT DODAT FROM ZOBREST.ZOBREST WHERE ODDAT = '2031-07-01'").rows.at(0).at(0).asDate(), Date::fromYmd(2031, 12, 31));
+}
+
 TEST_F(Pages, TheDeleteKeyAsksAndDeletesOnlyOnYes) {
     auto* view = grid(0).view();
     const int rows = grid(0).model()->rowCount();
