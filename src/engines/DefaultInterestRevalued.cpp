@@ -110,7 +110,7 @@ private:
             factor = o.factor;
         }
         // the base is the rounded principal plus the rounded revaluation
-        const double base = cents(principal_ + reval);
+        const double base = reval == 0.0 ? principal_ : cents(principal_ + reval);
         const double interest = cents(base * factor);
         if (method == Linear) addCents(accrued_, interest);
         addCents(s_.TotalInterest, interest);
@@ -129,7 +129,7 @@ private:
         r.O_Placila = 0.0;
 
         if (method == Conformal) addCents(principal_, interest);
-        balance_ = cents(balance_ + interest + reval);
+        addCents(balance_, interest + reval);
         addCents(principal_, reval);
         r.O_Saldo = balance_;
 
