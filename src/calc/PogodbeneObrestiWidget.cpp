@@ -154,8 +154,13 @@ void PogodbeneObrestiWidget::calculateTab() {
         s.messages.ShowInfo(QString::fromStdString(*refusal));
         return;
     }
-    // The request from the tab's options.
-    const int daysInYear = engines::DaysInYearFromText(cbDniVLetu_->currentText().toStdString()).value_or(0);
+    // The request from the tab's options; a day count that cannot be read is refused.
+    const auto dayCount = engines::DayCount::fromText(cbDniVLetu_->currentText().toStdString());
+    if (!dayCount) {
+        s.messages.ShowInfo(QStringLiteral("Število dni v letu ni pravilno: ") + cbDniVLetu_->currentText());
+        return;
+    }
+    const int daysInYear = dayCount->days();
     const bool withChanges = cbPlac_->isChecked();
     const int revalKind = revalKind_->checkedId();
     // what both contractual requests carry
@@ -166,7 +171,7 @@ void PogodbeneObrestiWidget::calculateTab() {
         request.DateTo = *to;
         request.Amount = amount;
         request.Rate = rate;
-        request.DaysInYear = daysInYear;
+        request.DaysInYear = *dayCount;
         request.Currency = currency_->currentText().toStdString();
     };
     bool ran = true;

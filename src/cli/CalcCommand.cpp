@@ -149,16 +149,16 @@ void printRequest(const CalcInput& in, const std::string& rateSource) {
         if (d->request.PrenehajCB) std::cout << "Obresti prenehajo teči, ko dosežejo glavnico (1.1.2002 – 22.5.2007)\n";
         if (d->request.ZOM_TOM_Cb) std::cout << (d->request.ZOM_TOM_Cb1 ? "ZOM-TOM od 1.1.2002 do 27.6.2003\n" : "ZOM-TOM od 1.1.2002\n");
     } else {
-        const int diy = std::visit([](const auto& c) {
+        const engines::DayCount diy = std::visit([](const auto& c) {
             if constexpr (requires { c.request.DaysInYear; }) return c.request.DaysInYear;
-            else return 0;
+            else return engines::DayCount();
         }, request);
         const double rate = std::visit([](const auto& c) {
             if constexpr (requires { c.request.Rate; }) return c.request.Rate;
             else return 0.0;
         }, request);
         std::cout << "Obrestna mera: " << formatAmount(rate) << " %\n";
-        std::cout << "Dni v letu: " << (diy == 0 ? std::string("dejansko") : std::to_string(diy)) << "\n";
+        std::cout << "Dni v letu: " << (diy.actual() ? std::string("dejansko") : diy.text()) << "\n";
         if (auto r = std::get_if<calc::ContractualRevaluedCalc>(&request)) {
             const char* kinds[] = {engines::text::RevalKind0, engines::text::RevalKind1, engines::text::RevalKind2};
             std::cout << "Revalorizacija: " << kinds[std::clamp(r->request.RevalKind, 0, 2)] << ", delež " << r->request.ShareR << " %\n";

@@ -84,8 +84,8 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
     if (rate > MaxTypedRate) throw Refused(std::string(RateTooLargeText) + " (--rate " + *args.get("rate") + ")");
     if (auto msg = engines::CheckContractualInput(from, to, amount, rate, revalued)) throw Refused(*msg);
     const double diyChoice = number(args, "days-in-year", 0);
-    if (diyChoice != 0 && diyChoice != 360 && diyChoice != 365 && diyChoice != 366) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
-    const int diy = static_cast<int>(diyChoice);
+    const auto diy = diyChoice == std::trunc(diyChoice) ? engines::DayCount::of(static_cast<long>(diyChoice)) : std::nullopt;
+    if (!diy) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
     // what both contractual requests carry
     auto fill = [&](auto& r) {
         r.WithDebtChanges = withChanges;
@@ -94,7 +94,7 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
         r.DateTo = *to;
         r.Amount = amount;
         r.Rate = rate;
-        r.DaysInYear = diy;
+        r.DaysInYear = *diy;
     };
     if (!revalued) {
         calc::ContractualCalc c;

@@ -53,7 +53,7 @@ records::TabInputs tabInputsOf(const calc::CalcRequest& request) {
             } else {
                 in.tab = records::CalcTab::Pog;
                 in.rate = r.Rate;
-                in.daysInYear = r.DaysInYear == 0 ? "Dejansko" : std::to_string(r.DaysInYear);
+                in.daysInYear = r.DaysInYear.text();
                 if constexpr (std::is_same_v<T, calc::ContractualRevaluedCalc>) {
                     in.revalued = true;
                     in.revalKind = r.RevalKind;

@@ -54,7 +54,7 @@ private:
 
     void period(Date E) {
         const long D = (E - S_) + (countBoth_ ? 1 : 0);
-        const int Y = rq_.DaysInYear != 0 ? rq_.DaysInYear : yearBasis(S_);
+        const int Y = rq_.DaysInYear.actual() ? yearBasis(S_) : rq_.DaysInYear.days();
         const double F = static_cast<double>(D) / Y;
         const double K = growthFactor(rq_.Method, rq_.Rate, F);
         const double I = cents(P_ * K);

@@ -119,7 +119,7 @@ private:
             K_ = cents(P_ + O);
             addCents(s_.TotalRevalInterest, O);
         }
-        const int Y = rq_.DaysInYear != 0 ? rq_.DaysInYear : yearBasis(S_);
+        const int Y = rq_.DaysInYear.actual() ? yearBasis(S_) : rq_.DaysInYear.days();
         const double Fy = static_cast<double>(D) / Y;
         const double Q = cents(K_ * growthFactor(rq_.Method, rq_.Rate, Fy));
         addCents(s_.TotalInterest, Q);

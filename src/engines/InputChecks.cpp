@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "engines/LegalDates.h"
 #include "engines/Texts.h"
+#include "engines/Types.h"
 
 namespace orv::engines {
 namespace {
@@ -49,13 +50,13 @@ std::string RevalKindCaption(int RevalKind) {
     }
 }
 
-std::optional<int> DaysInYearFromText(std::string_view text) {
+std::optional<DayCount> DayCount::fromText(std::string_view text) {
     const std::string t = orv::trimmed(text);
-    if (t == "Dejansko") return 0;
+    if (t == "Dejansko") return DayCount();
     int v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
-    return v;
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size() || v == 0) return std::nullopt;
+    return of(v);
 }
 
 int ShareRFromInput(double share) { return static_cast<int>(std::trunc(share)); }

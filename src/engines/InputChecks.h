@@ -25,8 +25,6 @@ std::optional<std::string> RevaluationRMessage(int RevalKind, Date DateTo);
 // The caption of a revaluation kind (0, 1, 2), as the title and the kind-2 transition row use it.
 std::string RevalKindCaption(int RevalKind);
 
-// "Dejansko" -> 0, else the trimmed text read as a whole number; nullopt when it is neither.
-std::optional<int> DaysInYearFromText(std::string_view text);
 
 // The share of R / TOM as the engine receives it: the fraction cut off (99.7 -> 99).
 int ShareRFromInput(double share);

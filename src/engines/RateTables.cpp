@@ -6,9 +6,9 @@
 
 namespace orv::engines {
 
-std::vector<PogTabRow> BuildContractualRateTable(int DaysInYear, Date DateFrom, Date DateTo, double Rate) {
+std::vector<PogTabRow> BuildContractualRateTable(DayCount DaysInYear, Date DateFrom, Date DateTo, double Rate) {
     std::vector<PogTabRow> rows;
-    if (DaysInYear != 0) {
+    if (!DaysInYear.actual()) {
         rows.push_back({DateFrom, Date::fromYmd(DateFrom.year(), 12, 31), Rate, std::nullopt});
         return rows;
     }

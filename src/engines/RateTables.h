@@ -11,7 +11,7 @@ namespace orv::engines {
 // WPogTab. DaysInYear not 0: one row from DateFrom to 31 December of its year. DaysInYear 0
 // (actual days): a row at DateFrom and at 1 January of every year whose length (365/366)
 // differs from that of the last row, up to DateTo's year; each row ends on 31 December or DateTo.
-std::vector<PogTabRow> BuildContractualRateTable(int DaysInYear, Date DateFrom, Date DateTo, double Rate);
+std::vector<PogTabRow> BuildContractualRateTable(DayCount DaysInYear, Date DateFrom, Date DateTo, double Rate);
 
 // WRobrest: ROBREST in ODDAT order with every period moved one calendar month back. The start
 // keeps its day (clamped to a shorter month); the end moves to the last day of its month unless

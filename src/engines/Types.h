@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Date.h"
@@ -62,6 +63,27 @@ struct DebtChange {
 
 // ---- Requests ----
 
+// The days of a contractual year: the actual days of each year ("Dejansko"), or 360, 365 or 366.
+// No other count exists, so none can reach an engine.
+class DayCount {
+public:
+    constexpr DayCount() = default;  // the actual days
+    static constexpr std::optional<DayCount> of(long days) {
+        if (days == 0 || days == 360 || days == 365 || days == 366) return DayCount(static_cast<int>(days));
+        return std::nullopt;
+    }
+    // "Dejansko", "360", "365" or "366" (blanks around ignored); nullopt for anything else.
+    static std::optional<DayCount> fromText(std::string_view text);
+    constexpr int days() const { return days_; }  // 0 for the actual days
+    constexpr bool actual() const { return days_ == 0; }
+    std::string text() const { return actual() ? std::string("Dejansko") : std::to_string(days_); }
+    constexpr bool operator==(const DayCount&) const = default;
+
+private:
+    constexpr explicit DayCount(int days) : days_(days) {}
+    int days_ = 0;
+};
+
 enum Method : int { Conformal = 0, Linear = 1 };
 
 // Kinds 1 and 2 (tab "Zamudne obresti"). The check boxes are part of the request.
@@ -85,7 +107,7 @@ struct ContractualRequest {
     Date DateTo;
     double Amount = 0.0;
     double Rate = 0.0;    // annual, percent
-    int DaysInYear = 0;   // 0 = actual ("Dejansko"), else 360, 365 or 366
+    DayCount DaysInYear;
     std::string Currency = "EUR";
 };
 
@@ -98,7 +120,7 @@ struct ContractualRevaluedRequest {
     double Amount = 0.0;
     double Rate = 0.0;
     bool WithDebtChanges = false;
-    int DaysInYear = 0;
+    DayCount DaysInYear;
     int ShareR = 100;  // percent of R / TOM applied, already cut to a whole number
     std::string Currency = "SIT";  // carried, not used
 };

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/Text.h"
 #include "engines/InputChecks.h"
+#include "engines/Types.h"
 #include "store/DataSet.h"
 #include "store/StoreError.h"
 
@@ -64,7 +65,10 @@ CalculationFields fieldsToSave(const TabInputs& in, Date today) {
     }
     f.obrMera = in.rate;
     f.pogReval = in.revalKind;
-    f.dniVLetu = engines::DaysInYearFromText(in.daysInYear).value_or(0);
+    const auto days = engines::DayCount::fromText(in.daysInYear);
+    // an unreadable day count is refused, not stored as the actual days
+    if (!days) throw std::invalid_argument("Število dni v letu \"" + in.daysInYear + "\" ni pravilno (Dejansko, 360, 365 ali 366).");
+    f.dniVLetu = days->days();
     f.delezR = in.revalued ? engines::ShareRFromInput(in.shareR) : 100;
     // With revaluation the currency follows the start date, whatever the box shows: the
     // revaluation tables are in tolars up to the changeover.
@@ -108,8 +112,11 @@ LoadedCalculation inputsFromSaved(const store::QueryResult& header, size_t row) 
     }
     in.rate = at("ObrMera").asFloat();
     in.revalKind = static_cast<int>(at("PogReval").asInt(2));
-    const std::int64_t days = at("DniVLetu").asInt(0);
-    in.daysInYear = days == 0 ? "Dejansko" : std::to_string(days);
+    const auto days = engines::DayCount::of(static_cast<long>(at("DniVLetu").asInt(0)));
+    if (!days)
+        throw std::invalid_argument("Shranjeni izračun " + std::to_string(out.number) + " ima neveljavno število dni v letu (" +
+                                    at("DniVLetu").asText() + ").");
+    in.daysInYear = days->text();
     const std::int64_t share = at("DelezR").asInt(0);
     in.shareR = static_cast<double>(share == 0 && out.kind == 3 ? 100 : share);
     return out;

@@ -399,7 +399,7 @@ TEST_F(CalcFrontTest, AWholeContractualRoundShowsTheEngineRowsAndTotals) {
     c.request.DateTo = d(2021, 6, 30);
     c.request.Amount = 5000;
     c.request.Rate = 7.5;
-    c.request.DaysInYear = 365;
+    c.request.DaysInYear = *engines::DayCount::of(365);
     const auto expected = calc::runCalculation(c, calc::loadRates(*shared), calc::loadDebtChanges(*work, "PlaciloPog"));
     const auto rows = engines::inBrowseOrder(expected.result.rows);
     expectRowsShown(*pog().grid()->model(), rows);

@@ -341,7 +341,7 @@ TEST(CentsFooting, DefaultInterestRevaluedFoots) {
 TEST(CentsFooting, ContractualInterestFoots) {
     Draw g(Seed + 3);
     Tally t;
-    const int daysInYear[] = {0, 0, 360, 365, 366};
+    const DayCount daysInYear[] = {DayCount(), DayCount(), *DayCount::of(360), *DayCount::of(365), *DayCount::of(366)};
     for (int i = 0; i < RequestsPerKind; ++i) {
         ContractualRequest rq;
         const bool tolars = g.chance(40);
@@ -358,7 +358,7 @@ TEST(CentsFooting, ContractualInterestFoots) {
         ASSERT_FALSE(CheckContractualInput(rq.DateFrom, rq.DateTo, rq.Amount, rq.Rate, false).has_value());
         const EngineResult r = CalculateContractualInterest(rq, changes);
         std::ostringstream more;
-        more << " rate " << rq.Rate << " days " << rq.DaysInYear << (rq.WithDebtChanges ? "" : " no-changes");
+        more << " rate " << rq.Rate << " days " << rq.DaysInYear.text() << (rq.WithDebtChanges ? "" : " no-changes");
         t.check(3, r, rq.Amount, describe("kind 3", rq.Method, s, rq.Amount, rq.Currency, more.str(), changes, i));
     }
     t.report("kind 3");
@@ -367,7 +367,7 @@ TEST(CentsFooting, ContractualInterestFoots) {
 TEST(CentsFooting, ContractualInterestRevaluedFoots) {
     Draw g(Seed + 4);
     Tally t;
-    const int daysInYear[] = {0, 0, 360, 365, 366};
+    const DayCount daysInYear[] = {DayCount(), DayCount(), *DayCount::of(360), *DayCount::of(365), *DayCount::of(366)};
     for (int i = 0; i < RequestsPerKind; ++i) {
         const Tables tables = inventTables(g);
         ContractualRevaluedRequest rq;
@@ -388,7 +388,7 @@ TEST(CentsFooting, ContractualInterestRevaluedFoots) {
         ASSERT_FALSE(RevaluationRMessage(rq.RevalKind, rq.DateTo).has_value());
         const EngineResult r = CalculateContractualInterestRevalued(rq, tables.tom, tables.r, changes);
         std::ostringstream more;
-        more << " R-kind " << rq.RevalKind << " rate " << rq.Rate << " days " << rq.DaysInYear << " share "
+        more << " R-kind " << rq.RevalKind << " rate " << rq.Rate << " days " << rq.DaysInYear.text() << " share "
              << rq.ShareR << (rq.WithDebtChanges ? "" : " no-changes");
         t.check(4, r, rq.Amount, describe("kind 4", rq.Method, s, rq.Amount, "SIT", more.str(), changes, i));
     }

@@ -33,7 +33,7 @@ ContractualRevaluedRequest request(int kind, const char* from, const char* to, i
     rq.DateTo = d(to);
     rq.Amount = amount;
     rq.Rate = rate;
-    rq.DaysInYear = 0;
+    rq.DaysInYear = DayCount();
     rq.ShareR = share;
     return rq;
 }

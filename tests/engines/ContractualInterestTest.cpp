@@ -18,7 +18,7 @@ ContractualRequest request(const char* from, const char* to, int method, int day
     rq.DateTo = d(to);
     rq.Amount = amount;
     rq.Rate = rate;
-    rq.DaysInYear = daysInYear;
+    rq.DaysInYear = *DayCount::of(daysInYear);
     return rq;
 }
 

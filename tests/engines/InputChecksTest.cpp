@@ -64,9 +64,11 @@ TEST(RevaluationRMessageTest, ROnlyKindsEndOn1March2001) {
 TEST(RequestValues, ShareIsCutAndDaysInYearRead) {
     EXPECT_EQ(ShareRFromInput(99.7), 99);
     EXPECT_EQ(ShareRFromInput(100), 100);
-    EXPECT_EQ(DaysInYearFromText("Dejansko"), 0);
-    EXPECT_EQ(DaysInYearFromText(" 360 "), 360);
-    EXPECT_EQ(DaysInYearFromText("x"), std::nullopt);
+    EXPECT_EQ(DayCount::fromText("Dejansko"), DayCount());
+    EXPECT_EQ(DayCount::fromText(" 360 "), DayCount::of(360));
+    // a count no contractual year has is no count: refused, never read as the actual days
+    for (const char* no : {"x", "", "0", "400", "365.5", "36O"}) EXPECT_EQ(DayCount::fromText(no), std::nullopt) << no;
+    for (long no : {-1L, 1L, 364L, 367L}) EXPECT_EQ(DayCount::of(no), std::nullopt) << no;
 }
 
 TEST(GridColumns, RevaluedDefaultShowsRevaluationColumnsAndRenamesReval) {

@@ -71,7 +71,7 @@ TEST(TimelineOrder, RevaluedContractualRThenTomThenChangeover) {
 // ---- WPogTab ----
 
 TEST(ContractualRateTable, ActualDaysRowAtStartAndAtEachChangeOfYearLength) {
-    const auto rows = BuildContractualRateTable(0, d("1.7.2007"), d("1.7.2013"), 7.5);
+    const auto rows = BuildContractualRateTable(DayCount(), d("1.7.2007"), d("1.7.2013"), 7.5);
     std::vector<std::string> starts;
     for (const auto& r : rows) starts.push_back(r.ODDAT.toString() + "-" + r.DODAT.toString());
     // 2007 (365), 2008 leap, 2009 follows a leap year, 2010 and 2011 like 2009, 2012 leap, 2013.
@@ -82,7 +82,7 @@ TEST(ContractualRateTable, ActualDaysRowAtStartAndAtEachChangeOfYearLength) {
 }
 
 TEST(ContractualRateTable, FixedYearLengthOneRowToTheEndOfTheFirstYear) {
-    const auto rows = BuildContractualRateTable(360, d("15.3.2007"), d("1.7.2013"), 7.5);
+    const auto rows = BuildContractualRateTable(*DayCount::of(360), d("15.3.2007"), d("1.7.2013"), 7.5);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].ODDAT, d("15.3.2007"));
     EXPECT_EQ(rows[0].DODAT, d("31.12.2007"));

@@ -138,6 +138,23 @@ TEST_F(SavedTables, ChangesAreLeftOutWhenTheyTakeNoPart) {
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Izracuni"), 1);
 }
 
+TEST_F(SavedTables, ADayCountThatCannotBeReadIsRefusedNotTakenAsActualDays) {
+    result(3);
+    TabInputs in = zamInputs(false);
+    in.tab = CalcTab::Pog;
+    in.rate = 5.0;
+    in.daysInYear = "364";
+    EXPECT_THROW(saveCalculation(*work, *shared, in, Today), std::invalid_argument);
+    EXPECT_EQ(sharedCount("SELECT count(*) FROM Izracuni"), 0);
+    // a stored count no year has is not loaded as the actual days either
+    in.daysInYear = "360";
+    const auto n = saveCalculation(*work, *shared, in, Today);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(loadCalculation(*work, *shared, *n).inputs.daysInYear, "360");
+    shared->exec("UPDATE Izracuni SET DniVLetu = 400");
+    EXPECT_THROW(loadCalculation(*work, *shared, *n), std::invalid_argument);
+}
+
 TEST_F(SavedTables, AnEmptyResultSavesNothing) {
     change("PlaciloZam", d(2011, 5, 1), 100.0, 0.0);
     EXPECT_FALSE(saveCalculation(*work, *shared, zamInputs(true), Today));
