@@ -19,6 +19,10 @@ namespace {
 
 bool insideRevaluationWindow(Date d) { return !(d < RevaluationFrom) && !(d > RevaluationTo); }
 
+// The walk keeps its running amounts as whole numbers of cents (P_, A_, B_, the totals): adding
+// them is exact and needs no rounding; a product (interest, revaluation, a conversion) is rounded
+// to a whole cent when it is made, and an amount becomes euro (fromCents) only where a row or the
+// summary shows it. The figures are those of cents() on euro amounts; the walk is just cheaper.
 class RevaluedDefaultWalk {
 public:
     RevaluedDefaultWalk(const DefaultRequest& rq, EngineResult& out) : rq_(rq), out_(out), s_(out.summary) {}
@@ -29,9 +33,9 @@ public:
         previousEnd_ = periodStart_;
         currentRate_ = isKind(first.Ind, "ZOB") ? first.MR : 0.0;
         currentR_ = (isKind(first.Ind, "ZOB") || periodStart_ < RevaluationFrom) ? 0.0 : first.VR;
-        principal_ = cents(rq_.Amount);
-        initialPrincipal_ = principal_;
-        balance_ = principal_;
+        P_ = toCents(rq_.Amount);
+        I0_ = P_;
+        B_ = P_;
         out_.rows.reserve(timeline.size() * 2 + 1);
 
         for (const TimelineRow& row : timeline) {
@@ -70,15 +74,16 @@ private:
             currentR_ = row.VR;
     }
 
+    // in cents
     double revaluation(long days) const {
         const double fraction = static_cast<double>(days) / daysOfMonth(periodStart_);
-        return cents(principal_ * (std::pow(1.0 + currentR_ / 100.0, fraction) - 1.0));
+        return roundHalfAway(P_ * (std::pow(1.0 + currentR_ / 100.0, fraction) - 1.0));
     }
 
     StopRuleOutcome stopRule(int method, Date end, long days, int basis, double factor, bool allowReturn) {
-        StopRuleState st{initialPrincipal_, s_.TotalDebtChanges, s_.TotalInterest, balance_, conformalStopSeen_};
+        StopRuleState st{fromCents(I0_), fromCents(TDC_), fromCents(TI_), fromCents(B_), conformalStopSeen_};
         const StopRuleOutcome o =
-            ApplyStopRule({method, principal_, currentRate_, periodStart_, end, days, basis, factor}, st, allowReturn);
+            ApplyStopRule({method, fromCents(P_), currentRate_, periodStart_, end, days, basis, factor}, st, allowReturn);
         conformalStopSeen_ = st.conformalStopSeen;
         if (o.stopped) stopped_ = true;
         return o;
@@ -90,7 +95,7 @@ private:
         double reval = 0.0;
         if (vr != 0.0) {
             reval = revaluation(days);
-            addCents(s_.TotalRevalInterest, reval);
+            TRI_ += reval;
         }
         const int basis = yearBasis(periodStart_);
         const double fraction = static_cast<double>(days) / basis;
@@ -109,29 +114,29 @@ private:
             end = o.end;
             factor = o.factor;
         }
-        // the base is the rounded principal plus the rounded revaluation
-        const double base = reval == 0.0 ? principal_ : cents(principal_ + reval);
-        const double interest = cents(base * factor);
-        if (method == Linear) addCents(accrued_, interest);
-        addCents(s_.TotalInterest, interest);
+        // the base is the principal plus the revaluation, both in cents
+        const double base = P_ + reval;
+        const double interest = roundHalfAway(base * factor);
+        if (method == Linear) A_ += interest;
+        TI_ += interest;
 
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 2;
         r.O_OD = periodStart_;
         r.O_DO = end;
         r.O_DNI = static_cast<double>(days);
-        r.O_GLAVNICA = principal_;
-        r.O_OSNOVA = base;
-        r.O_REAL = interest;
-        r.O_REVAL = reval;
+        r.O_GLAVNICA = fromCents(P_);
+        r.O_OSNOVA = fromCents(base);
+        r.O_REAL = fromCents(interest);
+        r.O_REVAL = fromCents(reval);
         r.O_MR = rate;
         r.O_VR = vr;
         r.O_Placila = 0.0;
 
-        if (method == Conformal) addCents(principal_, interest);
-        addCents(balance_, interest + reval);
-        addCents(principal_, reval);
-        r.O_Saldo = balance_;
+        if (method == Conformal) P_ += interest;
+        B_ += interest + reval;
+        P_ += reval;
+        r.O_Saldo = fromCents(B_);
 
         r.IND = stop ? "STP" : "ZOB";
         if (stop) r.Opomba = std::string(text::StopNote);
@@ -149,56 +154,56 @@ private:
     }
 
     void debtChange(const TimelineRow& row) {
-        const double z = cents(row.Znesek);
+        const double z = toCents(row.Znesek);
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = defaultInterestDebtChangeNote(row.Opomba, z);
         r.O_SIFRA = 2;
         r.O_OD = row.ODDAT;
         r.O_DO = row.ODDAT;
         r.O_DNI = 0.0;
-        r.O_GLAVNICA = principal_;
+        r.O_GLAVNICA = fromCents(P_);
         if (lastMethod_ == Linear) {
             if (!(z < 0.0)) {
-                balance_ = cents(principal_ + accrued_ + z);
-                addCents(principal_, z);
-            } else if (-z > accrued_) {
-                addCents(s_.PaidInterest, accrued_);
-                balance_ = cents(principal_ + z + accrued_);
-                principal_ = balance_;
-                accrued_ = 0.0;
+                B_ = P_ + A_ + z;
+                P_ += z;
+            } else if (-z > A_) {
+                PI_ += A_;
+                B_ = P_ + z + A_;
+                P_ = B_;
+                A_ = 0.0;
             } else {
-                addCents(s_.PaidInterest, -z);
-                addCents(accrued_, z);
-                balance_ = cents(principal_ + accrued_);
+                PI_ += -z;
+                A_ += z;
+                B_ = P_ + A_;
             }
             r.O_OSNOVA = 0.0;
-            r.O_Saldo = balance_;
+            r.O_Saldo = fromCents(B_);
         } else {
-            r.O_OSNOVA = cents(principal_ + z);
-            if (accrued_ > 0.0) {
-                addCents(principal_, accrued_);
-                accrued_ = 0.0;
+            r.O_OSNOVA = fromCents(P_ + z);
+            if (A_ > 0.0) {
+                P_ += A_;
+                A_ = 0.0;
             }
-            addCents(principal_, z);
-            addCents(balance_, z);
-            r.O_Saldo = principal_;
+            P_ += z;
+            B_ += z;
+            r.O_Saldo = fromCents(P_);
         }
-        r.O_Placila = z;
+        r.O_Placila = fromCents(z);
         r.O_VR = 0.0;
         r.IND = "PLC";
-        addCents(s_.TotalDebtChanges, z);
+        TDC_ += z;
     }
 
     void changeover(const TimelineRow& row) {
         // each amount converted and rounded on its own; the balance is what they make up
-        accrued_ = cents(accrued_ / SitPerEuro);
-        s_.PaidInterest = cents(s_.PaidInterest / SitPerEuro);
-        principal_ = cents(principal_ / SitPerEuro);
-        balance_ = cents(principal_ + accrued_);
-        s_.TotalInterest = cents(s_.TotalInterest / SitPerEuro);
-        s_.TotalRevalInterest = cents(s_.TotalRevalInterest / SitPerEuro);
-        s_.TotalDebtChanges = cents(s_.TotalDebtChanges / SitPerEuro);
-        initialPrincipal_ = cents(rq_.Amount / SitPerEuro);
+        A_ = roundHalfAway(A_ / SitPerEuro);
+        PI_ = roundHalfAway(PI_ / SitPerEuro);
+        P_ = roundHalfAway(P_ / SitPerEuro);
+        B_ = P_ + A_;
+        TI_ = roundHalfAway(TI_ / SitPerEuro);
+        TRI_ = roundHalfAway(TRI_ / SitPerEuro);
+        TDC_ = roundHalfAway(TDC_ / SitPerEuro);
+        I0_ = roundHalfAway(toCents(rq_.Amount) / SitPerEuro);
 
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = row.Opomba;
@@ -206,14 +211,14 @@ private:
         r.O_OD = row.ODDAT;
         r.O_DO = row.ODDAT;
         r.O_DNI = 0.0;
-        r.O_GLAVNICA = principal_;
-        r.O_OSNOVA = principal_;
-        r.O_Placila = s_.TotalDebtChanges;
-        r.O_REAL = s_.TotalInterest;
-        r.O_REVAL = s_.TotalRevalInterest;
+        r.O_GLAVNICA = fromCents(P_);
+        r.O_OSNOVA = fromCents(P_);
+        r.O_Placila = fromCents(TDC_);
+        r.O_REAL = fromCents(TI_);
+        r.O_REVAL = fromCents(TRI_);
         r.O_VR = 0.0;
         r.IND = "EUR";
-        r.O_Saldo = balance_;
+        r.O_Saldo = fromCents(B_);
     }
 
     void closingPeriod() {
@@ -222,10 +227,10 @@ private:
         countFirstDay_ = 0;
         long days = rq_.DateTo - periodStart_;
         if (currentR_ != 0.0 && !(periodStart_ > RevaluationTo)) {
-            closingReval_ = revaluation(days);
-            addCents(s_.TotalRevalInterest, closingReval_);
+            CR_ = revaluation(days);
+            TRI_ += CR_;
         }
-        const double base = cents(principal_ + closingReval_);
+        const double base = P_ + CR_;
         const int basis = yearBasis(periodStart_);
         const double fraction = static_cast<double>(days) / basis;
         const bool conformal = (!(end > ConformalUntil) && rq_.Method == Conformal) ||
@@ -241,32 +246,36 @@ private:
             end = o.end;
             factor = o.factor;
         }
-        closingInterest_ = cents(base * factor);
-        addCents(s_.TotalInterest, closingInterest_);
+        CI_ = roundHalfAway(base * factor);
+        TI_ += CI_;
 
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 2;
         r.O_OD = periodStart_;
         r.O_DO = end;
         r.O_DNI = static_cast<double>(days);
-        r.O_GLAVNICA = principal_;
-        r.O_OSNOVA = base;
+        r.O_GLAVNICA = fromCents(P_);
+        r.O_OSNOVA = fromCents(base);
         r.O_Placila = 0.0;
-        r.O_REAL = closingInterest_;
-        r.O_REVAL = closingReval_;
+        r.O_REAL = fromCents(CI_);
+        r.O_REVAL = fromCents(CR_);
         r.O_MR = currentRate_;
         r.O_VR = insideRevaluationWindow(end) ? currentR_ : 0.0;
         r.IND = stop ? "STP" : "ZOB";
         if (stop) r.Opomba = std::string(text::StopNote);
-        balance_ = cents(balance_ + closingReval_ + closingInterest_);
-        r.O_Saldo = balance_;
+        B_ += CR_ + CI_;
+        r.O_Saldo = fromCents(B_);
         lastPeriodEnd_ = end;
     }
 
     void totals() {
         const Date lastEnd = lastPeriodEnd_.value_or(rq_.DateTo);
-        // the balance the rows end with: every amount was added in cents on the way
-        s_.TotalBalance = balance_;
+        s_.TotalInterest = fromCents(TI_);
+        s_.TotalRevalInterest = fromCents(TRI_);
+        s_.TotalDebtChanges = fromCents(TDC_);
+        s_.PaidInterest = fromCents(PI_);
+        // the balance the rows end with
+        s_.TotalBalance = fromCents(B_);
         const TotalsCurrency c = totalsCurrency(rq_.Currency, lastEnd);
         setSummaryTexts(s_, c, true);
         setOwed(s_, out_.rows, rq_.Amount, c);
@@ -281,12 +290,14 @@ private:
     std::optional<Date> lastPeriodEnd_;
     double currentRate_ = 0.0;
     double currentR_ = 0.0;
-    double principal_ = 0.0;
-    double initialPrincipal_ = 0.0;
-    double accrued_ = 0.0;
-    double balance_ = 0.0;
-    double closingReval_ = 0.0;
-    double closingInterest_ = 0.0;
+    // in cents
+    double P_ = 0.0;    // principal
+    double I0_ = 0.0;   // the amount asked, in euro after the changeover
+    double A_ = 0.0;    // accrued interest
+    double B_ = 0.0;    // balance
+    double CR_ = 0.0;   // revaluation of the closing period
+    double CI_ = 0.0;   // interest of the closing period
+    double TI_ = 0.0, TRI_ = 0.0, TDC_ = 0.0, PI_ = 0.0;  // the totals
     long countFirstDay_ = 1;
     int lastMethod_ = Conformal;
     bool stopped_ = false;

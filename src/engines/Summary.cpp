@@ -26,38 +26,42 @@ void setSummaryTexts(CalculationSummary& s, const TotalsCurrency& c, bool withRe
 }
 
 OwedPosition owedFromRows(const std::vector<ObracunRow>& rows, double amount) {
-    OwedPosition o;
-    o.principal = cents(amount);
+    // in whole cents on the way, so the sums are exact; euro at the end
+    double principal = toCents(amount), unpaid = 0.0, paid = 0.0;
     for (const ObracunRow& r : rows) {
         if (isKind(r.IND, "PLC")) {
-            const double z = r.O_Placila;
+            const double z = toCents(r.O_Placila);
             if (!(z < 0.0)) {
-                addCents(o.principal, z);
-            } else if (-z > o.unpaidInterest) {
-                addCents(o.paidInterest, o.unpaidInterest);
-                o.principal = cents(o.principal + z + o.unpaidInterest);
-                o.unpaidInterest = 0.0;
+                principal += z;
+            } else if (-z > unpaid) {
+                paid += unpaid;
+                principal += z + unpaid;
+                unpaid = 0.0;
             } else {
-                addCents(o.paidInterest, -z);
-                addCents(o.unpaidInterest, z);
+                paid += -z;
+                unpaid += z;
             }
         } else if (isKind(r.IND, "EUR")) {
             // The row itself carries converted totals, not a period of its own. The interest is
             // converted on its own and the principal is what the converted balance leaves, so the
             // total owed stays the balance of the rows (a conformal engine converts the principal
             // with the interest it took in as one amount).
-            o.unpaidInterest = cents(o.unpaidInterest / SitPerEuro);
-            o.paidInterest = cents(o.paidInterest / SitPerEuro);
-            o.principal = cents(r.O_Saldo - o.unpaidInterest);
+            unpaid = roundHalfAway(unpaid / SitPerEuro);
+            paid = roundHalfAway(paid / SitPerEuro);
+            principal = toCents(r.O_Saldo) - unpaid;
         } else {
-            addCents(o.unpaidInterest, r.O_REAL);
+            unpaid += toCents(r.O_REAL);
             // Kinds 1 and 3 use O_REVAL for no revaluation (a stop row of kind 1 shows the accrued
             // interest there).
-            if (r.O_SIFRA == 2) addCents(o.principal, r.O_REVAL);
-            if (r.O_SIFRA == 4) addCents(o.unpaidInterest, r.O_REVAL);
+            if (r.O_SIFRA == 2) principal += toCents(r.O_REVAL);
+            if (r.O_SIFRA == 4) unpaid += toCents(r.O_REVAL);
         }
     }
-    o.total = cents(o.principal + o.unpaidInterest);
+    OwedPosition o;
+    o.principal = fromCents(principal);
+    o.unpaidInterest = fromCents(unpaid);
+    o.paidInterest = fromCents(paid);
+    o.total = fromCents(principal + unpaid);
     return o;
 }
 
