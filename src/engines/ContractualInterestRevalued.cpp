@@ -24,7 +24,7 @@ public:
         : rq_(rq), ratesValidUntil_(ratesValidUntil), out_(out), s_(out.summary) {}
 
     void run(const std::vector<TimelineRow>& timeline) {
-        P_ = cents(rq_.Amount);
+        P_ = toCents(rq_.Amount);
         K_ = P_;
         // The balance before anything happens is the amount, so a linear calculation without any
         // period (or with the changeover first) shows the amount, not 0.
@@ -93,7 +93,10 @@ public:
             }
         }
 
-        s_.TotalBalance = linear() ? M_ : P_;
+        s_.TotalInterest = fromCents(TI_);
+        s_.TotalRevalInterest = fromCents(TRI_);
+        s_.TotalDebtChanges = fromCents(TDC_);
+        s_.TotalBalance = fromCents(linear() ? M_ : P_);
         const TotalsCurrency c = totalsCurrency("SIT", rq_.DateTo);
         setSummaryTexts(s_, c, true);
         setOwed(s_, out_.rows, rq_.Amount, c);
@@ -115,95 +118,95 @@ private:
         K_ = P_;
         if (revalue) {
             const double Fm = static_cast<double>(D) / daysOfMonth(S_);
-            O = cents(P_ * growthFactor(rq_.Method, VR_, Fm));
-            K_ = cents(P_ + O);
-            addCents(s_.TotalRevalInterest, O);
+            O = roundHalfAway(P_ * growthFactor(rq_.Method, VR_, Fm));
+            K_ = P_ + O;
+            TRI_ += O;
         }
         const int Y = rq_.DaysInYear.actual() ? yearBasis(S_) : rq_.DaysInYear.days();
         const double Fy = static_cast<double>(D) / Y;
-        const double Q = cents(K_ * growthFactor(rq_.Method, rq_.Rate, Fy));
-        addCents(s_.TotalInterest, Q);
+        const double Q = roundHalfAway(K_ * growthFactor(rq_.Method, rq_.Rate, Fy));
+        TI_ += Q;
 
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 4;
         r.O_OD = S_;
         r.O_DO = shownEnd;
         r.O_DNI = static_cast<double>(D);
-        r.O_GLAVNICA = P_;
+        r.O_GLAVNICA = fromCents(P_);
         r.O_Placila = 0.0;
-        r.O_OSNOVA = K_;
-        r.O_REAL = Q;
-        r.O_REVAL = O;
+        r.O_OSNOVA = fromCents(K_);
+        r.O_REAL = fromCents(Q);
+        r.O_REVAL = fromCents(O);
         r.O_MR = rq_.Rate;
         r.O_VR = VR_;
         if (linear()) {
-            F_ = cents(F_ + O + Q);
-            M_ = cents(P_ + F_);
+            F_ += O + Q;
+            M_ = P_ + F_;
         } else {
-            P_ = cents(P_ + O + Q);
+            P_ += O + Q;
             M_ = P_;
         }
-        r.O_Saldo = M_;
+        r.O_Saldo = fromCents(M_);
         r.IND = ind;
         return r;
     }
 
     void debtChange(const TimelineRow& row) {
-        const double Z = cents(row.Znesek);
+        const double Z = toCents(row.Znesek);
         ObracunRow& r = out_.rows.emplace_back();
         r.Opomba = debtChangeNote(row.Opomba, Z);
         r.O_SIFRA = 4;
         r.O_OD = row.ODDAT;
         r.O_DO = row.ODDAT;
         r.O_DNI = 0.0;
-        r.O_GLAVNICA = P_;
+        r.O_GLAVNICA = fromCents(P_);
         r.O_OSNOVA = 0.0;
         if (linear()) {
             if (Z < 0.0 && -Z > F_) {
-                P_ = cents(P_ + Z + F_);
+                P_ = P_ + Z + F_;
                 F_ = 0.0;
                 M_ = P_;
             } else if (Z < 0.0) {
-                addCents(F_, Z);
-                M_ = cents(P_ + F_);
+                F_ += Z;
+                M_ = P_ + F_;
             } else {
-                addCents(P_, Z);
-                M_ = cents(P_ + F_);
+                P_ += Z;
+                M_ = P_ + F_;
             }
         } else {
-            addCents(P_, Z);
+            P_ += Z;
             M_ = P_;
-            r.O_OSNOVA = P_;
+            r.O_OSNOVA = fromCents(P_);
         }
-        r.O_Placila = Z;
+        r.O_Placila = fromCents(Z);
         r.O_VR = 0.0;
-        r.O_Saldo = M_;
+        r.O_Saldo = fromCents(M_);
         r.IND = "PLC";
-        addCents(s_.TotalDebtChanges, Z);
+        TDC_ += Z;
     }
 
     void changeover() {
         // each amount converted and rounded on its own; the balance is what they make up
-        P_ = cents(P_ / SitPerEuro);
-        s_.TotalInterest = cents(s_.TotalInterest / SitPerEuro);
-        s_.TotalRevalInterest = cents(s_.TotalRevalInterest / SitPerEuro);
-        s_.TotalDebtChanges = cents(s_.TotalDebtChanges / SitPerEuro);
+        P_ = roundHalfAway(P_ / SitPerEuro);
+        TI_ = roundHalfAway(TI_ / SitPerEuro);
+        TRI_ = roundHalfAway(TRI_ / SitPerEuro);
+        TDC_ = roundHalfAway(TDC_ / SitPerEuro);
         if (linear()) {
-            F_ = cents(F_ / SitPerEuro);
-            M_ = cents(P_ + F_);
+            F_ = roundHalfAway(F_ / SitPerEuro);
+            M_ = P_ + F_;
         }
         ObracunRow& r = out_.rows.emplace_back();
         r.O_SIFRA = 4;
         r.O_OD = S_;
         r.O_DO = S_;
         r.O_DNI = 0.0;
-        r.O_GLAVNICA = P_;
-        r.O_Placila = s_.TotalDebtChanges;
+        r.O_GLAVNICA = fromCents(P_);
+        r.O_Placila = fromCents(TDC_);
         r.O_OSNOVA = 0.0;
-        r.O_REAL = s_.TotalInterest;
-        r.O_REVAL = s_.TotalRevalInterest;
+        r.O_REAL = fromCents(TI_);
+        r.O_REVAL = fromCents(TRI_);
         r.O_VR = 0.0;
-        r.O_Saldo = linear() ? M_ : P_;
+        r.O_Saldo = fromCents(linear() ? M_ : P_);
         r.IND = "EUR";
     }
 
@@ -215,10 +218,12 @@ private:
     Date S_;
     Date I_;
     std::string currentKind_;
+    // in whole cents: adding them is exact; a product is rounded when it is made (see Cents.h)
     double P_ = 0.0;
     double K_ = 0.0;
     double F_ = 0.0;
     double M_ = 0.0;
+    double TI_ = 0.0, TRI_ = 0.0, TDC_ = 0.0;
     double VR_ = 0.0;
     bool gapHandled_ = false;
     bool countBoth_ = true;
