@@ -28,7 +28,7 @@ void printJson(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow
                   << ",\"O_REVAL\":" << jsonNumber(r.O_REVAL) << ",\"O_OSNOVA\":" << jsonNumber(r.O_OSNOVA) << ",\"O_REAL\":" << jsonNumber(r.O_REAL)
                   << ",\"IND\":" << jsonString(r.IND) << ",\"O_SIFRA\":" << r.O_SIFRA << ",\"O_Saldo\":" << jsonNumber(r.O_Saldo)
                   << ",\"O_Placila\":" << jsonNumber(r.O_Placila) << ",\"Opomba\":" << jsonString(r.Opomba)
-                  << ",\"currency\":" << jsonString(r.currency) << "}";
+                  << ",\"currency\":" << jsonString(r.currency.view()) << "}";
     }
     std::cout << "],\n\"summary\":{\"TotalBalance\":" << jsonNumber(s.TotalBalance) << ",\"TotalInterest\":" << jsonNumber(s.TotalInterest)
               << ",\"TotalRevalInterest\":" << jsonNumber(s.TotalRevalInterest) << ",\"TotalDebtChanges\":" << jsonNumber(s.TotalDebtChanges)
@@ -57,7 +57,7 @@ void printCsv(const std::vector<engines::ObracunRow>& rows) {
         std::cout << r.O_OD.toIso() << "," << r.O_DO.toIso() << "," << csvNumber(r.O_DNI) << "," << csvNumber(r.O_VR) << "," << csvNumber(r.O_MR)
                   << "," << csvNumber(r.O_GLAVNICA) << "," << csvNumber(r.O_REVAL) << "," << csvNumber(r.O_OSNOVA) << "," << csvNumber(r.O_REAL)
                   << "," << csvCell(r.IND) << "," << r.O_SIFRA << "," << csvNumber(r.O_Saldo) << "," << csvNumber(r.O_Placila) << ","
-                  << csvCell(r.Opomba.value_or("")) << "," << csvCell(r.currency) << "\n";
+                  << csvCell(r.Opomba.value_or("")) << "," << csvCell(r.currency.view()) << "\n";
 }
 
 // The columns a user sees in the window's result grid: as built, then as the engine set them.

@@ -38,7 +38,7 @@ std::string rowCurrency(std::string_view requestCurrency, Date from) {
 }
 
 void labelCurrencies(std::vector<ObracunRow>& rows, std::string_view requestCurrency) {
-    const std::string asked(requestCurrency), euro("EUR");
+    const CurrencyCode asked(requestCurrency), euro("EUR");
     const bool tolars = requestCurrency == "SIT";
     for (ObracunRow& r : rows) r.currency = tolars && r.O_OD > LastSitDay ? euro : asked;
 }

@@ -2,6 +2,7 @@
 // requests, result rows of OBRACUN and the calculation summary.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,6 +128,26 @@ struct ContractualRevaluedRequest {
 
 // ---- Results ----
 
+// A currency code of three letters ("EUR", "SIT", "USD") held in the row itself: tens of thousands
+// of rows carry one, and a string of their own each would cost more than the rounding of their
+// amounts.
+class CurrencyCode {
+public:
+    CurrencyCode() = default;
+    explicit CurrencyCode(std::string_view code) {
+        for (size_t i = 0; i < code.size() && i < 3; ++i) code_[i] = code[i];
+    }
+    std::string_view view() const {
+        size_t n = 0;
+        while (n < 3 && code_[n] != '\0') ++n;
+        return {code_.data(), n};
+    }
+    bool operator==(const CurrencyCode&) const = default;
+
+private:
+    std::array<char, 4> code_{};
+};
+
 // One row of OBRACUN. O_POZ is assigned by the table when the caller stores the row.
 struct ObracunRow {
     int O_SIFRA = 0;
@@ -145,7 +166,7 @@ struct ObracunRow {
     std::optional<std::string> Opomba;
     // The currency of the row's amounts: the request's, and in a tolar calculation euro from the
     // changeover on (rowCurrency), so that tolar and euro rows can be told apart and summed apart.
-    std::string currency;
+    CurrencyCode currency;
 };
 
 // The claim's position on the end date, derived from the result rows: principal and interest
