@@ -11,8 +11,8 @@ using ui::NavButton;
 
 constexpr const char* DeleteNoteQuestion = "Ali res želite izbrisati opombo?";
 
-grid::GridSpec notesSpec() {
-    grid::GridSpec s;
+grid::GridDesign notesDesign() {
+    grid::GridDesign s;
     s.viewName = QStringLiteral("PripisiView");
     s.navigatorName = QStringLiteral("PripisiNavigator");
     grid::GridColumn number{"PripisID", QStringLiteral("Št."), 0, CellKind::Integer};
@@ -36,7 +36,7 @@ grid::GridSpec notesSpec() {
 }  // namespace
 
 grid::DataSetGridWidget* makeNotesGrid(store::DataSet& ds, ui::MessageService& messages, const Clock& clock, QWidget* parent) {
-    grid::GridSpec spec = notesSpec();
+    grid::GridDesign design = notesDesign();
     grid::RowRules rules;
     rules.post = [&messages](store::DataSet& d) {
         const bool inserted = d.state() == store::DataSetState::Insert;
@@ -58,8 +58,8 @@ grid::DataSetGridWidget* makeNotesGrid(store::DataSet& ds, ui::MessageService& m
         if (!messages.askYesNo(ui::utf8Text(DeleteNoteQuestion))) return false;
         return d.remove();
     };
-    auto* model = new grid::DataSetTableModel(ds, spec.columns, true, std::move(rules));
-    return new grid::DataSetGridWidget(model, std::move(spec), messages, clock, parent);
+    auto* model = new grid::DataSetTableModel(ds, design.columns, true, std::move(rules));
+    return new grid::DataSetGridWidget(model, std::move(design), messages, clock, parent);
 }
 
 }  // namespace orv::app

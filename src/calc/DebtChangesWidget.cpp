@@ -9,9 +9,9 @@ namespace orv::calc {
 
 namespace {
 
-grid::GridSpec debtChangesSpec(const QString& prefix) {
+grid::GridDesign debtChangesDesign(const QString& prefix) {
     using ui::NavButton;
-    grid::GridSpec s;
+    grid::GridDesign s;
     s.viewName = prefix + QStringLiteral("PlacilaTableView");
     s.navigatorName = prefix + QStringLiteral("PlacilaNavigator");
     s.columns = debtChangeColumns();
@@ -44,7 +44,7 @@ DebtChangesWidget::DebtChangesWidget(const QString& prefix, store::DataSet& list
         ds.setField("Valuta", currencyOf(today));
     };
     model_ = new DebtChangeModel(list, std::move(currencyOf));
-    grid_ = new grid::DataSetGridWidget(model_, debtChangesSpec(prefix), messages, clock, this);
+    grid_ = new grid::DataSetGridWidget(model_, debtChangesDesign(prefix), messages, clock, this);
     grid_->footer()->setObjectName(prefix + QStringLiteral("PlacilaFooter"));
     grid_->setReader([](const grid::GridColumn& c, const QString& text) -> grid::CellReading {
         if (c.kind == grid::CellKind::Date) {

@@ -2,6 +2,7 @@
 
 #include "calc/DebtChanges.h"
 #include "cli/Commands.h"
+#include "cli/NumberOptions.h"
 #include "core/Amount.h"
 #include "core/Constants.h"
 #include "engines/Engines.h"
@@ -24,14 +25,6 @@ std::optional<Date> date(const Args& args, const std::string& name) {
     return d;
 }
 
-double number(const Args& args, const std::string& name, double fallback) {
-    const auto text = args.get(name);
-    if (!text) return fallback;
-    if (const auto both = ambiguousNumber(*text)) throw Refused("--" + name + " " + *both);
-    const auto v = parseAmount(*text);
-    if (!v) throw Refused("Neveljavno število za --" + name + ": " + *text);
-    return *v;
-}
 
 // A tolar calculation cannot start after the changeover: the tab returns to euro.
 std::string currencyFor(const std::string& currency, Date from) { return currency == "SIT" && from > LastSitDay ? "EUR" : currency; }
@@ -80,10 +73,9 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
         return c;
     }
     const bool revalued = kind == "contractual-revalued";
-    const double rate = number(args, "rate", 0.0);
-    if (rate > MaxTypedRate) throw Refused(std::string(RateTooLargeText) + " (--rate " + *args.get("rate") + ")");
+    const double rate = rateOption(args, "rate");
     if (auto msg = engines::CheckContractualInput(from, to, amount, rate, revalued)) throw Refused(*msg);
-    const double diyChoice = number(args, "days-in-year", 0);
+    const double diyChoice = numberOption(args, "days-in-year", 0);
     const auto diy = diyChoice == std::trunc(diyChoice) ? engines::DayCount::of(static_cast<long>(diyChoice)) : std::nullopt;
     if (!diy) throw Refused("Dni v letu: 0 (dejansko), 360, 365 ali 366.");
     // what both contractual requests carry
@@ -102,7 +94,7 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
         c.request.Currency = currencyFor(currency, *from);
         return c;
     }
-    const double reval = number(args, "reval-kind", 2);
+    const double reval = numberOption(args, "reval-kind", 2);
     if (reval != 0 && reval != 1 && reval != 2) throw Refused("Način revalorizacije: 0, 1 ali 2.");
     const int revalKind = static_cast<int>(reval);
     if (auto msg = engines::RevaluationRMessage(revalKind, *to)) {
@@ -111,7 +103,7 @@ calc::CalcRequest buildRequest(const Args& args, const std::string& kind, std::o
             if (ch == '\r') ch = '\n';
         throw Refused(text);
     }
-    const double share = number(args, "share", 100);
+    const double share = numberOption(args, "share", 100);
     if (share < 0 || share > 1000) throw Refused("Delež R/TOM mora biti med 0 in 1000.");
     calc::ContractualRevaluedCalc c;
     auto& r = c.request;
@@ -141,10 +133,7 @@ CalcInput calcInputFromArgs(const Args& args) {
         throw Refused("Neznana vrsta izračuna: " + in.kind + " (default, default-revalued, contractual, contractual-revalued).");
     const auto from = date(args, "from");
     const auto to = date(args, "to");
-    const double amount = number(args, "amount", 0.0);
-    // the window's limits: 13 digits before the comma, whole cents
-    if (std::fabs(amount) >= MaxTypedAmount) throw Refused(std::string(AmountTooLargeText) + " (--amount " + *args.get("amount") + ")");
-    if (!wholeCents(amount)) throw Refused(std::string(CentsOnlyText) + " (--amount " + *args.get("amount") + ")");
+    const double amount = amountOption(args, "amount");
     in.request = buildRequest(args, in.kind, from, to, amount);
     if (const auto file = args.get("debt-changes")) in.debtChanges = *file;
     return in;

@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/NumberOptions.h"
 #include "cli/Output.h"
 #include "core/Amount.h"
 #include "core/Clock.h"
@@ -13,14 +14,6 @@ namespace {
 
 const char* const TooLong = "Doba trajanja posojila je predolga: zadnji obrok bi padel po letu 9999.";
 
-double number(const Args& args, const std::string& name, double fallback) {
-    const auto text = args.get(name);
-    if (!text) return fallback;
-    if (const auto both = ambiguousNumber(*text)) throw Refused("--" + name + " " + *both);
-    const auto v = parseAmount(*text);
-    if (!v) throw Refused("Neveljavno število za --" + name + ": " + *text);
-    return *v;
-}
 
 std::string amountCell(std::optional<double> v) { return v ? formatAmount(*v) : std::string(); }
 
@@ -40,21 +33,17 @@ int runPlan(const Context& ctx) {
     const Args args(ctx.args, {"amount", "rate", "months", "period", "kind", "start", "format"}, {});
     const Format format = parseFormat(args.get("format"));
     loans::Loan loan;
-    loan.Znesek = number(args, "amount", 0.0);
-    loan.RObrMera = number(args, "rate", 0.0);
     // the window's limits: 13 digits before the comma, whole cents, rates up to 1 000 %, the duration box
-    if (std::fabs(loan.Znesek) >= MaxTypedAmount) throw Refused(std::string(AmountTooLargeText) + " (--amount " + *args.get("amount") + ")");
-    if (!wholeCents(loan.Znesek)) throw Refused(std::string(CentsOnlyText) + " (--amount " + *args.get("amount") + ")");
-    if (loan.RObrMera > MaxTypedRate) throw Refused(std::string(RateTooLargeText) + " (--rate " + *args.get("rate") + ")");
-    const double months = number(args, "months", 0.0);
+    loan.Znesek = amountOption(args, "amount");
+    loan.RObrMera = rateOption(args, "rate");
+    const double months = numberOption(args, "months", 0.0);
     if (months != std::trunc(months)) throw Refused("Doba trajanja mora biti celo število mesecev.");
     if (months > loans::MaxLoanMonths)
         throw Refused("Doba trajanja je lahko največ " + std::to_string(loans::MaxLoanMonths) + " mesecev (--months " + *args.get("months") + ").");
     loan.Doba = months < 0 ? -1 : static_cast<int>(months);  // any negative fails the same check
-    if (const auto p = args.get("period")) {
-        const auto v = parseAmount(*p);
-        if (!v) throw Refused("Neveljavno število za --period: " + *p);
-        loan.Perioda = (*v == 12 || *v == 4 || *v == 2 || *v == 1) ? static_cast<int>(*v) : 0;  // 0: not one of the choices
+    if (args.get("period")) {
+        const double v = numberOption(args, "period", 0);
+        loan.Perioda = (v == 12 || v == 4 || v == 2 || v == 1) ? static_cast<int>(v) : 0;  // 0: not one of the choices
     }
     if (const auto k = args.get("kind")) {
         if (*k == "annuity") loan.VrstaIzracuna = true;

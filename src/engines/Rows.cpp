@@ -38,9 +38,9 @@ std::string rowCurrency(std::string_view requestCurrency, Date from) {
 }
 
 void labelCurrencies(std::vector<ObracunRow>& rows, std::string_view requestCurrency) {
-    const CurrencyCode asked(requestCurrency), euro("EUR");
-    const bool tolars = requestCurrency == "SIT";
-    for (ObracunRow& r : rows) r.currency = tolars && r.O_OD > LastSitDay ? euro : asked;
+    // the rule has two answers, before the changeover and after it: each is made once
+    const CurrencyCode before(rowCurrency(requestCurrency, LastSitDay)), after(rowCurrency(requestCurrency, LastSitDay.addDays(1)));
+    for (ObracunRow& r : rows) r.currency = r.O_OD > LastSitDay ? after : before;
 }
 
 }  // namespace orv::engines

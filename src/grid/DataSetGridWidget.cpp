@@ -13,12 +13,12 @@ namespace orv::grid {
 
 using ui::NavButton;
 
-DataSetGridWidget::DataSetGridWidget(DataSetTableModel* model, GridSpec spec, ui::MessageService& messages, const Clock& clock, QWidget* parent)
-    : QWidget(parent), model_(model), spec_(std::move(spec)), messages_(messages), reader_(readCell) {
+DataSetGridWidget::DataSetGridWidget(DataSetTableModel* model, GridDesign design, ui::MessageService& messages, const Clock& clock, QWidget* parent)
+    : QWidget(parent), model_(model), design_(std::move(design)), messages_(messages), reader_(readCell) {
     model_->setParent(this);
-    model_->setPendingMark(spec_.rowHeader == RowHeader::PendingMark);
+    model_->setPendingMark(design_.rowHeader == RowHeader::PendingMark);
     view_ = new DataSetTableView(*this);
-    view_->setObjectName(spec_.viewName);
+    view_->setObjectName(design_.viewName);
     delegate_ = new CellDelegate(*this, clock);
     view_->setItemDelegate(delegate_);
     view_->setModel(model_);
@@ -29,13 +29,13 @@ DataSetGridWidget::DataSetGridWidget(DataSetTableModel* model, GridSpec spec, ui
     view_->setWordWrap(false);
     QAbstractItemView::EditTriggers triggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
     // a click on the current cell edits it, unless opening an editor locks the record
-    if (!spec_.editOnOpen) triggers |= QAbstractItemView::SelectedClicked;
-    view_->setEditTriggers(spec_.editable ? triggers : QAbstractItemView::NoEditTriggers);
+    if (!design_.editOnOpen) triggers |= QAbstractItemView::SelectedClicked;
+    view_->setEditTriggers(design_.editable ? triggers : QAbstractItemView::NoEditTriggers);
 
     const int rowHeight = view_->fontMetrics().height() + 8;
     view_->verticalHeader()->setDefaultSectionSize(rowHeight);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    switch (spec_.rowHeader) {
+    switch (design_.rowHeader) {
         case RowHeader::Hidden: view_->verticalHeader()->setVisible(false); break;
         case RowHeader::PendingMark: view_->verticalHeader()->setFixedWidth(22); break;
         case RowHeader::Numbers: break;
@@ -47,21 +47,21 @@ DataSetGridWidget::DataSetGridWidget(DataSetTableModel* model, GridSpec spec, ui
     view_->viewport()->installEventFilter(this);
     fitColumns();  // the needed widths already for a page not yet shown
 
-    nav_ = new ui::NavigatorWidget(spec_.navigatorName, spec_.buttons, this, spec_.hints);
-    if (!spec_.navigatorDeletes)
+    nav_ = new ui::NavigatorWidget(design_.navigatorName, design_.buttons, this, design_.hints);
+    if (!design_.navigatorDeletes)
         if (QToolButton* del = nav_->button(NavButton::Delete)) del->setEnabled(false);
     connect(nav_, &ui::NavigatorWidget::clicked, this, &DataSetGridWidget::navigate);
-    if (spec_.footer) footer_ = new ui::GridFooterWidget(view_, this);
+    if (design_.footer) footer_ = new ui::GridFooterWidget(view_, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(footer_ ? 0 : 2);
-    if (spec_.navigatorOnTop) layout->addWidget(nav_);
+    if (design_.navigatorOnTop) layout->addWidget(nav_);
     layout->addWidget(view_, 1);
     if (footer_) layout->addWidget(footer_);
-    if (!spec_.navigatorOnTop) layout->addWidget(nav_);
-    if (!spec_.deleteNavigatorName.isEmpty()) {
-        deleteNav_ = new ui::NavigatorWidget(spec_.deleteNavigatorName, {NavButton::Delete}, this, spec_.hints);
+    if (!design_.navigatorOnTop) layout->addWidget(nav_);
+    if (!design_.deleteNavigatorName.isEmpty()) {
+        deleteNav_ = new ui::NavigatorWidget(design_.deleteNavigatorName, {NavButton::Delete}, this, design_.hints);
         connect(deleteNav_, &ui::NavigatorWidget::clicked, this, [this](NavButton) { deleteCurrent(); });
         layout->addWidget(deleteNav_);
     }
@@ -192,7 +192,7 @@ void DataSetGridWidget::beginNewRow() {
         while (column + 1 < model_->columnCount() && (view_->isColumnHidden(column) || !model_->column(column).editable)) ++column;
         view_->setFocus();
         selectRow(model_->rowCount() - 1, column);  // the new row at the end comes into view
-        if (spec_.editNewRow) view_->edit(view_->currentIndex());
+        if (design_.editNewRow) view_->edit(view_->currentIndex());
     });
 }
 
@@ -222,10 +222,10 @@ void DataSetGridWidget::navigate(NavButton b) {
                 return;
             }
             case NavButton::Insert:
-                if (spec_.editable) beginNewRow();
+                if (design_.editable) beginNewRow();
                 return;
             case NavButton::Delete:
-                if (spec_.navigatorDeletes) deleteCurrent();
+                if (design_.navigatorDeletes) deleteCurrent();
                 return;
             case NavButton::Post: postPendingRow(); return;
             case NavButton::Cancel:
@@ -240,7 +240,7 @@ void DataSetGridWidget::navigate(NavButton b) {
 
 void DataSetGridWidget::deleteCurrent() {
     store::DataSet& ds = dataSet();
-    if (!spec_.editable || !ds.active()) return;
+    if (!design_.editable || !ds.active()) return;
     int row = view_->currentIndex().isValid() ? view_->currentIndex().row() : ds.recNo();
     if (ds.state() == store::DataSetState::Insert) row = model_->pendingRow();
     if (row < 0) return;

@@ -1,5 +1,5 @@
 // One editable grid over a data set, for every table the pages edit in place: the view with
-// its cell editors, the navigator, and a footer for sums. What to show comes from a GridSpec,
+// its cell editors, the navigator, and a footer for sums. What to show comes from a GridDesign,
 // how records are stored and removed from the model's RowRules, how typed text is read and
 // refused from the reader. Leaving a row, the navigator's Post and a calculation post the
 // pending row; a refused post keeps it and the focus on it.
@@ -10,7 +10,7 @@
 
 #include "grid/DataSetTableModel.h"
 #include "grid/GridCellsWidget.h"
-#include "grid/GridSpec.h"
+#include "grid/GridDesign.h"
 #include "ui/GridFooterWidget.h"
 #include "ui/MessageService.h"
 #include "ui/NavigatorWidget.h"
@@ -25,15 +25,15 @@ class DataSetGridWidget final : public QWidget {
     Q_OBJECT
 public:
     // The grid takes the model as its child.
-    DataSetGridWidget(DataSetTableModel* model, GridSpec spec, ui::MessageService& messages, const Clock& clock, QWidget* parent = nullptr);
+    DataSetGridWidget(DataSetTableModel* model, GridDesign design, ui::MessageService& messages, const Clock& clock, QWidget* parent = nullptr);
 
-    const GridSpec& spec() const { return spec_; }
+    const GridDesign& design() const { return design_; }
     DataSetTableModel* model() const { return model_; }
     store::DataSet& dataSet() const { return model_->dataSet(); }
     DataSetTableView* view() const { return view_; }
     CellDelegate* delegate() const { return delegate_; }
     ui::NavigatorWidget* navigator() const { return nav_; }
-    // A second navigator under the grid with only its Delete button, when the spec has one.
+    // A second navigator under the grid with only its Delete button, when the design has one.
     ui::NavigatorWidget* deleteNavigator() const { return deleteNav_; }
     ui::GridFooterWidget* footer() const { return footer_; }
     ui::MessageService& messages() const { return messages_; }
@@ -51,7 +51,7 @@ public:
 
     void navigate(ui::NavButton b);
     void deleteCurrent();  // by the rules, which may ask first
-    // Appends a new row and makes its first cell current (editing it when the spec says so).
+    // Appends a new row and makes its first cell current (editing it when the design says so).
     void beginNewRow();
     // Takes an open editor's text and posts the pending row; false when it stays pending.
     bool postPendingRow();
@@ -84,7 +84,7 @@ private:
 
 
     DataSetTableModel* model_;
-    GridSpec spec_;
+    GridDesign design_;
     ui::MessageService& messages_;
     CellReader reader_;
     DataSetTableView* view_;

@@ -29,12 +29,6 @@ DataSetTableModel::DataSetTableModel(store::DataSet& ds, std::vector<GridColumn>
     for (const auto& c : columns_) fieldIndex_.push_back(ds_.def().fieldIndex(c.field));
 }
 
-int DataSetTableModel::columnOf(std::string_view field) const {
-    for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].field == field) return static_cast<int>(i);
-    return -1;
-}
-
 int DataSetTableModel::pendingRow() const {
     if (!ds_.active()) return -1;
     switch (ds_.state()) {

@@ -7,7 +7,7 @@
 // Qt's headers first: moc reads the standard library's <concepts> only after them
 #include <QAbstractTableModel>
 
-#include "grid/GridSpec.h"
+#include "grid/GridDesign.h"
 #include "store/DataSet.h"
 
 #include <functional>
@@ -31,8 +31,6 @@ public:
     store::DataSet& dataSet() const { return ds_; }
     const std::vector<GridColumn>& columns() const { return columns_; }
     const GridColumn& column(int c) const { return columns_[static_cast<size_t>(c)]; }
-    int columnOf(std::string_view field) const;  // -1 when the grid does not show it
-    bool editable() const { return editable_; }
 
     store::Value value(int row, int column) const;  // the record buffer for the pending row
     QString text(int row, int column) const;        // as shown

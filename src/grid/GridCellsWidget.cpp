@@ -67,7 +67,7 @@ void DataSetTableView::dropEditing() {
 }
 
 void DataSetTableView::keyPressEvent(QKeyEvent* event) {
-    if (!editing() && event->key() == Qt::Key_Delete && grid_.spec().editable && grid_.spec().deleteKey) {
+    if (!editing() && event->key() == Qt::Key_Delete && grid_.design().editable && grid_.design().deleteKey) {
         grid_.deleteCurrent();
         return;
     }
@@ -86,7 +86,7 @@ QModelIndex DataSetTableView::moveCursor(CursorAction action, Qt::KeyboardModifi
     // the row before the row is left
     if (editing() && !finishEditing()) return currentIndex();
     const QModelIndex current = currentIndex();
-    if (grid_.spec().tabPastEndAppends && action == MoveNext && current.isValid() && current.row() == m->rowCount() - 1) {
+    if (grid_.design().tabPastEndAppends && action == MoveNext && current.isValid() && current.row() == m->rowCount() - 1) {
         int last = m->columnCount() - 1;
         while (last > 0 && (isColumnHidden(last) || !focusable(m->index(current.row(), last)))) --last;
         if (current.column() == last) {
@@ -146,7 +146,7 @@ CellDelegate::CellDelegate(DataSetGridWidget& grid, const Clock& clock) : QStyle
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     DataSetTableModel* m = grid_.model();
-    if (grid_.spec().editOnOpen && !grid_.guarded([m, &index] { return m->beginEditAt(index.row()); })) {
+    if (grid_.design().editOnOpen && !grid_.guarded([m, &index] { return m->beginEditAt(index.row()); })) {
         QTimer::singleShot(0, &grid_, [g = &grid_] { g->sync(); });
         return nullptr;
     }
@@ -233,7 +233,7 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMod
     if (const auto* refusal = std::get_if<QString>(&r)) {
         // kept editing: refused before the editor closed; else the cell keeps its value and
         // the message follows once the editor has closed
-        if (grid_.spec().refusal == Refusal::RevertCell) {
+        if (grid_.design().refusal == Refusal::RevertCell) {
             const QString message = *refusal;
             QTimer::singleShot(0, &grid_, [g = &grid_, message] { g->messages().ShowInfo(message); });
         }
@@ -249,7 +249,7 @@ void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
 }
 
 bool CellDelegate::refuse(QWidget* editor) {
-    if (grid_.spec().refusal != Refusal::KeepEditing || !openIndex_.isValid()) return false;
+    if (grid_.design().refusal != Refusal::KeepEditing || !openIndex_.isValid()) return false;
     const QString text = editorText(editor);
     const DataSetTableModel* m = grid_.model();
     // checked unchanged too: an empty cell of a new row is no value either

@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "grid/GridSpec.h"
+#include "grid/GridDesign.h"
 #include "store/Value.h"
 
 #include <functional>

@@ -8,9 +8,9 @@ namespace orv::rates {
 using grid::CellKind;
 using ui::NavButton;
 
-grid::GridSpec gridSpecFor(const std::string& table) {
+grid::GridDesign gridDesignFor(const std::string& table) {
     const QString od = QStringLiteral("Od datuma"), doo = QStringLiteral("Do datuma");
-    grid::GridSpec s;
+    grid::GridDesign s;
     if (table == "ZOBREST") {
         s.viewName = QStringLiteral("EditZobrestView");
         s.navigatorName = QStringLiteral("NavZobrest");
@@ -48,12 +48,12 @@ grid::GridSpec gridSpecFor(const std::string& table) {
 
 grid::DataSetGridWidget* makeRateGrid(store::DataSet& ds, const std::string& table, ui::MessageService& messages, const Clock& clock,
                                       QWidget* parent) {
-    grid::GridSpec spec = gridSpecFor(table);
+    grid::GridDesign design = gridDesignFor(table);
     grid::RowRules rules;
     rules.post = [&messages](store::DataSet& d) { return postRate(d, messages); };
     rules.remove = [&messages](store::DataSet& d) { return confirmAndDeleteRate(d, messages); };
-    auto* model = new grid::DataSetTableModel(ds, spec.columns, spec.editable, std::move(rules));
-    auto* g = new grid::DataSetGridWidget(model, std::move(spec), messages, clock, parent);
+    auto* model = new grid::DataSetTableModel(ds, design.columns, design.editable, std::move(rules));
+    auto* g = new grid::DataSetGridWidget(model, std::move(design), messages, clock, parent);
     g->setReader([](const grid::GridColumn& c, const QString& text) -> grid::CellReading {
         const std::string t = text.toStdString();
         std::optional<std::string> why;

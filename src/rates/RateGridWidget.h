@@ -4,7 +4,7 @@
 #pragma once
 
 #include "grid/DataSetGridWidget.h"
-#include "grid/GridSpec.h"
+#include "grid/GridDesign.h"
 #include "ui/MessageService.h"
 
 #include <string>
@@ -19,7 +19,7 @@ class DataSet;
 namespace orv::rates {
 
 // ZOBREST, TOM, ROBREST: columns, captions and widths of the three pages.
-grid::GridSpec gridSpecFor(const std::string& table);
+grid::GridDesign gridDesignFor(const std::string& table);
 
 // The grid of one rate table: its cells refused by the rate rules, its rows posted and deleted
 // by them (the question before a delete, the record conflicts).

@@ -42,7 +42,7 @@ enum class RowHeader { Numbers, PendingMark, Hidden };
 // closed keeping its value and the message follows.
 enum class Refusal { KeepEditing, RevertCell };
 
-struct GridSpec {
+struct GridDesign {
     QString viewName;
     QString navigatorName;
     std::vector<GridColumn> columns;
