@@ -3,6 +3,7 @@
 
 #include "calc/CalcFront.h"
 #include "calc/CalcFrontWidget.h"
+#include "engines/Rows.h"
 #include "output/report/InterestReportParams.h"
 #include "output/report/ReportRunner.h"
 #include "output/report/RowSources.h"
@@ -57,13 +58,15 @@ void PrintInterestCommand::BtIzpisiClick() {
         else
             in.tab = output::PrintInputs::Tab::Other;
         auto& summary = services.state.results.summary;
-        const auto texts = output::interestReportParams(records::readHeaderTexts(services.work), in, summary, services.state.results.globStDni);
-        for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
-                              "GlobPlacila", "SpOpomba", "Dolg"})
-            if (std::string(p) != "NazivReporta" || in.tab != output::PrintInputs::Tab::Other) engine_.setParam(p, texts.params.get(p));
+        auto rows = calc::readObracunRows(services.work);
+        engines::labelCurrencies(rows, services.state.results.currency);
+        const auto texts = output::interestReportParams(records::readHeaderTexts(services.work), in, summary, services.state.results.globStDni,
+                                                        output::reportCoverage(calc::printedWarnings(services.state.results.gaps, rows), rows));
+        for (const auto& p : output::interestReportParamNames())
+            if (p != "NazivReporta" || in.tab != output::PrintInputs::Tab::Other) engine_.setParam(p, texts.params.get(p));
         principalText_ = texts.principalText;
         summary.AmountsInEur = texts.amountsInEur;
-        engine_.setRowSource("RvObracun", output::obracunRowSource(calc::readObracunRows(services.work)));
+        engine_.setRowSource("RvObracun", output::obracunRowSource(rows));
 
         if (kind->letter) {
             // the letters as they are now: the page of letters may have changed them

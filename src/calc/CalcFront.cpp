@@ -99,6 +99,7 @@ bool clearResultData(store::Database& work, CalcState& state) {
     s.GlobPlacila.reset();
     s.GlobDolg.reset();
     state.results.incomplete.clear();
+    state.results.gaps.clear();
     if (state.resultsCleared) return false;
     work.exec("Delete from Obracun");
     state.resultsCleared = true;

@@ -3,6 +3,7 @@
 // Izracun, the colours of result rows, the empty-the-result rule and the texts of the inputs.
 #pragma once
 
+#include "calc/Coverage.h"
 #include "calc/DebtChanges.h"
 #include "engines/Types.h"
 #include "store/DataSet.h"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace orv::calc {
 
@@ -23,6 +25,7 @@ struct CalcResults {
     engines::CalculationSummary summary;
     std::string globStDni;
     std::string incomplete;  // incompleteText of the last calculation; empty when complete
+    std::vector<CoverageGap> gaps;  // ... and the stretches behind it
     std::string currency;    // the currency the last calculation was asked in
 };
 

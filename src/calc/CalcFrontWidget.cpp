@@ -119,6 +119,7 @@ bool CalcFront::runCalculation(const CalcRequest& request) {
         s_.state.results.reportName = r.ReportName;
         if (r.summaryWritten) s_.state.results.summary = r.summary;
         s_.state.results.incomplete = r.message ? std::string() : incompleteText(last_.gaps);
+        s_.state.results.gaps = r.message ? std::vector<CoverageGap>() : last_.gaps;
         s_.state.results.currency = std::visit([](const auto& c) { return std::string(c.request.Currency); }, request);
     }
     reloadResults();  // once, after the whole result is stored
@@ -198,11 +199,13 @@ void CalcFront::LoadCalculation(std::int64_t number) {
     // the footers and a printout of the reloaded calculation show its sums.
     const engines::CalculationSummary summary = s_.state.results.summary;
     const std::string incomplete = s_.state.results.incomplete;
+    const std::vector<CoverageGap> gaps = s_.state.results.gaps;
     s_.state.resultsCleared = true;
     if (showCalcTab) showCalcTab(s_.state.activeCalcTab);
     s_.state.resultsCleared = false;
     s_.state.results.summary = summary;
     s_.state.results.incomplete = incomplete;
+    s_.state.results.gaps = gaps;
     interestTab(zam)->grid()->updateFooters();
 }
 

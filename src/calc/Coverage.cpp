@@ -80,6 +80,22 @@ std::string notCovered(const CoverageGap& gap) {
 
 std::string coverageWarning(const CoverageGap& gap) { return "Opozorilo: " + notCovered(gap) + ". Izračun za to obdobje ni zanesljiv."; }
 
+std::vector<std::string> printedWarnings(const std::vector<CoverageGap>& gaps, const std::vector<engines::ObracunRow>& rows) {
+    std::optional<Date> firstDay, lastDay;
+    for (const auto& r : rows) {
+        if (!firstDay || r.O_OD < *firstDay) firstDay = r.O_OD;
+        if (!lastDay || r.O_DO > *lastDay) lastDay = r.O_DO;
+    }
+    std::vector<std::string> out;
+    for (const auto& g : gaps) {
+        const std::string name = g.table == "ZOBREST" ? "ZOM" : g.table == "ROBREST" ? "R" : "TOM";
+        const bool outside = !firstDay || !lastDay || g.to < *firstDay || g.from > *lastDay;
+        out.push_back("Opozorilo: za obdobje od " + g.from.toString() + " do " + g.to.toString() + " ni podatkov o " + name +
+                      (outside ? "; obresti za to obdobje niso izračunane." : "; za to obdobje je uporabljena zadnja znana obrestna mera."));
+    }
+    return out;
+}
+
 std::string incompleteText(const std::vector<CoverageGap>& gaps) {
     if (gaps.empty()) return {};
     std::string out = "Izračun ni popoln: ";

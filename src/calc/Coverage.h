@@ -4,7 +4,9 @@
 
 #include "calc/RateSource.h"
 #include "core/Date.h"
+#include "engines/Types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,5 +44,10 @@ std::string coverageWarning(const CoverageGap& gap);
 // "Izračun ni popoln: tabela obrestnih mer ZOM ne pokriva obdobja od 01.01.1990 do 31.12.1994; …"
 // Empty when the tables cover the whole period.
 std::string incompleteText(const std::vector<CoverageGap>& gaps);
+
+// The warnings of the printed specification, one a gap: a stretch outside the result rows has
+// no interest ("Opozorilo: za obdobje od 01.01.1995 do 31.12.2006 ni podatkov o ZOM; obresti za to
+// obdobje niso izračunane."), one inside them was computed with the last known rate carried across.
+std::vector<std::string> printedWarnings(const std::vector<CoverageGap>& gaps, const std::vector<engines::ObracunRow>& rows);
 
 }  // namespace orv::calc

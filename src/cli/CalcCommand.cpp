@@ -172,7 +172,7 @@ void printRequest(const CalcInput& in, const std::string& rateSource) {
 
 int runCalc(const Context& ctx) {
     std::set<std::string> valued = calcValuedOptions();
-    valued.insert({"shared", "rates", "work", "format", "pdf"});
+    valued.insert({"shared", "rates", "work", "format", "pdf", "rtf"});
     const Args args(ctx.args, valued, calcFlagOptions());
     const Format format = parseFormat(args.get("format"));
     if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
@@ -184,6 +184,8 @@ int runCalc(const Context& ctx) {
     source.load(rates, calc::rateTablesNeeded(input.request));
     const calc::CalcOutcome outcome = runChecked(input, rates, changes);
     const auto rows = engines::inBrowseOrder(outcome.result.rows);
+    // as the window: no specification of a calculation without rows
+    if ((args.get("pdf") || args.get("rtf")) && rows.empty()) throw Refused("Ni podatkov o izračunu obresti!");
 
     std::vector<std::string> warnings;
     for (const auto& gap : outcome.gaps) warnings.push_back(calc::coverageWarning(gap));
@@ -200,10 +202,11 @@ int runCalc(const Context& ctx) {
             for (const auto& w : warnings) std::cout << w << "\n";
             break;
     }
-    if (const auto pdf = args.get("pdf")) {
-        writeSpecificationPdf(ctx, args, input, outcome, rows, *pdf);
-        std::cerr << "Specifikacija obračuna obresti je zapisana v " << *pdf << "\n";
-    }
+    for (const auto& [option, type] : {std::pair{"pdf", output::ReportFileType::Pdf}, std::pair{"rtf", output::ReportFileType::Rtf}})
+        if (const auto file = args.get(option)) {
+            writeSpecification(ctx, args, input, outcome, rows, *file, type);
+            std::cerr << "Specifikacija obračuna obresti je zapisana v " << *file << "\n";
+        }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Amount.h"
 #include "core/Clock.h"
+#include "engines/Rows.h"
 #include "output/report/InterestReportParams.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/RowSources.h"
@@ -67,8 +68,8 @@ records::TabInputs tabInputsOf(const calc::CalcRequest& request) {
 
 }  // namespace
 
-void writeSpecificationPdf(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
-                           const std::vector<engines::ObracunRow>& rows, const std::string& path) {
+void writeSpecification(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
+                        const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type) {
     ensureGuiLayer();
     fs::path project = records::reportProjectPath(ctx.programDir);
     if (!fs::exists(project)) project = records::findDataDir(ctx.programDir) / "Izpisi" / "ObrestiRep.rav";
@@ -81,18 +82,19 @@ void writeSpecificationPdf(const Context& ctx, const Args& args, const CalcInput
                                                in.tab == records::CalcTab::Pog ? currency : "SIT");
     double days = 0;
     for (const auto& r : rows) days += r.O_DNI;
-    const auto texts = output::interestReportParams(header, print, outcome.result.summary, daysText(static_cast<int>(days)));
+    auto labelled = rows;
+    engines::labelCurrencies(labelled, currency);
+    const auto texts = output::interestReportParams(header, print, outcome.result.summary, daysText(static_cast<int>(days)),
+                                                    output::reportCoverage(calc::printedWarnings(outcome.gaps, labelled), labelled));
 
     SystemClock clock;
     output::ReportEngine engine(clock);
     engine.setProjectFile(project.string());
     engine.open();
     engine.selectReport(outcome.result.ReportName);
-    for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
-                          "GlobPlacila", "SpOpomba", "Dolg"})
-        engine.setParam(p, texts.params.get(p));
-    engine.setRowSource("RvObracun", output::obracunRowSource(rows));
-    engine.options().fileType = output::ReportFileType::Pdf;
+    for (const auto& p : output::interestReportParamNames()) engine.setParam(p, texts.params.get(p));
+    engine.setRowSource("RvObracun", output::obracunRowSource(labelled));
+    engine.options().fileType = type;
     engine.options().fileName = QString::fromStdString(path);
     engine.writeFile();
 }

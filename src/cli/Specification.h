@@ -1,9 +1,10 @@
-// calc --pdf FILE: the specification of interest the window prints, written without a window.
+// calc --pdf FILE / --rtf FILE: the specification of interest the window prints, written without a window.
 #pragma once
 
 #include "cli/Args.h"
 #include "cli/CalcInput.h"
 #include "cli/Commands.h"
+#include "output/report/ReportEngine.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ namespace orv::cli {
 // The report named by the engine, filled as the window fills it; the company block, the
 // addressee and the notes come from the working header when --work names a database, else the
 // specification has none. Throws std::runtime_error when the file cannot be written.
-void writeSpecificationPdf(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
-                           const std::vector<engines::ObracunRow>& rows, const std::string& path);
+void writeSpecification(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
+                        const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type);
 
 }  // namespace orv::cli

@@ -208,6 +208,7 @@ private:
         r.O_VR = 0.0;
         r.O_Saldo = fromCents(linear() ? M_ : P_);
         r.IND = "EUR";
+        r.Opomba = std::string(text::EuroChangeover);
     }
 
     const ContractualRevaluedRequest& rq_;

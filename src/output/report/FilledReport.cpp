@@ -7,6 +7,74 @@
 
 namespace orv::output {
 
+namespace {
+
+int columnOf(const ReportDef& def, const std::string& field) {
+    for (size_t c = 0; c < def.columns.size(); ++c)
+        if (equalsNoCase(def.columns[c].field, field)) return static_cast<int>(c);
+    return -1;
+}
+
+std::string withGroup(const std::string& text, const std::string& value) {
+    std::string out = text;
+    const std::string token = "{Skupina}";
+    for (size_t at = out.find(token); at != std::string::npos; at = out.find(token, at + value.size())) out.replace(at, token.size(), value);
+    return out;
+}
+
+// Consecutive rows with the same value of the group field form a group; the footer adds up in
+// whole cents (days in whole days), so a subtotal is the sum of the figures printed above it.
+std::vector<FilledGroup> fillGroups(const ReportDef& def, const ReportParams& params, const RowSource& rows, const std::vector<int>& index,
+                                    int groupIndex) {
+    std::vector<FilledGroup> groups;
+    const size_t n = rows.rows.size();
+    auto valueOf = [&](size_t row) {
+        const auto& v = rows.rows[row];
+        return groupIndex >= 0 && static_cast<size_t>(groupIndex) < v.size() ? v[static_cast<size_t>(groupIndex)].asText() : std::string();
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const std::string v = valueOf(i);
+        if (groups.empty() || groups.back().value != v) groups.push_back({v, {}, i, i, {}});
+        groups.back().end = i + 1;
+    }
+    if (groups.size() < 2) {
+        FilledGroup all;
+        all.end = n;
+        return {all};
+    }
+    const size_t cols = def.columns.size();
+    for (auto& g : groups) {
+        g.header.assign(cols, std::string());
+        if (const int c = columnOf(def, def.groupCaption.field); c >= 0)
+            g.header[static_cast<size_t>(c)] = substituteParams(withGroup(def.groupCaption.text, g.value), params);
+        // the amount columns change currency with the group, so each says which
+        for (size_t c = 0; c < cols; ++c)
+            if (def.columns[c].format == CellFormat::Amount) g.header[c] = g.value;
+        g.footer.assign(cols, std::string());
+        for (const auto& t : def.groupTotals) {
+            const int c = columnOf(def, t.field);
+            if (c < 0) continue;  // a column this report does not print (the totals come from the project's defaults)
+            const auto col = static_cast<size_t>(c);
+            const auto field = static_cast<size_t>(index[col]);
+            const CellFormat f = def.columns[col].format;
+            if (t.what == GroupTotal::What::Text) {
+                g.footer[col] = substituteParams(withGroup(t.text, g.value), params);
+            } else if (t.what == GroupTotal::What::Last) {
+                g.footer[col] = field < rows.rows[g.end - 1].size() ? formatCell(rows.rows[g.end - 1][field], f) : std::string();
+            } else {
+                const double unit = f == CellFormat::Days || f == CellFormat::Integer ? 1.0 : 100.0;
+                long long sum = 0;
+                for (size_t i = g.begin; i < g.end; ++i)
+                    if (field < rows.rows[i].size()) sum += std::llround(rows.rows[i][field].asFloat() * unit);
+                g.footer[col] = formatCell(store::Value(static_cast<double>(sum) / unit), f);
+            }
+        }
+    }
+    return groups;
+}
+
+}  // namespace
+
 void ReportParams::set(const std::string& name, std::string value) { values_[toUpperAscii(name)] = std::move(value); }
 
 std::string ReportParams::get(const std::string& name) const {
@@ -59,7 +127,7 @@ std::string formatCell(const store::Value& v, CellFormat f) {
         const auto d = v.asDate();
         return d ? d->toString() : v.asText();
     }
-    case CellFormat::Days:
+    case CellFormat::Days: return formatAmount(static_cast<double>(std::llround(v.asFloat())), 0);
     case CellFormat::Integer: return std::to_string(std::llround(v.asFloat()));
     case CellFormat::Amount:
     case CellFormat::Rate: return formatAmount(v.asFloat(), 2);
@@ -77,21 +145,20 @@ FilledReport fillReport(const ReportDef& def, const ReportParams& params, const 
     r.subtitle = substituteParams(def.subtitle, params);
     r.date = substituteParams(def.date, params);
     r.upper = substituteParams(def.upper, params);
+    r.coverage = substituteParams(def.coverage, params);
     r.owed = substituteParams(def.owed, params);
     r.lower = substituteParams(def.lower, params);
     r.footer = substituteParams(def.footer, params);
     r.runningHeader = substituteParams(def.runningHeader, params);
 
-    std::vector<int> index;
-    for (const auto& c : def.columns) {
-        int found = -1;
+    auto fieldIndex = [&](const std::string& field) {
         for (size_t i = 0; i < rows.fields.size(); ++i)
-            if (equalsNoCase(rows.fields[i], c.field)) found = static_cast<int>(i);
-        if (found < 0)
-            throw ReportError("Datoteka poročil " + projectFile + ": poročilo " + def.name + " tiska polje " + c.field +
-                              ", ki ga vir " + def.source + " nima.");
-        index.push_back(found);
-    }
+            if (equalsNoCase(rows.fields[i], field)) return static_cast<int>(i);
+        throw ReportError("Datoteka poročil " + projectFile + ": poročilo " + def.name + " tiska polje " + field + ", ki ga vir " +
+                          def.source + " nima.");
+    };
+    std::vector<int> index;
+    for (const auto& c : def.columns) index.push_back(fieldIndex(c.field));
     r.cells.reserve(rows.rows.size());
     for (const auto& row : rows.rows) {
         std::vector<std::string> cells;
@@ -105,6 +172,8 @@ FilledReport fillReport(const ReportDef& def, const ReportParams& params, const 
     r.marked = rows.marked;
     r.marked.resize(rows.rows.size(), false);
     if (!def.shadeMarkedRows) r.marked.assign(r.marked.size(), false);
+
+    r.groups = fillGroups(def, params, rows, index, def.groupField.empty() ? -1 : fieldIndex(def.groupField));
 
     r.totals.assign(def.columns.size(), std::string());
     for (const auto& t : def.totals) {

@@ -30,12 +30,24 @@ struct RowSource {
     std::vector<bool> marked;
 };
 
+// The rows of one value of the group field: a header line, its rows, a footer line (each line
+// a cell per column; empty where the line has nothing).
+struct FilledGroup {
+    std::string value;
+    std::vector<std::string> header;  // empty vector: no header line
+    size_t begin = 0, end = 0;        // its rows in FilledReport::cells
+    std::vector<std::string> footer;  // empty vector: no footer line
+};
+
 struct FilledReport {
     ReportDef def;
     // Texts with "\n" line breaks; the footer and running header keep {Stran} and {Strani}.
-    std::string company, addressee, title, subtitle, date, upper, owed, lower, footer, runningHeader;
+    std::string company, addressee, title, subtitle, date, upper, coverage, owed, lower, footer, runningHeader;
     std::vector<std::vector<std::string>> cells;  // rows × columns of def.columns
     std::vector<bool> marked;
+    // The rows in their groups, in order; one group without header and footer when the report
+    // groups nothing or every row has the same value.
+    std::vector<FilledGroup> groups;
     std::vector<std::string> totals;  // per column; empty where the totals line has nothing
     bool hasTotals() const;
 };
@@ -44,7 +56,7 @@ struct FilledReport {
 std::string normalizedLines(const std::string& text);
 // {Name} replaced by the parameter; {Stran} and {Strani} left for the page.
 std::string substituteParams(const std::string& text, const ReportParams& params);
-// One cell as printed: "01.02.2007", "182", "1.234,56"; empty for no value.
+// One cell as printed: "01.02.2007", "1.766", "1.234,56"; empty for no value.
 std::string formatCell(const store::Value& v, CellFormat f);
 
 // Throws ReportError when a column names a field the row source does not have.

@@ -3,6 +3,7 @@
 #include "core/Amount.h"
 #include "core/Constants.h"
 #include "core/Text.h"
+#include "engines/Summary.h"
 #include "engines/Texts.h"
 
 #include <cmath>
@@ -44,8 +45,22 @@ PrintInputs printInputsFrom(const records::TabInputs& in, const std::string& zam
     return p;
 }
 
+ReportCoverage reportCoverage(std::vector<std::string> warnings, const std::vector<engines::ObracunRow>& rows) {
+    ReportCoverage c;
+    c.warnings = std::move(warnings);
+    for (const auto& r : rows)
+        if (!c.runsFrom || r.O_OD < *c.runsFrom) c.runsFrom = r.O_OD;
+    return c;
+}
+
+const std::vector<std::string>& interestReportParamNames() {
+    static const std::vector<std::string> names{"Firma",        "Naslovnik",   "NazivReporta", "ZgOpomba", "Opozorilo", "GlobStDni", "GlobGlavnica",
+                                                "GlobObresti", "GlobRObresti", "GlobPlacila",  "SpOpomba", "Dolg"};
+    return names;
+}
+
 InterestReportTexts interestReportParams(const records::HeaderTexts& h, const PrintInputs& p, const engines::CalculationSummary& s,
-                                         const std::string& globStDni) {
+                                         const std::string& globStDni, const ReportCoverage& coverage) {
     InterestReportTexts out;
     auto& par = out.params;
     out.amountsInEur = s.AmountsInEur;
@@ -66,12 +81,15 @@ InterestReportTexts interestReportParams(const records::HeaderTexts& h, const Pr
     par.set("Naslovnik", addressee);
 
     std::string u = h.pisiZgOpombo ? h.zgOpomba + CR : std::string();
+    // a table that starts later than asked (no rates before) says so where the period is named
+    const std::string runsFrom =
+        coverage.runsFrom && in.dateFrom && *coverage.runsFrom > *in.dateFrom ? " (obresti tečejo od " + coverage.runsFrom->toString() + ")" : "";
     const bool linear = in.method == 1;
     if (p.tab == PrintInputs::Tab::Zam) {
         par.set("NazivReporta", "Zamudne obresti");
         u += CR;
         u += linear ? "Linearni " : "Konformni ";
-        u += "izračun obresti za obdobje od " + p.dateFromText + " do " + p.dateToText + CR;
+        u += "izračun obresti za obdobje od " + p.dateFromText + " do " + p.dateToText + runsFrom + CR;
         if (in.withDebtChanges) u += "s spremembo dolga ";
         if (in.revalued) u += "in upoštevanjem revalorizacije do dne 04.08.1995";
         if (in.dateTo && *in.dateTo >= Date::fromYmd(2002, 1, 1) && in.zomTom) {
@@ -105,7 +123,7 @@ InterestReportTexts interestReportParams(const records::HeaderTexts& h, const Pr
         par.set("NazivReporta", "Pogodbene obresti");
         u += CR;
         u += linear ? "Linearni " : "Konformni ";
-        u += "izračun obresti za obdobje od " + p.dateFromText + " do " + p.dateToText + CR;
+        u += "izračun obresti za obdobje od " + p.dateFromText + " do " + p.dateToText + runsFrom + CR;
         if (in.withDebtChanges) u += "s spremembo dolga ";
         if (in.revalued) u += "in upoštevanjem revalorizacije - " + p.revalKindCaption;
         u += std::string(1, CR) + "Število dni v letu: " + p.daysInYearText;
@@ -144,9 +162,25 @@ InterestReportTexts interestReportParams(const records::HeaderTexts& h, const Pr
     }
     par.set("SpOpomba", h.pisiSpOpombo ? h.spOpomba : std::string());
 
-    // What is still owed, one position a line, in the totals' currency.
-    std::string owed = s.GlobDolg.value_or("");
-    for (size_t at = owed.find(" · "); at != std::string::npos; at = owed.find(" · ", at)) owed.replace(at, std::string(" · ").size(), "\r");
+    std::string warnings;
+    for (const auto& w : coverage.warnings) warnings += (warnings.empty() ? "" : "\r") + w;
+    if (!warnings.empty()) warnings = "Izračun ni popoln.\r" + warnings;
+    par.set("Opozorilo", warnings);
+
+    // What is still owed on the last day of the calculation, a position a line ("label<Tab>amount"),
+    // in the totals' currency.
+    std::string owed;
+    if (s.GlobDolg && in.dateTo && p.tab != PrintInputs::Tab::Other) {
+        const std::string tabCurrency = p.tab == PrintInputs::Tab::Zam ? p.zamCurrency : p.pogCurrency;
+        const std::string code = engines::totalsCurrency(tabCurrency, *in.dateTo).code;
+        const auto& o = s.Owed;
+        owed = "Stanje na dan " + in.dateTo->toString();
+        const std::pair<const char*, double> lines[] = {{"Odprta glavnica", o.principal},
+                                                        {"Neplačane obresti", o.unpaidInterest},
+                                                        {"Plačane obresti", o.paidInterest},
+                                                        {"Skupaj za plačilo", o.total}};
+        for (const auto& [label, v] : lines) owed += std::string(1, CR) + label + "\t" + engines::amountText(v, code);
+    }
     par.set("Dolg", owed);
     return out;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orv::output {
 
@@ -29,6 +30,17 @@ struct PrintInputs {
 // The control texts as the tabs show them, for callers without a window (the command line).
 PrintInputs printInputsFrom(const records::TabInputs& in, const std::string& zamCurrency, const std::string& pogCurrency);
 
+// What the printed description says about the reach of the calculation: one warning a line for
+// every stretch the rate tables do not cover, and the first day of the rows when they start
+// later than the period asked for.
+struct ReportCoverage {
+    std::vector<std::string> warnings;
+    std::optional<Date> runsFrom;
+};
+
+// The coverage of rows with the warnings: runsFrom is the first day of the rows.
+ReportCoverage reportCoverage(std::vector<std::string> warnings, const std::vector<engines::ObracunRow>& rows);
+
 struct InterestReportTexts {
     ReportParams params;
     std::string principalText;  // PrincipalText, for the letters
@@ -41,6 +53,9 @@ std::string percentN(double v);
 // Every parameter of the interest reports. `globStDni` is the days
 // footer as the grid drew it.
 InterestReportTexts interestReportParams(const records::HeaderTexts& header, const PrintInputs& in, const engines::CalculationSummary& summary,
-                                         const std::string& globStDni);
+                                         const std::string& globStDni, const ReportCoverage& coverage = {});
+
+// The names of every parameter interestReportParams sets, for passing them on to the engine.
+const std::vector<std::string>& interestReportParamNames();
 
 }  // namespace orv::output

@@ -33,6 +33,8 @@ QFont makeFont(const std::string& family, double pt, bool bold) {
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // No shaping: no ligature, so "fi" in a PDF is found by a search for "fi".
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -96,6 +98,33 @@ int alignFlags(CellAlign a) {
     }
 }
 
+// A number with what follows its last digit: "1.234,56" + " EUR", "(8,34" + " EUR)". The
+// digits of totals stand under the digits of the rows; the currency goes beside them.
+std::pair<QString, QString> digitsAndUnit(const QString& s) {
+    int last = -1;
+    for (int i = static_cast<int>(s.size()) - 1; i >= 0; --i)
+        if (s[i].isDigit()) {
+            last = i;
+            break;
+        }
+    if (last < 0) return {s, QString()};
+    const QString unit = s.mid(last + 1);
+    static const QRegularExpression unitForm(QStringLiteral("^( [A-Za-z]{2,4})?\\)?$"));
+    if (unit.isEmpty() || !unitForm.match(unit).hasMatch()) return {s, QString()};
+    return {s.left(last + 1), unit};
+}
+
+// One piece of the report that is never split: a line of text, a row of the table, a block
+// kept together. Its items are placed relative to its top.
+struct Chunk {
+    double height = 0;
+    double spaceBefore = 0;  // dropped at the top of a page
+    bool glueNext = false;   // no page break between it and the next chunk
+    bool inTable = false;    // a page it starts repeats the column header first
+    bool tableRow = false;   // a row of the table body: a rule closes the body under the last one on a page
+    std::vector<PageItem> items;
+};
+
 class Layouter {
 public:
     Layouter(const FilledReport& r, const std::function<void(int)>& progress, const std::atomic<bool>* cancel)
@@ -112,24 +141,27 @@ public:
         bottom_ = footerTop_ - mm(3);
         padX_ = mm(1.0);
         padY_ = mm(0.6);
+        for (const auto& b : d.bands) {
+            if (b.kind == BandKind::PageHeader) pageHeader_ = true;
+            if (b.kind == BandKind::PageFooter) pageFooter_ = true;
+        }
     }
 
     LaidOutReport run() {
         fitColumns();
-        newPage(true);
-        firstPageHeader();
-        paragraphs(r_.upper, FText);
-        if (!r_.upper.empty()) y_ += mm(3);
-        table();
-        if (!r_.owed.empty()) {
-            y_ += mm(3);
-            paragraphs(r_.owed, FText);
+        out_.columnWidths = widths_;
+        columnHeader();
+        const auto& bands = r_.def.bands;
+        for (size_t b = 0; b < bands.size(); ++b) {
+            const size_t before = chunks_.size();
+            band(bands[b]);
+            if (chunks_.size() == before) continue;
+            if (bands[b].keepTogether)
+                for (size_t i = before; i + 1 < chunks_.size(); ++i) chunks_[i].glueNext = true;
+            if (bands[b].keepWithNext) glueToNext_ = true;
         }
-        if (!r_.lower.empty()) {
-            y_ += mm(4);
-            paragraphs(r_.lower, FText);
-        }
-        footers();
+        paginate();
+        if (pageFooter_) footers();
         return std::move(out_);
     }
 
@@ -149,13 +181,24 @@ private:
     }
 
     Measure& m(int font) { return measures_[static_cast<size_t>(font)]; }
-    LaidOutPage& page() { return out_.pages.back(); }
     double contentWidth() const { return right_ - left_; }
+    bool isText(size_t c) const { return r_.def.columns[c].format == CellFormat::Text; }
+
+    // Every line of the table that is not a row: captions, group lines, totals.
+    template <typename F>
+    void eachTableLine(F&& f) const {
+        for (const auto& g : r_.groups) {
+            if (!g.header.empty()) f(g.header, true);
+            if (!g.footer.empty()) f(g.footer, true);
+        }
+        f(r_.totals, true);
+    }
 
     // Column widths from the project, spread over the width of the page, then widened where a
     // number, a date or a word would not fit (the columns with room to spare give it, and when
     // there is none the table's font gets smaller): a clipped figure is worse than a small one.
-    // Room the numbers do not need then goes to the text columns, so notes wrap less.
+    // Room the numbers do not need then goes to the text columns, so notes wrap less. A number
+    // column whose totals carry a currency keeps room for it right of the digits.
     void fitColumns() {
         const auto& cols = r_.def.columns;
         const size_t n = cols.size();
@@ -167,6 +210,7 @@ private:
             double sum = 0;
             for (const auto& c : cols) sum += c.widthMm;
             widths_.assign(n, 0);
+            units_.assign(n, 0);
             for (size_t c = 0; c < n; ++c) widths_[c] = contentWidth() * cols[c].widthMm / sum;
             std::vector<double> need(n, 0), natural(n, 0);
             auto words = [](const std::string& s) {
@@ -175,10 +219,18 @@ private:
             for (size_t c = 0; c < n; ++c) {
                 double w = 0;
                 for (const auto& word : words(cols[c].caption)) w = std::max(w, m(FTableBold).width(word));
-                if (cols[c].format != CellFormat::Text) {
-                    for (const auto& row : r_.cells) w = std::max(w, m(FTable).width(QString::fromStdString(row[c])));
-                    for (const auto& line : QString::fromStdString(r_.totals[c]).split(QLatin1Char('\n')))
-                        w = std::max(w, m(FTableBold).width(line));
+                if (!isText(c)) {
+                    double digits = 0;
+                    for (const auto& row : r_.cells) digits = std::max(digits, m(FTable).width(QString::fromStdString(row[c])));
+                    eachTableLine([&](const std::vector<std::string>& line, bool) {
+                        if (c >= line.size()) return;
+                        for (const auto& l : QString::fromStdString(line[c]).split(QLatin1Char('\n'))) {
+                            const auto [d, u] = digitsAndUnit(l);
+                            digits = std::max(digits, m(FTableBold).width(d));
+                            units_[c] = std::max(units_[c], m(FTableBold).width(u));
+                        }
+                    });
+                    w = std::max(w, digits + units_[c]);
                     natural[c] = w;
                 } else {
                     double longest = 0;
@@ -210,13 +262,13 @@ private:
             // spare room of the number columns (beyond a little air) to the text columns
             double spare = 0, want = 0;
             for (size_t c = 0; c < n; ++c) {
-                if (cols[c].format == CellFormat::Text) want += std::max(0.0, natural[c] - widths_[c]);
+                if (isText(c)) want += std::max(0.0, natural[c] - widths_[c]);
                 else spare += std::max(0.0, widths_[c] - need[c] * 1.15);
             }
             const double move = std::min(spare, want);
             if (move > 0.5) {
                 for (size_t c = 0; c < n; ++c) {
-                    if (cols[c].format == CellFormat::Text) widths_[c] += move * std::max(0.0, natural[c] - widths_[c]) / want;
+                    if (isText(c)) widths_[c] += move * std::max(0.0, natural[c] - widths_[c]) / want;
                     else widths_[c] -= move * std::max(0.0, widths_[c] - need[c] * 1.15) / spare;
                 }
             }
@@ -224,14 +276,34 @@ private:
         }
     }
 
-    void newPage(bool first) {
-        if (cancel_ && cancel_->load()) throw std::runtime_error("cancelled");
-        out_.pages.emplace_back();
-        if (progress_) progress_(static_cast<int>(out_.pages.size()));
-        y_ = top_;
-        if (!first && !r_.runningHeader.empty()) {
-            text(left_, y_, contentWidth(), QString::fromStdString(r_.runningHeader), FSmall, Qt::AlignLeft);
-            y_ += m(FSmall).lineHeight() + mm(2);
+    // ---- pieces ----
+
+    // Starts a chunk; what follows is drawn into it at y relative to its top.
+    Chunk& begin(bool inTable = false, bool tableRow = false) {
+        Chunk& c = chunks_.emplace_back();
+        c.spaceBefore = pendingSpace_;
+        pendingSpace_ = 0;
+        c.inTable = inTable;
+        c.tableRow = tableRow;
+        if (chunks_.size() > 1) {
+            Chunk& prev = chunks_[chunks_.size() - 2];
+            if (glueToNext_) prev.glueNext = true;
+            if (tableRow && rowsToKeep_ > 0) {
+                prev.glueNext = true;
+                --rowsToKeep_;
+            }
+        }
+        glueToNext_ = false;
+        sink_ = &c.items;
+        return c;
+    }
+
+    // Before a footer or the totals: the last `rows` chunks of the table go with it.
+    void keepLastRows(int rows) {
+        for (size_t i = chunks_.size(); rows > 0 && i > 0; --i, --rows) {
+            Chunk& c = chunks_[i - 1];
+            if (!c.tableRow) break;
+            c.glueNext = true;
         }
     }
 
@@ -248,16 +320,20 @@ private:
                 double x0 = x;
                 if (align & Qt::AlignRight) x0 = x + w - adv;
                 else if (align & Qt::AlignHCenter) x0 = x + (w - adv) / 2;
-                PageItem it;
-                it.kind = PageItem::Kind::Text;
-                it.origin = QPointF(x0, top + ms.metrics().ascent());
-                it.font = font;
-                it.text = l;
-                page().items.push_back(std::move(it));
+                put(x0, top, l, font);
             }
             top += lh;
         }
         return lh * static_cast<double>(ls.size());
+    }
+
+    void put(double x, double top, const QString& s, int font) {
+        PageItem it;
+        it.kind = PageItem::Kind::Text;
+        it.origin = QPointF(x, top + m(font).metrics().ascent());
+        it.font = font;
+        it.text = s;
+        sink_->push_back(std::move(it));
     }
 
     double textHeight(const QString& s, double w, int font) {
@@ -270,7 +346,7 @@ private:
         PageItem it;
         it.kind = PageItem::Kind::Line;
         it.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
-        page().items.push_back(std::move(it));
+        sink_->push_back(std::move(it));
     }
 
     void shade(const QRectF& r, const QColor& c) {
@@ -278,80 +354,142 @@ private:
         it.kind = PageItem::Kind::Shade;
         it.rect = r;
         it.text = c.name();
-        page().items.push_back(std::move(it));
+        sink_->push_back(std::move(it));
     }
 
-    // A block of lines; each line stays whole and a page break may fall between lines.
+    // A block of lines, a chunk each (a page break may fall between lines).
     void paragraphs(const std::string& block, int font) {
         if (block.empty()) return;
         for (const auto& l : QString::fromStdString(block).split(QLatin1Char('\n'))) {
-            const double h = textHeight(l, contentWidth(), font);
-            if (y_ + h > bottom_) newPage(false);
-            y_ += text(left_, y_, contentWidth(), l, font, Qt::AlignLeft);
+            Chunk& c = begin();
+            c.height = text(left_, 0, contentWidth(), l, font, Qt::AlignLeft);
         }
     }
 
-    double blockHeight(const std::string& block, double w, int font) {
-        double h = 0;
-        for (const auto& l : QString::fromStdString(block).split(QLatin1Char('\n'))) h += textHeight(l, w, font);
-        return h;
+    void band(const ReportBand& b) {
+        switch (b.kind) {
+        case BandKind::PageHeader:
+        case BandKind::PageFooter:
+        case BandKind::GroupHeader:  // with the rows
+        case BandKind::GroupFooter: return;
+        case BandKind::Title: title(); return;
+        case BandKind::Text:
+            paragraphs(r_.upper, FText);
+            if (!r_.upper.empty()) pendingSpace_ = mm(3);
+            return;
+        case BandKind::Coverage:
+            if (r_.coverage.empty()) return;
+            pendingSpace_ = std::max(pendingSpace_, mm(1));
+            paragraphs(r_.coverage, FTextBold);
+            pendingSpace_ = mm(3);
+            return;
+        case BandKind::ColumnHeader: {
+            Chunk& c = begin();
+            c.height = headerHeight_;
+            c.items = headerItems_;
+            rowsToKeep_ = b.minRows;
+            return;
+        }
+        case BandKind::Detail: rows(); return;
+        case BandKind::Summary: totals(b.minRows); return;
+        case BandKind::Owed:
+            if (r_.owed.empty()) return;
+            pendingSpace_ = mm(4);
+            owed();
+            return;
+        case BandKind::Closing:
+            if (r_.lower.empty()) return;
+            pendingSpace_ = mm(4);
+            paragraphs(r_.lower, FText);
+            return;
+        }
     }
 
-    void firstPageHeader() {
+    void title() {
+        if (r_.company.empty() && r_.addressee.empty() && r_.title.empty() && r_.date.empty() && r_.subtitle.empty()) return;
+        Chunk& c = begin();
+        double y = 0;
         const double half = contentWidth() * 0.48;
         if (!r_.company.empty() || !r_.addressee.empty()) {
-            double yl = y_, yr = y_;
+            double yl = y, yr = y;
             if (!r_.company.empty())
                 for (const auto& l : QString::fromStdString(r_.company).split(QLatin1Char('\n')))
                     yl += text(left_, yl, half, l, FText, Qt::AlignLeft);
             if (!r_.addressee.empty())
                 for (const auto& l : QString::fromStdString(r_.addressee).split(QLatin1Char('\n')))
                     yr += text(right_ - half, yr, half, l, FText, Qt::AlignLeft);
-            y_ = std::max(yl, yr) + mm(8);
+            y = std::max(yl, yr) + mm(8);
         }
         if (!r_.title.empty() || !r_.date.empty()) {
             const QString date = QString::fromStdString(r_.date);
             const double dw = m(FText).width(date);
-            const double th = r_.title.empty() ? 0 : text(left_, y_, contentWidth() - dw - mm(5), QString::fromStdString(r_.title), FTitle, Qt::AlignLeft);
-            const double dy = y_ + std::max(0.0, m(FTitle).metrics().ascent() - m(FText).metrics().ascent());
+            const double th = r_.title.empty() ? 0 : text(left_, y, contentWidth() - dw - mm(5), QString::fromStdString(r_.title), FTitle, Qt::AlignLeft);
+            const double dy = y + std::max(0.0, m(FTitle).metrics().ascent() - m(FText).metrics().ascent());
             if (!date.isEmpty()) text(right_ - dw, dy, dw, date, FText, Qt::AlignRight);
-            y_ += std::max(th, m(FText).lineHeight());
+            y += std::max(th, m(FText).lineHeight());
         }
-        if (!r_.subtitle.empty()) y_ += text(left_, y_, contentWidth(), QString::fromStdString(r_.subtitle), FSubtitle, Qt::AlignLeft);
-        y_ += mm(5);
+        if (!r_.subtitle.empty()) y += text(left_, y, contentWidth(), QString::fromStdString(r_.subtitle), FSubtitle, Qt::AlignLeft);
+        c.height = y;
+        pendingSpace_ = mm(5);
     }
 
-    double rowHeight(const std::vector<std::string>& cells, int font) {
+    // ---- the table ----
+
+    double cellLines(size_t c, const std::string& s, int font, bool header = false) {
+        if (s.empty()) return 0;
+        const QString q = QString::fromStdString(s);
+        if (!isText(c) && !header) return m(font).lineHeight() * static_cast<double>(q.count(QLatin1Char('\n')) + 1);  // a number never wraps
+        const double w = widths_[c] - 2 * padX_;
+        if (q.contains(QLatin1Char('\n')) || m(font).width(q) > w + Tolerance) return textHeight(q, w, font);
+        return m(font).lineHeight();
+    }
+
+    double rowHeight(const std::vector<std::string>& cells, int font, bool header = false) {
         double h = m(font).lineHeight();
-        for (size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].empty()) continue;
-            const QString s = QString::fromStdString(cells[c]);
-            const double w = widths_[c] - 2 * padX_;
-            if (s.contains(QLatin1Char('\n')) || m(font).width(s) > w + Tolerance) h = std::max(h, textHeight(s, w, font));
-        }
+        for (size_t c = 0; c < cells.size(); ++c) h = std::max(h, cellLines(c, cells[c], font, header));
         return h + 2 * padY_;
     }
 
-    void cells(const std::vector<std::string>& cells, double h, int font, bool header) {
+    // One line of the table at y. A number's digits end at the same place in every line; what
+    // follows them (the currency of a total) stands right of that place.
+    void cells(const std::vector<std::string>& cells, double y, int font, bool header) {
         double x = left_;
         const auto& cols = r_.def.columns;
         for (size_t c = 0; c < cells.size(); ++c) {
             const QString s = QString::fromStdString(cells[c]);
-            const int align = header ? Qt::AlignHCenter : alignFlags(cols[c].align);
+            const double w = widths_[c] - 2 * padX_;
             if (!s.isEmpty()) {
-                const double w = widths_[c] - 2 * padX_;
-                text(x + padX_, y_ + padY_, w, s, font, align);
+                if (header) {
+                    // captions wrap between words, over the whole width of the column
+                    const int align = isText(c) ? alignFlags(cols[c].align) : cols[c].align == CellAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+                    text(x + padX_, y + padY_, w, s, font, align);
+                } else if (isText(c) || cols[c].align != CellAlign::Right) {
+                    const int align = alignFlags(cols[c].align);
+                    if (isText(c)) text(x + padX_, y + padY_, w, s, font, align);
+                    else unwrapped(x + padX_, y + padY_, w, s, font, align);
+                } else {
+                    const double edge = x + padX_ + w - units_[c];
+                    double top = y + padY_;
+                    for (const QString& l : s.split(QLatin1Char('\n'))) {
+                        const auto [digits, unit] = digitsAndUnit(l);
+                        if (!digits.isEmpty()) put(edge - m(font).width(digits), top, digits, font);
+                        if (!unit.isEmpty()) put(edge, top, unit, font);
+                        top += m(font).lineHeight();
+                    }
+                }
             }
             x += widths_[c];
         }
     }
 
-    void tableHeader() {
-        const double h = headerHeight_;
-        shade(QRectF(left_, y_, tableWidth(), h), HeaderShade);
-        cells(captions_, h, FTableBold, true);
-        y_ += h;
-        line(left_, y_, left_ + tableWidth(), y_);
+    // Lines of a number cell as they stand: a date or a figure is never broken.
+    void unwrapped(double x, double top, double w, const QString& s, int font, int align) {
+        for (const QString& l : s.split(QLatin1Char('\n'))) {
+            const double adv = m(font).width(l);
+            const double x0 = align & Qt::AlignRight ? x + w - adv : align & Qt::AlignHCenter ? x + (w - adv) / 2 : x;
+            if (!l.isEmpty()) put(x0, top, l, font);
+            top += m(font).lineHeight();
+        }
     }
 
     double tableWidth() const {
@@ -360,45 +498,171 @@ private:
         return w;
     }
 
-    void table() {
-        captions_.clear();
-        for (const auto& c : r_.def.columns) captions_.push_back(c.caption);
-        headerHeight_ = rowHeight(captions_, FTableBold);
-        const size_t n = r_.cells.size();
-        std::vector<double> heights(n);
-        for (size_t i = 0; i < n; ++i) heights[i] = rowHeight(r_.cells[i], FTable);
-        const double totalsH = r_.hasTotals() ? rowHeight(r_.totals, FTableBold) + mm(0.5) : 0;
-        // the last rows that must share a page with the totals
-        const size_t keep = std::min<size_t>(n, 2);
+    void columnHeader() {
+        std::vector<std::string> captions;
+        for (const auto& c : r_.def.columns) captions.push_back(c.caption);
+        headerHeight_ = rowHeight(captions, FTableBold, true);
+        std::vector<PageItem> items;
+        sink_ = &items;
+        shade(QRectF(left_, 0, tableWidth(), headerHeight_), HeaderShade);
+        cells(captions, 0, FTableBold, true);
+        line(left_, headerHeight_, left_ + tableWidth(), headerHeight_);
+        headerItems_ = std::move(items);
+        sink_ = nullptr;
+    }
 
-        if (y_ + headerHeight_ + (n ? heights[0] : 0) > bottom_) newPage(false);
-        tableHeader();
-        bool rowsOnPage = false;
+    const ReportBand* bandOf(BandKind k) const {
+        for (const auto& b : r_.def.bands)
+            if (b.kind == k) return &b;
+        return nullptr;
+    }
+
+    void rows() {
+        const ReportBand* gh = bandOf(BandKind::GroupHeader);
+        const ReportBand* gf = bandOf(BandKind::GroupFooter);
+        for (const auto& g : r_.groups) {
+            if (gh && !g.header.empty()) groupHeader(g.header, *gh);
+            for (size_t i = g.begin; i < g.end; ++i) {
+                const double h = rowHeight(r_.cells[i], FTable);
+                Chunk& c = begin(true, true);
+                c.height = h;
+                if (r_.marked[i]) shade(QRectF(left_, 0, tableWidth(), h), ShadeColour);
+                cells(r_.cells[i], 0, FTable, false);
+            }
+            if (gf && !g.footer.empty()) {
+                keepLastRows(gf->minRows);
+                const double h = rowHeight(g.footer, FTableBold);
+                Chunk& c = begin(true, true);
+                c.height = h;
+                line(left_, 0, left_ + tableWidth(), 0);
+                cells(g.footer, 0, FTableBold, false);
+                if (gf->keepWithNext) glueToNext_ = true;
+            }
+        }
+    }
+
+    // The group's caption spans the columns up to the next cell with content (the currencies
+    // above the amount columns).
+    void groupHeader(const std::vector<std::string>& cellsOf, const ReportBand& b) {
+        const double h = rowHeight(std::vector<std::string>(cellsOf.size()), FTableBold) + mm(1);
+        Chunk& c = begin(true, true);
+        c.height = h;
+        double x = left_;
+        const size_t n = cellsOf.size();
+        for (size_t col = 0; col < n; ++col) {
+            const QString s = QString::fromStdString(cellsOf[col]);
+            if (!s.isEmpty()) {
+                if (r_.def.columns[col].format == CellFormat::Amount) {
+                    const double edge = x + widths_[col] - padX_ - units_[col];
+                    put(edge - m(FTableBold).width(s), mm(1) + padY_, s, FTableBold);
+                } else {
+                    double w = widths_[col];
+                    for (size_t k = col + 1; k < n && cellsOf[k].empty(); ++k) w += widths_[k];
+                    unwrapped(x + padX_, mm(1) + padY_, w - 2 * padX_, s, FTableBold, Qt::AlignLeft);
+                }
+            }
+            x += widths_[col];
+        }
+        rowsToKeep_ = b.minRows;
+        if (b.keepWithNext && b.minRows == 0) glueToNext_ = true;
+    }
+
+    void totals(int minRows) {
+        if (!r_.hasTotals()) return;
+        keepLastRows(minRows);
+        const double h = rowHeight(r_.totals, FTableBold) + mm(0.5);
+        Chunk& c = begin(true, false);
+        c.height = h;
+        cells(r_.totals, mm(0.5), FTableBold, false);
+    }
+
+    // What is owed: a heading, then "label<Tab>amount" lines as a small table whose amounts
+    // stand in one column with their digits aligned and the currency right of them.
+    void owed() {
+        const auto lines = QString::fromStdString(r_.owed).split(QLatin1Char('\n'));
+        double labelW = 0, digitsW = 0;
+        for (const auto& l : lines) {
+            const int tab = static_cast<int>(l.indexOf(QLatin1Char('\t')));
+            if (tab < 0) continue;
+            labelW = std::max(labelW, m(FText).width(l.left(tab)));
+            digitsW = std::max(digitsW, m(FText).width(digitsAndUnit(l.mid(tab + 1).trimmed()).first));
+        }
+        const double edge = left_ + labelW + mm(6) + digitsW;
+        for (const auto& l : lines) {
+            const int tab = static_cast<int>(l.indexOf(QLatin1Char('\t')));
+            Chunk& c = begin();
+            if (tab < 0) {
+                c.height = text(left_, 0, contentWidth(), l, FTextBold, Qt::AlignLeft);
+                continue;
+            }
+            c.height = m(FText).lineHeight();
+            put(left_, 0, l.left(tab), FText);
+            const auto [digits, unit] = digitsAndUnit(l.mid(tab + 1).trimmed());
+            put(edge - m(FText).width(digits), 0, digits, FText);
+            if (!unit.isEmpty()) put(edge, 0, unit, FText);
+        }
+    }
+
+    // ---- pages ----
+
+    double pageTop(bool first) {
+        double y = top_;
+        if (!first && pageHeader_ && !r_.runningHeader.empty()) y += m(FSmall).lineHeight() + mm(2);
+        return y;
+    }
+
+    // The chunks go onto pages in order. A chunk that does not fit starts a new page, and with
+    // it every chunk glued to it back to the last place a break is allowed, unless that would
+    // empty the page (a glued run longer than a page breaks where it must).
+    void paginate() {
+        const size_t n = chunks_.size();
+        std::vector<size_t> starts{0};
+        std::vector<double> at(n, 0);
+        double y = pageTop(true);
+        size_t pageStart = 0;
+        auto startHeight = [&](size_t i) { return chunks_[i].inTable ? headerHeight_ : 0.0; };
         for (size_t i = 0; i < n; ++i) {
-            double need = heights[i];
-            if (totalsH > 0 && i >= n - keep)
-                for (size_t j = i + 1; j < n; ++j) need += heights[j];
-            if (totalsH > 0 && i >= n - keep) need += totalsH;
-            if (y_ + need > bottom_ && rowsOnPage && (y_ + heights[i] > bottom_ || i >= n - keep)) {
-                newPage(false);
-                tableHeader();
-                rowsOnPage = false;
+            const Chunk& c = chunks_[i];
+            const bool firstOnPage = i == pageStart;
+            const double need = (firstOnPage ? startHeight(i) : c.spaceBefore) + c.height;
+            if (!firstOnPage && y + need > bottom_ + Tolerance) {
+                size_t j = i;
+                while (j > pageStart && chunks_[j - 1].glueNext) --j;
+                if (j == pageStart) j = i;
+                pageStart = j;
+                starts.push_back(j);
+                y = pageTop(false);
+                i = j - 1;  // lay them out again from the new page
+                continue;
             }
-            if (r_.marked[i]) shade(QRectF(left_, y_, tableWidth(), heights[i]), ShadeColour);
-            cells(r_.cells[i], heights[i], FTable, false);
-            y_ += heights[i];
-            rowsOnPage = true;
+            at[i] = y + (firstOnPage ? startHeight(i) : c.spaceBefore);
+            y = at[i] + c.height;
         }
-        line(left_, y_, left_ + tableWidth(), y_);
-        if (totalsH > 0) {
-            if (y_ + totalsH > bottom_) {
-                newPage(false);
-                tableHeader();
+        starts.push_back(n);
+        for (size_t p = 0; p + 1 < starts.size(); ++p) {
+            if (cancel_ && cancel_->load()) throw std::runtime_error("cancelled");
+            out_.pages.emplace_back();
+            if (progress_) progress_(static_cast<int>(out_.pages.size()));
+            auto& items = out_.pages.back().items;
+            sink_ = &items;
+            if (p > 0 && pageHeader_ && !r_.runningHeader.empty()) text(left_, top_, contentWidth(), QString::fromStdString(r_.runningHeader), FSmall, Qt::AlignLeft);
+            for (size_t i = starts[p]; i < starts[p + 1]; ++i) {
+                Chunk& c = chunks_[i];
+                if (i == starts[p] && c.inTable)
+                    for (PageItem it : headerItems_) items.push_back(shifted(std::move(it), at[i] - headerHeight_));
+                for (auto& it : c.items) items.push_back(shifted(std::move(it), at[i]));
+                const bool lastOfBody = c.tableRow && (i + 1 == starts[p + 1] || !chunks_[i + 1].tableRow);
+                if (lastOfBody) line(left_, at[i] + c.height, left_ + tableWidth(), at[i] + c.height);
             }
-            y_ += mm(0.5);
-            cells(r_.totals, totalsH - mm(0.5), FTableBold, false);
-            y_ += totalsH - mm(0.5);
         }
+        if (out_.pages.empty()) out_.pages.emplace_back();
+        sink_ = nullptr;
+    }
+
+    static PageItem shifted(PageItem it, double dy) {
+        if (it.kind == PageItem::Kind::Text) it.origin.ry() += dy;
+        else it.rect.translate(0, dy);
+        return it;
     }
 
     void footers() {
@@ -408,15 +672,10 @@ private:
             f.replace(QStringLiteral("{Stran}"), QString::number(p + 1), Qt::CaseInsensitive);
             f.replace(QStringLiteral("{Strani}"), QString::number(count), Qt::CaseInsensitive);
             if (f.isEmpty()) continue;
-            LaidOutPage& pg = out_.pages[static_cast<size_t>(p)];
-            const double w = m(FSmall).width(f);
-            PageItem it;
-            it.kind = PageItem::Kind::Text;
-            it.origin = QPointF(right_ - w, footerTop_ + m(FSmall).metrics().ascent());
-            it.font = FSmall;
-            it.text = f;
-            pg.items.push_back(std::move(it));
+            sink_ = &out_.pages[static_cast<size_t>(p)].items;
+            put(right_ - m(FSmall).width(f), footerTop_, f, FSmall);
         }
+        sink_ = nullptr;
     }
 
     const FilledReport& r_;
@@ -425,9 +684,16 @@ private:
     LaidOutReport out_;
     std::vector<Measure> measures_;
     std::vector<double> widths_;
-    std::vector<std::string> captions_;
+    std::vector<double> units_;  // room right of a number column's digits for a currency
+    std::vector<Chunk> chunks_;
+    std::vector<PageItem>* sink_ = nullptr;
+    std::vector<PageItem> headerItems_;
     double headerHeight_ = 0;
-    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, footerTop_ = 0, y_ = 0, padX_ = 0, padY_ = 0;
+    double pendingSpace_ = 0;
+    bool glueToNext_ = false;
+    int rowsToKeep_ = 0;
+    bool pageHeader_ = false, pageFooter_ = false;
+    double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, footerTop_ = 0, padX_ = 0, padY_ = 0;
 };
 
 }  // namespace

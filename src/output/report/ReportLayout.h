@@ -40,6 +40,7 @@ struct LaidOutReport {
     std::vector<QFont> fonts;
     std::vector<LaidOutPage> pages;
     double tablePt = 0;  // the table's font size after fitting the columns
+    std::vector<double> columnWidths;  // of the table, in layout units, as fitted
 };
 
 // Lays the report out. `progress` (may be empty) is called with the number of each page as

@@ -46,12 +46,74 @@ CellFormat formatOf(const std::string& v) {
     throw ReportError("neznana oblika stolpca \"" + v + "\" (dovoljene: besedilo, datum, dnevi, znesek, mera, celo)");
 }
 
+std::vector<std::string> parts(const std::string& v) {
+    std::vector<std::string> out;
+    for (const auto& p : split(v, '|')) out.push_back(trimmed(p));
+    return out;
+}
+
+// Dates centred; numbers right, so their digits stand under each other.
 CellAlign defaultAlign(CellFormat f) {
     switch (f) {
-    case CellFormat::Date: case CellFormat::Days: case CellFormat::Rate: return CellAlign::Center;
-    case CellFormat::Amount: case CellFormat::Integer: return CellAlign::Right;
+    case CellFormat::Date: return CellAlign::Center;
+    case CellFormat::Days: case CellFormat::Rate: case CellFormat::Amount: case CellFormat::Integer: return CellAlign::Right;
     default: return CellAlign::Left;
     }
+}
+
+struct BandNameOf {
+    BandKind kind;
+    const char* name;
+};
+constexpr BandNameOf BandNames[] = {
+    {BandKind::PageHeader, "glavastrani"}, {BandKind::Title, "naslov"},           {BandKind::Text, "besedilo"},
+    {BandKind::Coverage, "opozorilo"},     {BandKind::ColumnHeader, "glavatabele"}, {BandKind::GroupHeader, "glavaskupine"},
+    {BandKind::Detail, "vrstice"},         {BandKind::GroupFooter, "nogaskupine"},  {BandKind::Summary, "vsote"},
+    {BandKind::Owed, "dolg"},              {BandKind::Closing, "zaključek"},        {BandKind::PageFooter, "nogastrani"},
+};
+
+std::string allBandNames() {
+    std::string out;
+    for (const auto& b : BandNames) out += (out.empty() ? "" : ", ") + std::string(b.name);
+    return out;
+}
+
+// "vsote | skupaj | z naslednjim | vrstic 2"
+ReportBand bandOf(const std::string& v) {
+    const auto p = parts(v);
+    ReportBand b;
+    const std::string name = lower(p.empty() ? std::string() : p[0]);
+    bool known = false;
+    for (const auto& n : BandNames)
+        if (name == n.name) {
+            b.kind = n.kind;
+            known = true;
+        }
+    if (!known) throw ReportError("neznan pas \"" + v + "\" (pasovi: " + allBandNames() + ")");
+    for (size_t i = 1; i < p.size(); ++i) {
+        const std::string o = lower(p[i]);
+        if (o == "skupaj") b.keepTogether = true;
+        else if (o == "z naslednjim") b.keepWithNext = true;
+        else if (o.rfind("vrstic ", 0) == 0) {
+            const auto n = parseNumber(trimmed(o.substr(7)));
+            if (!n || *n < 0 || *n > 100 || *n != static_cast<int>(*n)) throw ReportError("\"" + p[i] + "\" ni število vrstic od 0 do 100");
+            b.minRows = static_cast<int>(*n);
+        } else
+            throw ReportError("neznana možnost pasu \"" + p[i] + "\" (dovoljene: skupaj, z naslednjim, vrstic N)");
+    }
+    return b;
+}
+
+GroupTotal groupTotalOf(const std::string& v) {
+    const auto p = parts(v);
+    if (p.size() != 2 || p[0].empty()) throw ReportError("vsota skupine ima obliko: polje | vsota, zadnja ali besedilo");
+    GroupTotal t;
+    t.field = p[0];
+    const std::string w = lower(p[1]);
+    if (w == "vsota") t.what = GroupTotal::What::Sum;
+    else if (w == "zadnja") t.what = GroupTotal::What::Last;
+    else t.text = p[1];
+    return t;
 }
 
 CellAlign alignOf(const std::string& v) {
@@ -60,12 +122,6 @@ CellAlign alignOf(const std::string& v) {
     if (a == "sredina") return CellAlign::Center;
     if (a == "desno") return CellAlign::Right;
     throw ReportError("neznana poravnava \"" + v + "\" (dovoljene: levo, sredina, desno)");
-}
-
-std::vector<std::string> parts(const std::string& v) {
-    std::vector<std::string> out;
-    for (const auto& p : split(v, '|')) out.push_back(trimmed(p));
-    return out;
 }
 
 ReportColumn columnOf(const std::string& v) {
@@ -116,6 +172,22 @@ void applyKey(ReportDef& r, const std::string& key, const std::string& value, bo
     else if (k == "spodnjibesedilo") textKey(r.lower);
     else if (k == "noga") textKey(r.footer);
     else if (k == "glava") textKey(r.runningHeader);
+    else if (k == "opozorilo") textKey(r.coverage);
+    else if (k == "pas") {
+        if (!repeated) r.bands.clear();
+        const ReportBand b = bandOf(value);
+        for (const auto& have : r.bands)
+            if (have.kind == b.kind) throw ReportError("pas \"" + std::string(bandName(b.kind)) + "\" je naveden dvakrat");
+        r.bands.push_back(b);
+    } else if (k == "skupina") r.groupField = trimmed(value);
+    else if (k == "glavaskupine") {
+        const auto p = parts(value);
+        if (p.size() != 2 || p[0].empty()) throw ReportError("glava skupine ima obliko: polje | besedilo");
+        r.groupCaption = {p[0], p[1]};
+    } else if (k == "vsotaskupine") {
+        if (!repeated) r.groupTotals.clear();
+        r.groupTotals.push_back(groupTotalOf(value));
+    }
     else if (k == "senčenje") r.shadeMarkedRows = yesNo(value);
     else if (k == "stolpec") {
         if (!repeated) r.columns.clear();
@@ -176,6 +248,27 @@ std::string lineAt(const std::string& text, int lineNo) {
 
 }  // namespace
 
+std::vector<ReportBand> defaultBands() {
+    return {{BandKind::PageHeader},
+            {BandKind::Title, true},
+            {BandKind::Text},
+            {BandKind::Coverage, true},
+            {BandKind::ColumnHeader, false, true, 2},
+            {BandKind::GroupHeader, false, true, 2},
+            {BandKind::Detail},
+            {BandKind::GroupFooter, true, false, 2},
+            {BandKind::Summary, true, true, 2},
+            {BandKind::Owed, true, true},
+            {BandKind::Closing, true},
+            {BandKind::PageFooter}};
+}
+
+const char* bandName(BandKind kind) {
+    for (const auto& b : BandNames)
+        if (b.kind == kind) return b.name;
+    return nullptr;
+}
+
 const ReportDef* ReportProject::find(const std::string& name) const {
     const auto it = reports.find(toUpperAscii(name));
     return it == reports.end() ? nullptr : &it->second;
@@ -204,6 +297,19 @@ ReportProject parseReportProject(const std::string& text, const std::string& fil
         if (r.source != "RvObracun" && r.source != "RvAmnac")
             throw ReportError("Datoteka poročil " + file + ": poročilo " + r.name + " nima vira RvObracun ali RvAmnac (Vir = ...)");
         if (r.columns.empty()) throw ReportError("Datoteka poročil " + file + ": poročilo " + r.name + " nima nobenega stolpca");
+        // the table's parts in the only order that makes a table
+        auto at = [&](BandKind k) {
+            for (size_t i = 0; i < r.bands.size(); ++i)
+                if (r.bands[i].kind == k) return static_cast<int>(i);
+            return -1;
+        };
+        const int detail = at(BandKind::Detail);
+        for (const BandKind before : {BandKind::ColumnHeader, BandKind::GroupHeader})
+            if (at(before) >= 0 && detail >= 0 && at(before) > detail)
+                throw ReportError("Datoteka poročil " + file + ": v poročilu " + r.name + " mora pas " + bandName(before) + " stati pred pasom vrstice");
+        for (const BandKind after : {BandKind::GroupFooter, BandKind::Summary})
+            if (at(after) >= 0 && detail >= 0 && at(after) < detail)
+                throw ReportError("Datoteka poročil " + file + ": v poročilu " + r.name + " mora pas " + bandName(after) + " stati za pasom vrstice");
     }
     st.project.file = file;
     return std::move(st.project);

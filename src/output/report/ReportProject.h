@@ -40,6 +40,45 @@ struct ReportTotal {
     std::string text;
 };
 
+// The parts of a report, printed in the order the report declares them. The page header stands
+// at the top of every page from the second, the page footer at the bottom of every page; the
+// column header is repeated on every page the table continues on.
+enum class BandKind {
+    PageHeader,    // glavastrani: Glava
+    Title,         // naslov: Podjetje, Naslovnik, Naslov with Datum, Podnaslov
+    Text,          // besedilo: ZgornjiBesedilo
+    Coverage,      // opozorilo: Opozorilo (what the calculation does not cover)
+    ColumnHeader,  // glavatabele: the captions of the columns
+    GroupHeader,   // glavaskupine: a line before the rows of each group (GlavaSkupine)
+    Detail,        // vrstice: the rows of the row source
+    GroupFooter,   // nogaskupine: a line after each group (VsotaSkupine)
+    Summary,       // vsote: the totals line (Vsota)
+    Owed,          // dolg: Dolg
+    Closing,       // zaključek: SpodnjiBesedilo
+    PageFooter,    // nogastrani: Noga
+};
+
+struct ReportBand {
+    BandKind kind = BandKind::Detail;
+    bool keepTogether = false;  // never split across pages (when it fits on one)
+    bool keepWithNext = false;  // on the same page as the start of the next band
+    int minRows = 0;            // rows of the table that go with it (the first after a header, the last before a footer)
+};
+
+// The band order of a project that declares none: the order of the first projects, with the
+// keeping that stops the totals, the owed block and a short closing note standing alone.
+std::vector<ReportBand> defaultBands();
+// "glavatabele" and the like; nullptr for an unknown name.
+const char* bandName(BandKind kind);
+
+// A line of a group footer under a column: the sum of the group's values ("vsota"), the last
+// value of the group ("zadnja"), or a text in which {Skupina} is the group's value.
+struct GroupTotal {
+    enum class What { Sum, Last, Text } what = What::Text;
+    std::string field;
+    std::string text;
+};
+
 struct ReportDef {
     std::string name;
     bool landscape = false;
@@ -50,9 +89,16 @@ struct ReportDef {
     // Texts; {Name} is replaced by the parameter of that name, {Stran} and {Strani} in the
     // footer by the page number and the page count.
     std::string company, addressee, title, subtitle, date, upper, owed, lower, footer, runningHeader;
+    std::string coverage = "{Opozorilo}";  // Opozorilo; a project older than the key prints the warnings too
     std::vector<ReportColumn> columns;
     std::vector<ReportTotal> totals;
     bool shadeMarkedRows = true;
+    std::vector<ReportBand> bands = defaultBands();
+    // Grouping of the rows by a field of the row source (empty: none). Groups are printed only
+    // when the rows fall into more than one, so a table of one currency has no subtotals.
+    std::string groupField;
+    ReportTotal groupCaption;  // field | text of the group header line; {Skupina} is the group's value
+    std::vector<GroupTotal> groupTotals;
 };
 
 struct ReportProject {

@@ -13,11 +13,12 @@ bool markedRow(const std::string& kind, double change) { return change != 0.0 ||
 
 RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows) {
     RowSource s;
-    s.fields = {"O_SIFRA", "O_OD", "O_DO", "O_DNI", "O_VR", "O_MR", "O_GLAVNICA", "O_REVAL", "O_OSNOVA", "O_REAL", "IND", "O_Saldo", "O_Placila", "Opomba"};
+    s.fields = {"O_SIFRA", "O_OD", "O_DO", "O_DNI", "O_VR", "O_MR", "O_GLAVNICA", "O_REVAL", "O_OSNOVA", "O_REAL", "IND", "O_Saldo", "O_Placila", "Opomba", "Valuta"};
     s.rows.reserve(rows.size());
     for (const auto& r : rows) {
         s.rows.push_back({r.O_SIFRA, r.O_OD, r.O_DO, r.O_DNI, r.O_VR ? store::Value(*r.O_VR) : store::Value(), r.O_MR, r.O_GLAVNICA, r.O_REVAL,
-                          r.O_OSNOVA, r.O_REAL, r.IND, r.O_Saldo, r.O_Placila, r.Opomba ? store::Value(*r.Opomba) : store::Value()});
+                          r.O_OSNOVA, r.O_REAL, r.IND, r.O_Saldo, r.O_Placila, r.Opomba ? store::Value(*r.Opomba) : store::Value(),
+                          std::string(r.currency.view())});
         s.marked.push_back(markedRow(r.IND, r.O_Placila));
     }
     return s;

@@ -12,7 +12,8 @@ namespace orv::output {
 
 // The rows of a calculation in the grid's order (the window's from OBRACUN through
 // calc::readObracunRows, the command line's straight from the engine); a row is marked where the
-// result grid colours it (a debt change, the changeover, a transition, the stop rule).
+// result grid colours it (a debt change, the changeover, a transition, the stop rule). "Valuta"
+// is the row's currency (engines::labelCurrencies), by which the report groups the rows.
 RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows);
 
 // The plan rows of one loan (loans::readPlan), by instalment number.
