@@ -1,4 +1,5 @@
 #include "calc/ResultGridWidget.h"
+#include "core/Amount.h"
 
 #include <QFontInfo>
 #include <QStyle>
@@ -265,7 +266,8 @@ void ResultGridWidget::updateFooters() {
     if (model_->defaultTab()) footer_->setText(C_DO, rows ? QStringLiteral("Skupaj") : QString(), Qt::AlignCenter);
     const QString days = rows ? QString::number(model_->daysSum(), 'f', 0) : QString();
     footer_->setText(C_DNI, days, Qt::AlignCenter);
-    results_.globStDni = days.toStdString();
+    // printed with thousands separators, as the days of the rows are
+    results_.globStDni = rows ? formatAmount(model_->daysSum(), 0) : std::string();
     footer_->setText(C_REAL, text(summary.GlobObresti), right);
     footer_->setText(C_REVAL, text(summary.GlobRObresti), right);
     footer_->setText(C_PLACILA, text(summary.GlobPlacila), right);

@@ -1,6 +1,7 @@
 // Calculate driven through the real tabs: the checks and their order, the titles, the R
 // message, what reaches the engine, the header record, the letter, and whole rounds on both
 // tabs compared with the engine run on the same tables.
+#include "core/Amount.h"
 #include "CalcFrontFixture.h"
 #include "calc/CalcService.h"
 #include "calc/DebtChanges.h"
@@ -373,7 +374,7 @@ TEST_F(CalcFrontTest, AWholeDefaultRoundShowsTheEngineRowsAndTotals) {
     double days = 0;
     for (const auto& r : expected.result.rows) days += r.O_DNI;
     EXPECT_EQ(footer.text(calc::C_DNI), QString::number(days, 'f', 0));
-    EXPECT_EQ(results.globStDni, QString::number(days, 'f', 0).toStdString());
+    EXPECT_EQ(results.globStDni, formatAmount(days, 0));  // printed with thousands separators
     EXPECT_EQ(results.reportName, "IzpisZomRevPlac");
     EXPECT_EQ(zam().grid()->levels()->currentWidget(), zam().grid()->resultLevel());
     EXPECT_FALSE(resultsCleared);

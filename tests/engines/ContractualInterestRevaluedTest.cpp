@@ -219,7 +219,7 @@ TEST(ContractualRevaluedChangeover, TolarAmountsBecomeEuroOn1January2007) {
     EXPECT_NEAR(eur.O_REVAL, c(o / 239.64), 1e-10);
     EXPECT_NEAR(eur.O_REAL, c(q / 239.64), 1e-10);
     EXPECT_NEAR(eur.O_Saldo, eur.O_GLAVNICA, 1e-10);  // conformal: the balance is the principal
-    EXPECT_FALSE(eur.Opomba.has_value());
+    EXPECT_EQ(eur.Opomba, std::optional<std::string>("Preračun iz SIT v EUR"));  // labelled as in every other kind
     EXPECT_TRUE(r.summary.AmountsInEur);
     EXPECT_EQ(r.summary.GlobGlavnica->substr(r.summary.GlobGlavnica->size() - 4), " EUR");
 }

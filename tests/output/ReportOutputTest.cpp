@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 using namespace orv;
 using namespace orv::output;
@@ -56,14 +57,12 @@ protected:
         h.kraj = "2000 Maribor";
         h.pisiSpOpombo = true;
         h.spOpomba = "Prosimo za plačilo v 8 dneh.";
-        texts = interestReportParams(h, printInputsFrom(in, "EUR", "SIT"), outcome.result.summary, "1826");
+        texts = interestReportParams(h, printInputsFrom(in, "EUR", "SIT"), outcome.result.summary, "1.826");
 
         engine.setProjectFile(test::shippedProject());
         engine.open();
         engine.selectReport(outcome.result.ReportName);
-        for (const char* p : {"Firma", "Naslovnik", "NazivReporta", "ZgOpomba", "GlobStDni", "GlobGlavnica", "GlobObresti", "GlobRObresti",
-                              "GlobPlacila", "SpOpomba", "Dolg"})
-            engine.setParam(p, texts.params.get(p));
+        for (const auto& p : interestReportParamNames()) engine.setParam(p, texts.params.get(p));
         rows = obracunRowSource(calc::readObracunRows(*inst.work));
         engine.setRowSource("RvObracun", rows);
     }
@@ -103,8 +102,8 @@ TEST_F(ReportOutput, ThePdfHoldsEveryRowTheTotalsAndTheTextsOnNumberedPagesWithT
     for (int p = 1; p <= pages; ++p)
         EXPECT_EQ(count(text, "Stran " + std::to_string(p) + " od " + std::to_string(pages)), 1u) << p;
     // the table header on every page
-    const std::regex header("Od\\s+Do\\s+Št\\.dni\\s+Glavnica\\s+Spremembe\\s+ZOM\\s+Zamudne\\s+Saldo\\s+Opomba");
-    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), header), std::sregex_iterator()), pages) << text;
+    // (the captions stand on the rule above the rows, so a text extractor may give them on several lines)
+    for (const char* caption : {"Št.dni", "Spremembe", "Saldo", "Opomba"}) EXPECT_EQ(count(text, caption), static_cast<size_t>(pages)) << caption;
 
     // every row in order: its dates, principal and balance on one line, as the grid shows them
     size_t at = 0;
@@ -116,11 +115,14 @@ TEST_F(ReportOutput, ThePdfHoldsEveryRowTheTotalsAndTheTextsOnNumberedPagesWithT
         ASSERT_TRUE(std::regex_search(rest, m, line)) << "row " << r << ": " << field(r, "O_OD") << " " << field(r, "O_Saldo");
         at += static_cast<size_t>(m.position(0) + m.length(0));
     }
+    // the totals: their digits under the rows' digits, the currency once beside the label
     const auto& s = outcome.result.summary;
-    EXPECT_NE(text.find("Skupaj"), std::string::npos);
-    for (const auto& total : {*s.GlobGlavnica, *s.GlobObresti, *s.GlobPlacila})
-        EXPECT_NE(text.find(total, at), std::string::npos) << total;
-    EXPECT_NE(text.find("1826", at), std::string::npos);
+    EXPECT_NE(text.find("Skupaj EUR", at), std::string::npos);
+    for (const double total : {s.TotalBalance, s.TotalInterest, s.TotalDebtChanges})
+        EXPECT_NE(text.find(formatAmount(total, 2), at), std::string::npos) << total;
+    EXPECT_EQ(text.find(*s.GlobObresti, at), std::string::npos) << "the currency stands beside the label, not after the figure";
+    EXPECT_NE(text.find("1.826", at), std::string::npos);
+    EXPECT_NE(text.find("Stanje na dan 31.12.2012", at), std::string::npos);
 
     for (const char* t : {"Podjetje Čebelica d.o.o.", "12 - Dolžnik d.o.o.", "2000 Maribor", "SPECIFIKACIJA OBRAČUNA OBRESTI", "Datum: 16.12.2026",
                           "Linearni izračun obresti za obdobje od 01.01.2008 do 31.12.2012", "Glavnica: 10.000,00 EUR",
@@ -156,31 +158,38 @@ TEST_F(ReportOutput, TheRtfReadBackByAnIndependentReaderHoldsTheRowsAndTheSloven
     EXPECT_NE(text.find(*outcome.result.summary.GlobGlavnica), std::string::npos);
 }
 
-TEST_F(ReportOutput, TheTotalsNeverStandAloneAtTheTopOfAPage) {
-    // Whatever the number of rows, the page with the totals also holds table rows.
+TEST_F(ReportOutput, TheTotalsTheOwedBlockAndTheClosingNoteStayTogetherWithRowsAboveThem) {
+    // Whatever the number of rows, the page with the totals also holds table rows, the whole owed
+    // block and the closing note.
     const FilledReport full = engine.fill();
-    for (size_t n = 30; n < 110; ++n) {
+    ASSERT_GE(full.cells.size(), 100u);
+    const std::regex date("\\d\\d\\.\\d\\d\\.\\d{4}");
+    for (size_t n = 20; n <= full.cells.size(); ++n) {
         FilledReport r = full;
         r.cells.resize(std::min(n, full.cells.size()));
         r.marked.resize(r.cells.size());
+        r.groups.front().end = r.cells.size();
         const LaidOutReport laid = layOutReport(r);
-        // the page with the totals line (the owed block and the note may follow on a later page)
         int dateCells = 0;
         bool totals = false;
+        std::set<QString> withTotals;
         for (const auto& page : laid.pages) {
             int dates = 0;
-            bool here = false;
+            std::set<QString> texts;
             for (const auto& it : page.items) {
-                if (it.text == "Skupaj") here = true;
-                if (std::regex_match(it.text.toStdString(), std::regex("\\d\\d\\.\\d\\d\\.\\d{4}"))) ++dates;
+                texts.insert(it.text);
+                if (std::regex_match(it.text.toStdString(), date)) ++dates;
             }
-            if (here) {
+            if (texts.count(QStringLiteral("Skupaj EUR"))) {
                 totals = true;
                 dateCells = dates;
+                withTotals = texts;
             }
         }
-        EXPECT_TRUE(totals) << n;
-        EXPECT_GE(dateCells, 2) << n << " rows: the last page has no row above the totals";
+        ASSERT_TRUE(totals) << n;
+        EXPECT_GE(dateCells, 4) << n << " rows: fewer than two rows above the totals";
+        for (const char* t : {"Stanje na dan 31.12.2012", "Odprta glavnica", "Skupaj za plačilo", "Prosimo za plačilo v 8 dneh."})
+            EXPECT_TRUE(withTotals.count(QString::fromUtf8(t))) << n << " rows: \"" << t << "\" is not on the page of the totals";
     }
 }
 

@@ -4,6 +4,8 @@
 #include "core/Text.h"
 
 #include <cmath>
+#include <optional>
+#include <regex>
 
 namespace orv::output {
 
@@ -71,6 +73,76 @@ std::vector<FilledGroup> fillGroups(const ReportDef& def, const ReportParams& pa
         }
     }
     return groups;
+}
+
+std::vector<std::string> linesOf(const std::string& s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t nl = s.find('\n'); nl != std::string::npos; nl = s.find('\n', start)) {
+        out.push_back(s.substr(start, nl - start));
+        start = nl + 1;
+    }
+    out.push_back(s.substr(start));
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+// "1.234,56 EUR" → {"1.234,56", "EUR", ""}; "(8,34 EUR)" → {"(8,34", "EUR", ")"}; no unit: empty.
+struct NumberWithUnit {
+    std::string digits, unit, close;
+};
+std::optional<NumberWithUnit> splitUnit(const std::string& s) {
+    static const std::regex form(R"(^(.*\d) ([A-Za-z]{2,4})(\)?)$)");
+    std::smatch m;
+    if (!std::regex_match(s, m, form)) return std::nullopt;
+    return NumberWithUnit{m[1], m[2], m[3]};
+}
+
+// A totals line whose figures share one currency states it once, beside its label ("Skupaj EUR"),
+// so the digits of the totals stand under the digits of the rows.
+void unitsToLabel(std::vector<std::string>& totals, const std::vector<ReportColumn>& columns) {
+    int label = -1;
+    for (size_t c = 0; c < totals.size(); ++c)
+        if (!totals[c].empty() && (columns[c].format == CellFormat::Text || columns[c].format == CellFormat::Date)) {
+            label = static_cast<int>(c);
+            break;
+        }
+    if (label < 0) return;
+    std::vector<std::vector<std::string>> lines(totals.size());
+    size_t depth = 0;
+    for (size_t c = 0; c < totals.size(); ++c) {
+        lines[c] = linesOf(totals[c]);
+        depth = std::max(depth, lines[c].size());
+    }
+    auto& labelLines = lines[static_cast<size_t>(label)];
+    for (size_t k = 0; k < depth; ++k) {
+        std::string unit, close;
+        bool one = true, any = false;
+        for (size_t c = 0; c < totals.size(); ++c) {
+            if (static_cast<int>(c) == label || k >= lines[c].size() || totals[c].empty()) continue;
+            const auto u = splitUnit(lines[c][k]);
+            if (!u) continue;
+            if (any && (u->unit != unit || u->close != close)) one = false;
+            unit = u->unit;
+            close = u->close;
+            any = true;
+        }
+        if (!any || !one) continue;
+        for (size_t c = 0; c < totals.size(); ++c) {
+            if (static_cast<int>(c) == label || k >= lines[c].size()) continue;
+            if (const auto u = splitUnit(lines[c][k])) lines[c][k] = u->digits + u->close;
+        }
+        if (labelLines.size() <= k) labelLines.resize(k + 1);
+        std::string& l = labelLines[k];
+        l = close.empty() ? (l.empty() ? unit : l + " " + unit) : (l.empty() ? "(" + unit + ")" : l + " (" + unit + ")");
+    }
+    for (size_t c = 0; c < totals.size(); ++c)
+        if (!totals[c].empty() || static_cast<int>(c) == label) totals[c] = joined(lines[c]);
 }
 
 }  // namespace
@@ -188,6 +260,7 @@ FilledReport fillReport(const ReportDef& def, const ReportParams& params, const 
             throw ReportError("Datoteka poročil " + projectFile + ": vsota poročila " + def.name + " stoji pod stolpcem " + t.field +
                               ", ki ga poročilo nima.");
     }
+    unitsToLabel(r.totals, def.columns);
     return r;
 }
 

@@ -47,12 +47,7 @@ void ReportEngine::writeFile() {
     const FilledReport filled = fill();
     const QString path = withFileTypeExtension(options_.fileName, options_.fileType);
     if (path.isEmpty()) throw ReportError("Ime datoteke za izpis ni podano.");
-    if (options_.fileType == ReportFileType::Pdf) {
-        const LaidOutReport laid = layOutReport(filled);
-        writeReportFile(path, [&](QIODevice& d) { writePdf(laid, d, QString::fromStdString(filled.title)); });
-    } else {
-        writeReportFile(path, [&](QIODevice& d) { writeRtf(filled, d); });
-    }
+    writeReport(filled, options_.fileType, path);
     outputFileName = path;
 }
 

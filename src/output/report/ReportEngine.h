@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "output/report/FilledReport.h"
+#include "output/report/ReportFiles.h"
 #include "output/report/ReportLayout.h"
 #include "output/report/ReportProject.h"
 
@@ -18,7 +19,6 @@
 namespace orv::output {
 
 enum class ReportDestination { Preview, Printer, File };
-enum class ReportFileType { Pdf, Rtf };
 
 // What the setup dialog "Možnosti" decides.
 struct ReportOptions {

@@ -460,9 +460,10 @@ private:
             const double w = widths_[c] - 2 * padX_;
             if (!s.isEmpty()) {
                 if (header) {
-                    // captions wrap between words, over the whole width of the column
+                    // captions wrap between words, over the whole width of the column, and
+                    // stand on the rule above the rows
                     const int align = isText(c) ? alignFlags(cols[c].align) : cols[c].align == CellAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
-                    text(x + padX_, y + padY_, w, s, font, align);
+                    text(x + padX_, y + headerHeight_ - padY_ - textHeight(s, w, font), w, s, font, align);
                 } else if (isText(c) || cols[c].align != CellAlign::Right) {
                     const int align = alignFlags(cols[c].align);
                     if (isText(c)) text(x + padX_, y + padY_, w, s, font, align);
@@ -522,7 +523,7 @@ private:
         const ReportBand* gf = bandOf(BandKind::GroupFooter);
         for (const auto& g : r_.groups) {
             if (gh && !g.header.empty()) groupHeader(g.header, *gh);
-            for (size_t i = g.begin; i < g.end; ++i) {
+            for (size_t i = g.begin; i < std::min(g.end, r_.cells.size()); ++i) {
                 const double h = rowHeight(r_.cells[i], FTable);
                 Chunk& c = begin(true, true);
                 c.height = h;

@@ -25,6 +25,14 @@ void writePdf(const LaidOutReport& report, QIODevice& out, const QString& title,
     painter.end();
 }
 
+void writeReport(const FilledReport& report, ReportFileType type, const QString& path, const std::function<void(int)>& progress) {
+    const LaidOutReport laid = layOutReport(report, progress);
+    writeReportFile(path, [&](QIODevice& d) {
+        if (type == ReportFileType::Pdf) writePdf(laid, d, QString::fromStdString(report.title));
+        else writeRtf(report, laid, d);
+    });
+}
+
 void writeReportFile(const QString& path, const std::function<void(QIODevice&)>& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -113,14 +113,8 @@ bool ReportRunner::execute(ReportEngine& engine, QWidget* parent, ui::MessageSer
     case ReportDestination::File: {
         const QString path = withFileTypeExtension(o.fileName, o.fileType);
         if (path.isEmpty()) throw ReportError("Ime datoteke za izpis ni podano.");
-        withStatus(parent, Phase::Generating, [&](const std::function<void(int)>& progress) {
-            if (o.fileType == ReportFileType::Pdf) {
-                const LaidOutReport laid = layOutReport(filled, progress);
-                writeReportFile(path, [&](QIODevice& d) { writePdf(laid, d, QString::fromStdString(filled.title)); });
-            } else {
-                writeReportFile(path, [&](QIODevice& d) { writeRtf(filled, d); });
-            }
-        });
+        withStatus(parent, Phase::Generating,
+                   [&](const std::function<void(int)>& progress) { writeReport(filled, o.fileType, path, progress); });
         engine.outputFileName = path;
         return true;
     }
