@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Amount.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 
 using orv::test::runCli;
 
@@ -76,4 +83,120 @@ TEST(SpecificationPdf, HoldsTheRowsOfTheCalculationAndTheWorkingHeaderTextsWhenG
     const auto bad = runCli(withPdf);
     EXPECT_NE(bad.status, 0);
     EXPECT_NE(bad.err.find("ni mogoče zapisati"), std::string::npos) << bad.err;
+}
+
+namespace {
+
+// The shipped rate tables with the two ZOM rows of 2006, so a tolar claim runs into the euro.
+std::filesystem::path ratesWith2006(const orv::test::TempDir& dir) {
+    const auto rates = dir / "rates";
+    std::filesystem::copy(std::string(OBRESTI_DATA) + "/rates", rates);
+    std::ifstream in(rates / "ZOBREST.csv");
+    std::string header, rest, line;
+    std::getline(in, header);
+    while (std::getline(in, line)) rest += line + "\n";
+    in.close();
+    std::ofstream(rates / "ZOBREST.csv") << header << "\n2006-01-01;2006-06-30;10.50\n2006-07-01;2006-12-31;10.75\n" << rest;
+    return rates;
+}
+
+std::string squeezed(std::string s) {
+    s = std::regex_replace(s, std::regex("\\s+"), " ");
+    return s;
+}
+
+// Sums of one column of the CSV output over the rows of each currency, in whole cents.
+std::map<std::string, long long> centsByCurrency(const std::string& csv, const std::string& column) {
+    std::istringstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> names;
+    {
+        std::istringstream h(line);
+        for (std::string n; std::getline(h, n, ',');) names.push_back(n);
+    }
+    const auto col = std::find(names.begin(), names.end(), column) - names.begin();
+    const auto cur = std::find(names.begin(), names.end(), "currency") - names.begin();
+    std::map<std::string, long long> sums;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::istringstream r(line);
+        for (std::string c; std::getline(r, c, ',');) cells.push_back(c);
+        if (static_cast<size_t>(std::max(col, cur)) >= cells.size()) continue;
+        sums[cells[static_cast<size_t>(cur)]] += std::llround(std::stod(cells[static_cast<size_t>(col)]) * 100);
+    }
+    return sums;
+}
+
+std::string amountOfCents(long long cents) {
+    return orv::formatAmount(static_cast<double>(cents) / 100.0, 2);
+}
+
+}  // namespace
+
+TEST(SpecificationPdf, TolarAndEuroRowsStandInTheirOwnGroupsWithSubtotalsThatAddUpTheRowsAbove) {
+    orv::test::TempDir dir;
+    const auto rates = ratesWith2006(dir);
+    std::ofstream(dir / "changes.csv") << "Datum;Znesek;Dolg;Valuta;Opomba\n15.08.2006;100.000,00;;SIT;plačilo\n15.02.2007;-500,00;;EUR;nov dolg\n";
+    const std::vector<std::string> request{"calc", "--kind", "default", "--from", "1.6.2006", "--to", "31.3.2007", "--amount", "1.000.000,00",
+                                           "--currency", "SIT", "--rates", rates.string(), "--debt-changes", (dir / "changes.csv").string()};
+    auto csvRun = request;
+    csvRun.insert(csvRun.end(), {"--format", "csv"});
+    const auto csv = runCli(csvRun);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    auto pdfRun = request;
+    pdfRun.insert(pdfRun.end(), {"--pdf", (dir / "a.pdf").string(), "--rtf", (dir / "a.rtf").string()});
+    ASSERT_EQ(runCli(pdfRun).status, 0);
+    const std::string text = squeezed(pdfText((dir / "a.pdf").string()));
+
+    const size_t sit = text.find("Zneski v SIT"), sitSum = text.find("Vsota SIT"), eur = text.find("Zneski v EUR"), eurSum = text.find("Vsota EUR");
+    ASSERT_NE(sit, std::string::npos) << text;
+    ASSERT_NE(eurSum, std::string::npos) << text;
+    EXPECT_LT(sit, sitSum);
+    EXPECT_LT(sitSum, eur);
+    EXPECT_LT(eur, eurSum);
+    EXPECT_NE(text.find("Preračun iz SIT v EUR", eur), std::string::npos);
+    // each group's interest is the sum of its rows; the euro group carries the converted tolar
+    // totals on the changeover row, so its sum is the total of the calculation
+    const auto interest = centsByCurrency(csv.out, "O_REAL");
+    ASSERT_EQ(interest.size(), 2u) << csv.out;
+    EXPECT_NE(text.substr(sitSum, eur - sitSum).find(amountOfCents(interest.at("SIT"))), std::string::npos) << text.substr(sitSum, eur - sitSum);
+    EXPECT_NE(text.substr(eurSum).find(amountOfCents(interest.at("EUR"))), std::string::npos) << text.substr(eurSum);
+    EXPECT_NE(text.find("Skupaj EUR", eurSum), std::string::npos);
+
+    // the RTF: the same groups, the column header repeated, the running header from page two
+    std::ifstream in(dir / "a.rtf", std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(squeezed(rtf).find("\\trhdr") != std::string::npos, true);
+    EXPECT_NE(rtf.find("\\titlepg{\\headerf"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\header\\pard"), std::string::npos);
+    EXPECT_NE(rtf.find("Vsota SIT"), std::string::npos);
+    EXPECT_NE(rtf.find("\\fldinst PAGE"), std::string::npos);
+}
+
+TEST(SpecificationPdf, TheDescriptionSaysFromWhenInterestRunsAndWhatTheTablesDoNotCover) {
+    orv::test::TempDir dir;
+    const auto ok = runCli({"calc", "--kind", "default", "--from", "1.1.1995", "--to", "31.12.2026", "--amount", "1.000,00", "--rates",
+                            std::string(OBRESTI_DATA) + "/rates", "--pdf", (dir / "a.pdf").string()});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    const std::string text = squeezed(pdfText((dir / "a.pdf").string()));
+    EXPECT_NE(text.find("za obdobje od 01.01.1995 do 31.12.2026 (obresti tečejo od 01.01.2007)"), std::string::npos) << text.substr(0, 800);
+    EXPECT_NE(text.find("Izračun ni popoln."), std::string::npos);
+    EXPECT_NE(text.find("Opozorilo: za obdobje od 01.01.1995 do 31.12.2006 ni podatkov o ZOM; obresti za to obdobje niso izračunane."),
+              std::string::npos);
+    EXPECT_NE(text.find("Stanje na dan 31.12.2026"), std::string::npos);
+    // days with thousands separators, in the rows' total as in the rows
+    EXPECT_TRUE(std::regex_search(text, std::regex("Skupaj EUR \\d\\.\\d{3} "))) << text.substr(text.find("Skupaj EUR"), 80);
+}
+
+TEST(SpecificationPdf, ACalculationWithoutRowsPrintsNothing) {
+    orv::test::TempDir dir;
+    for (const char* option : {"--pdf", "--rtf"}) {
+        const auto file = (dir / "a").string() + option;
+        const auto r = runCli({"calc", "--kind", "default", "--from", "1.1.2024", "--to", "1.1.2024", "--amount", "100", "--rates",
+                               std::string(OBRESTI_DATA) + "/rates", option, file});
+        EXPECT_EQ(r.status, 2) << option;
+        EXPECT_NE(r.err.find("Ni podatkov o izračunu obresti!"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(file)) << option;
+    }
 }

@@ -61,6 +61,12 @@ TEST(ReportProject, AProjectThatCannotBeReadNamesTheFileAndTheLine) {
         {"[A]\nVir = RvObracun\nNaslov = \xC8\n", "p.rav, vrstica 3: besedilo ni zapisano v UTF-8"},
         {"[A]\nVir = RvDrugo\nStolpec = O_OD | Od | 20 | datum\n", "poročilo A nima vira RvObracun ali RvAmnac"},
         {"[A]\nVir = RvObracun\n", "poročilo A nima nobenega stolpca"},
+        {"[A]\nVir = RvObracun\nPas = podnožje\n", "p.rav, vrstica 3: neznan pas \"podnožje\""},
+        {"[A]\nVir = RvObracun\nPas = vsote | na sredini\n", "p.rav, vrstica 3: neznana možnost pasu \"na sredini\""},
+        {"[A]\nVir = RvObracun\nPas = vsote | vrstic dve\n", "p.rav, vrstica 3: \"vrstic dve\" ni število vrstic"},
+        {"[A]\nVir = RvObracun\nPas = vrstice\nPas = vrstice\n", "p.rav, vrstica 4: pas \"vrstice\" je naveden dvakrat"},
+        {"[A]\nVir = RvObracun\nStolpec = O_OD | Od | 20 | datum\nPas = vsote\nPas = vrstice\n", "mora pas vsote stati za pasom vrstice"},
+        {"[A]\nVir = RvObracun\nVsotaSkupine = O_DNI\n", "p.rav, vrstica 3: vsota skupine ima obliko"},
     };
     for (const auto& c : cases) {
         try {
@@ -70,6 +76,39 @@ TEST(ReportProject, AProjectThatCannotBeReadNamesTheFileAndTheLine) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ReportProject, BandsAreReadInTheirOrderWithTheirKeepingAndAProjectWithoutThemHasTheFirstOrder) {
+    const auto p = parseReportProject("[Projekt]\nVir = RvObracun\nStolpec = O_OD | Od | 20 | datum\n"
+                                      "[Stara]\nNaslov = stara\n"
+                                      "[Nova]\nPas = naslov\nPas = glavatabele | z naslednjim | vrstic 3\nPas = vrstice\n"
+                                      "Pas = vsote | skupaj | Z NASLEDNJIM | vrstic 2\nPas = zaključek | skupaj\n"
+                                      "Skupina = Valuta\nVsotaSkupine = O_DNI | vsota\nVsotaSkupine = O_Saldo | zadnja\nVsotaSkupine = O_DO | Vsota {Skupina}\n",
+                                      "p.rav");
+    const ReportDef& old = *p.find("Stara");
+    std::vector<BandKind> order;
+    for (const auto& b : old.bands) order.push_back(b.kind);
+    EXPECT_EQ(order, (std::vector<BandKind>{BandKind::PageHeader, BandKind::Title, BandKind::Text, BandKind::Coverage, BandKind::ColumnHeader,
+                                            BandKind::GroupHeader, BandKind::Detail, BandKind::GroupFooter, BandKind::Summary, BandKind::Owed,
+                                            BandKind::Closing, BandKind::PageFooter}));
+    EXPECT_TRUE(old.groupField.empty());
+    EXPECT_EQ(old.coverage, "{Opozorilo}");  // an older project prints the warnings too
+
+    const ReportDef& r = *p.find("Nova");
+    ASSERT_EQ(r.bands.size(), 5u);
+    EXPECT_EQ(r.bands[1].kind, BandKind::ColumnHeader);
+    EXPECT_TRUE(r.bands[1].keepWithNext);
+    EXPECT_FALSE(r.bands[1].keepTogether);
+    EXPECT_EQ(r.bands[1].minRows, 3);
+    EXPECT_TRUE(r.bands[3].keepTogether && r.bands[3].keepWithNext);
+    EXPECT_EQ(r.bands[3].minRows, 2);
+    EXPECT_EQ(r.bands[4].kind, BandKind::Closing);
+    EXPECT_EQ(r.groupField, "Valuta");
+    ASSERT_EQ(r.groupTotals.size(), 3u);
+    EXPECT_EQ(r.groupTotals[0].what, GroupTotal::What::Sum);
+    EXPECT_EQ(r.groupTotals[1].what, GroupTotal::What::Last);
+    EXPECT_EQ(r.groupTotals[2].what, GroupTotal::What::Text);
+    EXPECT_EQ(r.groupTotals[2].text, "Vsota {Skupina}");
 }
 
 TEST(ReportProject, AMissingProjectFileIsNamed) {
