@@ -28,7 +28,7 @@ TEST(ReportProject, TheShippedProjectDeclaresTheNineReportsWithTheirSources) {
     EXPECT_EQ(p.find("IzpisNeobstaja"), nullptr);
 }
 
-// The specification of a kind prints the columns the result grid and the exports show for it,
+// The printed report of a kind holds the columns the result grid and the exports show for it,
 // in their order and read alike, and the note after them.
 TEST(ReportProject, EachReportOfACalculationPrintsTheColumnsItsResultGridShows) {
     const auto p = loadReportProject(test::shippedProject());
