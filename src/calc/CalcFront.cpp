@@ -3,15 +3,13 @@
 #include "core/Amount.h"
 #include "core/Constants.h"
 #include "engines/InputChecks.h"
+#include "engines/Rows.h"
 
 #include <cmath>
 
 namespace orv::calc {
 
 namespace {
-
-const Date ZomTomEnd = Date::fromYmd(2003, 6, 27);
-const Date ZomTomStart = Date::fromYmd(2002, 1, 1);
 
 // The core reader, so that a number typed here means what it means on the command line and in
 // a debt-change file ("100.000" a hundred thousand, "0.500" a half).
@@ -46,19 +44,11 @@ int relabelDebtChanges(store::DataSet& list, const std::string& tabCurrency) {
 }
 
 QString defaultTitle(bool revalued, bool withDebtChanges, bool zomTom, bool zomTomUntil2003, Date dateTo) {
-    QString t = revalued ? QStringLiteral(" Zamudne obresti z revalorizacijo ") : QStringLiteral(" Zamudne obresti brez revalorizacije ");
-    if (withDebtChanges) t += QStringLiteral(" - ") + QString::fromUtf8(DebtChangesCaption);
-    if (revalued && dateTo >= ZomTomStart && zomTom)
-        t += zomTomUntil2003 ? QStringLiteral("- ZOM-TOM (od 1.1.2002 do 27.6.2003)") : QStringLiteral("- ZOM-TOM (od 1.1.2002)");
-    return t;
+    return QString::fromStdString(defaultTitleText(revalued, withDebtChanges, zomTom, zomTomUntil2003, dateTo));
 }
 
 QString contractualTitle(bool revalued, int revalKind, bool withDebtChanges) {
-    QString t = revalued ? QStringLiteral(" Pogodbene obresti z revalorizacijo ") + QStringLiteral("- ") +
-                               QString::fromStdString(engines::RevalKindCaption(revalKind))
-                         : QStringLiteral(" Pogodbene obresti brez revalorizacije ");
-    if (withDebtChanges) t += QStringLiteral(" - ") + QString::fromUtf8(DebtChangesCaption);
-    return t;
+    return QString::fromStdString(contractualTitleText(revalued, revalKind, withDebtChanges));
 }
 
 void WriteCalculationHeader(store::Database& work, const HeaderInput& in) {
@@ -107,6 +97,8 @@ bool clearResultData(store::Database& work, CalcState& state) {
 }
 
 RowStyle resultRowStyle(const QString& ind, double placila, bool defaultTab) {
+    const QByteArray kind = ind.toLatin1();
+    if (!engines::changedRow(std::string_view(kind.constData(), static_cast<size_t>(kind.size())), placila)) return {};
     RowStyle s;
     if (placila < 0) s = {DecreaseBackground, std::nullopt};
     if (placila > 0) s = {DecreaseBackground, QColor(Qt::red)};

@@ -5,6 +5,7 @@
 
 #include "calc/Coverage.h"
 #include "calc/DebtChanges.h"
+#include "calc/RequestTexts.h"
 #include "engines/Types.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
@@ -50,12 +51,8 @@ int relabelDebtChanges(store::DataSet& list, const std::string& tabCurrency);
 
 // ---- titles ----
 
-inline constexpr const char* DebtChangesCaption = "Spremembe dolga";
-
-// " Zamudne obresti brez revalorizacije " / " Zamudne obresti z revalorizacijo ", " - Spremembe
-// dolga" when the changes take part, and for revaluation with ZOM-TOM from 1.1.2002 the ZOM-TOM text.
+// defaultTitleText and contractualTitleText (calc/RequestTexts.h) for the result group box.
 QString defaultTitle(bool revalued, bool withDebtChanges, bool zomTom, bool zomTomUntil2003, Date dateTo);
-// " Pogodbene obresti brez revalorizacije " or " Pogodbene obresti z revalorizacijo - <kind>".
 QString contractualTitle(bool revalued, int revalKind, bool withDebtChanges);
 
 // ---- the header record ----

@@ -84,6 +84,7 @@ void CalcFront::choosePartner(std::optional<int> sifra) {
 void CalcFront::ClearResults() {
     try {
         if (clearResultData(s_.work, s_.state)) {
+            resultRequest_.reset();
             if (clearCharts) clearCharts();
             zamModel_->setRows(nullptr);
             pogModel_->setRows(nullptr);
@@ -121,6 +122,8 @@ bool CalcFront::runCalculation(const CalcRequest& request) {
         s_.state.results.incomplete = r.message ? std::string() : incompleteText(last_.gaps);
         s_.state.results.gaps = r.message ? std::vector<CoverageGap>() : last_.gaps;
         s_.state.results.currency = std::visit([](const auto& c) { return std::string(c.request.Currency); }, request);
+        resultRequest_ = request;
+        resultColumns_ = r.columns;
     }
     reloadResults();  // once, after the whole result is stored
     if (r.message) s_.messages.ShowInfo(QString::fromStdString(*r.message));

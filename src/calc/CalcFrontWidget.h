@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orv::calc {
 
@@ -91,6 +92,10 @@ public:
     store::DataSet& letters() { return *letters_; }
     // What the last engine run produced (rows in the order written, summary, gaps).
     const CalcOutcome& lastOutcome() const { return last_; }
+    // The request whose rows OBRACUN holds and the column settings its engine gave the result
+    // grid; none once the result is emptied (or before the first calculation of the session).
+    const std::optional<CalcRequest>& resultRequest() const { return resultRequest_; }
+    const engines::GridColumnSettings& resultColumns() const { return resultColumns_; }
 
     // Runs one calculation through the calc layer and shows its result and messages.
     // Used by the tabs; true when the engine ran.
@@ -112,6 +117,8 @@ private:
     QPointer<ZamudneObrestiWidget> zamudne_;
     QPointer<PogodbeneObrestiWidget> pogodbene_;
     CalcOutcome last_;
+    std::optional<CalcRequest> resultRequest_;
+    engines::GridColumnSettings resultColumns_;
 };
 
 }  // namespace orv::calc

@@ -2,6 +2,7 @@
 
 #include "calc/WorkingHeader.h"
 #include "engines/Rows.h"
+#include "engines/ResultColumns.h"
 
 #include "core/Amount.h"
 #include "core/Text.h"
@@ -15,8 +16,11 @@ namespace orv::calc {
 
 namespace {
 
-constexpr const char* Fields[ResultColumnCount] = {"IND",     "O_OD",     "O_DO", "O_DNI",  "O_GLAVNICA", "O_Placila", "O_VR",
-                                                   "O_REVAL", "O_OSNOVA", "O_MR", "O_REAL", "O_Saldo",    "Opomba"};
+// The fields of the columns in the grid's order (both grids have the same).
+const std::vector<engines::ResultColumn>& builtColumns() {
+    static const std::vector<engines::ResultColumn> columns = engines::builtResultColumns(true);
+    return columns;
+}
 
 QString dayText(long serial) { return serial == LONG_MIN ? QString() : QString::fromStdString(Date::fromSerial(serial).toString()); }
 QString money(double v) { return QString::fromStdString(formatAmount(v, 2)); }
@@ -28,11 +32,11 @@ QVariant dayValue(long serial) {
 
 }  // namespace
 
-const char* resultColumnField(int column) { return Fields[column]; }
+const char* resultColumnField(int column) { return builtColumns()[static_cast<size_t>(column)].field.c_str(); }
 
 int resultColumnOf(const std::string& field) {
     for (int i = 0; i < ResultColumnCount; ++i)
-        if (QString::fromLatin1(Fields[i]).compare(QString::fromStdString(field), Qt::CaseInsensitive) == 0) return i;
+        if (QString::fromLatin1(resultColumnField(i)).compare(QString::fromStdString(field), Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -65,23 +69,7 @@ ResultRows readObracun(store::Database& work, const std::string& requestCurrency
 
 ObracunModel::ObracunModel(bool defaultTab, QObject* parent)
     : QAbstractTableModel(parent), defaultTab_(defaultTab), rows_(std::make_shared<std::vector<ResultRow>>()) {
-    captions_ = {QString(),
-                 QStringLiteral("Od"),
-                 QStringLiteral("Do"),
-                 QStringLiteral("Št.dni"),
-                 QStringLiteral("Glavnica"),
-                 QStringLiteral("Spremembe"),
-                 defaultTab ? QStringLiteral("R") : QStringLiteral("R/TOM"),
-                 QStringLiteral("Reval.obresti"),
-                 QStringLiteral("Osnova"),
-                 QStringLiteral("ZOM"),
-                 QStringLiteral("Realne obresti"),
-                 QStringLiteral("Saldo"),
-                 QString()};
-    // As built: the columns of kind 1 on the default grid, of kind 3 on the contractual grid.
-    visible_.assign(ResultColumnCount, true);
-    for (int c : {C_IND, C_OPOMBA, C_PLACILA, C_VR, C_REVAL, C_OSNOVA}) visible_[static_cast<size_t>(c)] = false;
-    if (!defaultTab) visible_[C_MR] = false;
+    columns_ = engines::builtResultColumns(defaultTab);
 }
 
 void ObracunModel::setRows(ResultRows rows) {
@@ -93,14 +81,8 @@ void ObracunModel::setRows(ResultRows rows) {
 }
 
 void ObracunModel::applyColumnSettings(const engines::GridColumnSettings& settings) {
-    const char* mine = defaultTab_ ? "ZamObracunTableView" : "PogObracunTableView";
-    if (settings.grid != mine) return;
-    for (const auto& ch : settings.changes) {
-        const int c = resultColumnOf(ch.field);
-        if (c < 0) continue;
-        if (ch.visible) visible_[static_cast<size_t>(c)] = *ch.visible;
-        if (ch.caption) captions_[static_cast<size_t>(c)] = QString::fromStdString(*ch.caption);
-    }
+    if (settings.grid != (defaultTab_ ? engines::DefaultResultGrid : engines::ContractualResultGrid)) return;
+    engines::applyColumnSettings(columns_, defaultTab_, settings);
     emit headerDataChanged(Qt::Horizontal, 0, ResultColumnCount - 1);
     emit columnsChanged();
 }
@@ -166,7 +148,7 @@ QVariant ObracunModel::data(const QModelIndex& index, int role) const {
 
 QVariant ObracunModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ResultColumnCount) return {};
-    if (role == Qt::DisplayRole) return captions_[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole) return caption(section);
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     return {};
 }

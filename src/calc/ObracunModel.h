@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/CalcFront.h"
+#include "engines/ResultColumns.h"
 #include "engines/Types.h"
 #include "store/Database.h"
 
@@ -34,7 +35,7 @@ ResultRows readObracun(store::Database& work, const std::string& requestCurrency
 // The data role of a row's currency ("SIT", "EUR", ...), on every column.
 inline constexpr int CurrencyRole = Qt::UserRole + 1;
 
-// The grid's columns in their order. The enum values are the column numbers.
+// The grid's columns in their order (engines::builtResultColumns). The enum values are the column numbers.
 enum ResultColumn : int { C_IND, C_OD, C_DO, C_DNI, C_GLAVNICA, C_PLACILA, C_VR, C_REVAL, C_OSNOVA, C_MR, C_REAL, C_SALDO, C_OPOMBA, ResultColumnCount };
 
 const char* resultColumnField(int column);  // "IND", "O_OD", ...
@@ -52,8 +53,8 @@ public:
     double daysSum() const { return daysSum_; }
 
     // Column captions and visibility as the engines leave them.
-    QString caption(int column) const { return captions_[static_cast<size_t>(column)]; }
-    bool visible(int column) const { return visible_[static_cast<size_t>(column)]; }
+    QString caption(int column) const { return QString::fromStdString(columns_[static_cast<size_t>(column)].caption); }
+    bool visible(int column) const { return columns_[static_cast<size_t>(column)].visible; }
     // Applies an engine's changes meant for this grid; changes for the other grid are ignored.
     void applyColumnSettings(const engines::GridColumnSettings& settings);
 
@@ -70,8 +71,7 @@ private:
     bool defaultTab_;
     ResultRows rows_;
     double daysSum_ = 0;
-    std::vector<QString> captions_;
-    std::vector<bool> visible_;
+    std::vector<engines::ResultColumn> columns_;  // in the order of ResultColumn
 };
 
 }  // namespace orv::calc

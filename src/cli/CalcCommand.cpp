@@ -1,13 +1,16 @@
 #include "calc/CalcService.h"
+#include "calc/RequestTexts.h"
 #include "cli/Args.h"
 #include "cli/CalcInput.h"
 #include "cli/Specification.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/RateTablesSource.h"
+#include "cli/ResultFiles.h"
 #include "core/Amount.h"
 #include "core/Constants.h"
 #include "engines/Engines.h"
+#include "engines/ResultColumns.h"
 #include "engines/Texts.h"
 
 #include <algorithm>
@@ -60,31 +63,6 @@ void printCsv(const std::vector<engines::ObracunRow>& rows) {
                   << csvCell(r.Opomba.value_or("")) << "," << csvCell(r.currency.view()) << "\n";
 }
 
-// The columns a user sees in the window's result grid: as built, then as the engine set them.
-struct Column {
-    const char* field;
-    std::string caption;
-    bool visible;
-    bool number;
-};
-
-std::vector<Column> gridColumns(const engines::GridColumnSettings& settings) {
-    const bool defaultTab = settings.grid == "ZamObracunTableView";
-    std::vector<Column> cols{{"O_OD", "Od", true, false},          {"O_DO", "Do", true, false},
-                             {"O_DNI", "Št.dni", true, true},      {"O_GLAVNICA", "Glavnica", true, true},
-                             {"O_Placila", "Spremembe", false, true}, {"O_VR", defaultTab ? "R" : "R/TOM", false, true},
-                             {"O_REVAL", "Reval.obresti", false, true}, {"O_OSNOVA", "Osnova", false, true},
-                             {"O_MR", "ZOM", defaultTab, true},    {"O_REAL", "Realne obresti", true, true},
-                             {"O_Saldo", "Saldo", true, true}};
-    for (const auto& change : settings.changes)
-        for (auto& c : cols)
-            if (change.field == c.field) {
-                if (change.visible) c.visible = *change.visible;
-                if (change.caption) c.caption = *change.caption;
-            }
-    return cols;
-}
-
 std::string cell(const engines::ObracunRow& r, const std::string& field) {
     if (field == "O_OD") return r.O_OD.toString();
     if (field == "O_DO") return r.O_DO.toString();
@@ -102,11 +80,12 @@ std::string cell(const engines::ObracunRow& r, const std::string& field) {
 void printForPeople(const calc::CalcOutcome& o, const std::vector<engines::ObracunRow>& rows) {
     std::vector<std::string> header;
     std::vector<bool> right;
-    const auto cols = gridColumns(o.result.columns);
+    // the columns a user sees in the window's result grid
+    const auto cols = engines::resultColumnsFor(o.result.columns);
     for (const auto& c : cols)
         if (c.visible) {
             header.push_back(c.caption);
-            right.push_back(c.number);
+            right.push_back(c.format != engines::ColumnFormat::Text && c.format != engines::ColumnFormat::Date);
         }
     header.push_back("Opomba");  // the window shows a row's note as its hint
     right.push_back(false);
@@ -134,16 +113,10 @@ void printForPeople(const calc::CalcOutcome& o, const std::vector<engines::Obrac
 // What was asked, so that a printed result says what it is the result of.
 void printRequest(const CalcInput& in, const std::string& rateSource) {
     const auto& request = in.request;
-    std::cout << "Izračun: " << kindTitle(request) << "\n";
-    std::visit(
-        [&](const auto& c) {
-            const auto& r = c.request;
-            std::cout << "Obdobje: od " << r.DateFrom.toString() << " do " << r.DateTo.toString() << "\n";
-            // a tolar amount of a period that starts after the changeover is in euro, as the tab shows it
-            std::cout << "Znesek: " << formatAmount(r.Amount) << " " << (r.Currency == "SIT" && r.DateFrom > LastSitDay ? "EUR" : r.Currency) << "\n";
-            std::cout << "Način obrestovanja: " << (r.Method == engines::Linear ? "linearno" : "konformno") << "\n";
-        },
-        request);
+    std::cout << "Izračun: " << calc::kindTitle(request) << "\n";
+    std::cout << "Obdobje: " << calc::periodText(request) << "\n";
+    std::cout << "Znesek: " << formatAmount(calc::principal(request)) << " " << calc::principalCurrency(request) << "\n";
+    std::cout << "Način obrestovanja: " << calc::methodText(request) << "\n";
     if (auto d = std::get_if<calc::DefaultCalc>(&request)) {
         std::cout << "Dni v letu: dejansko (365 ali 366 po letih)\n";
         if (d->request.PrenehajCB) std::cout << "Obresti prenehajo teči, ko dosežejo glavnico (1.1.2002 – 22.5.2007)\n";
@@ -172,7 +145,7 @@ void printRequest(const CalcInput& in, const std::string& rateSource) {
 
 int runCalc(const Context& ctx) {
     std::set<std::string> valued = calcValuedOptions();
-    valued.insert({"shared", "rates", "work", "format", "pdf", "rtf"});
+    valued.insert({"shared", "rates", "work", "format", "pdf", "rtf", XlsxOption, HtmlOption});
     const Args args(ctx.args, valued, calcFlagOptions());
     const Format format = parseFormat(args.get("format"));
     if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
@@ -207,6 +180,7 @@ int runCalc(const Context& ctx) {
             writeSpecification(ctx, args, input, outcome, rows, *file, type);
             std::cerr << "Specifikacija obračuna obresti je zapisana v " << *file << "\n";
         }
+    writeResultFiles(args, input, outcome, rows);
     return 0;
 }
 

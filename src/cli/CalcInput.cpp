@@ -158,10 +158,4 @@ calc::CalcOutcome runChecked(const CalcInput& input, const calc::RateSet& rates,
     return outcome;
 }
 
-std::string kindTitle(const calc::CalcRequest& request) {
-    if (auto d = std::get_if<calc::DefaultCalc>(&request)) return d->revalued ? "Zamudne obresti z revalorizacijo" : "Zamudne obresti brez revalorizacije";
-    if (std::holds_alternative<calc::ContractualCalc>(request)) return "Pogodbene obresti brez revalorizacije";
-    return "Pogodbene obresti z revalorizacijo";
-}
-
 }  // namespace orv::cli

@@ -34,7 +34,4 @@ std::vector<engines::DebtChange> readDebtChanges(const CalcInput& input);
 // would reach MaxAmount or infinity.
 calc::CalcOutcome runChecked(const CalcInput& input, const calc::RateSet& rates, const std::vector<engines::DebtChange>& changes);
 
-// "Zamudne obresti brez revalorizacije", … as the result group's title names the kind.
-std::string kindTitle(const calc::CalcRequest& request);
-
 }  // namespace orv::cli

@@ -26,6 +26,13 @@ inline bool isKind(const std::string& ind, const char (&kind)[4]) {
     return ind.size() == 3 && ind[0] == kind[0] && ind[1] == kind[1] && ind[2] == kind[2];
 }
 
+// Whether the result grid marks a row as a change: a debt change, the changeover to the euro
+// (EUR), a transition of the calculation (FAR) or the stop rule (STP). The grid colours these
+// rows, the report shades them and the exports mark them.
+inline bool changedRow(std::string_view ind, double debtChange) {
+    return debtChange != 0.0 || ind == "EUR" || ind == "FAR" || ind == "STP";
+}
+
 // Positions of `rows` in the order OBRACUN is browsed: by O_OD, rows of one O_OD in the
 // order they were written.
 std::vector<std::size_t> browseOrder(const std::vector<ObracunRow>& rows);

@@ -1,4 +1,6 @@
 #include "ReportTestSupport.h"
+#include "engines/ColumnSettings.h"
+#include "engines/ResultColumns.h"
 #include "output/report/ReportProject.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,65 @@ TEST(ReportProject, TheShippedProjectDeclaresTheNineReportsWithTheirSources) {
     ASSERT_NE(p.find("izpisamnac"), nullptr);
     EXPECT_EQ(p.find("IzpisAmnac")->source, "RvAmnac");
     EXPECT_EQ(p.find("IzpisNeobstaja"), nullptr);
+}
+
+// The printed report of a kind holds the columns the result grid and the exports show for it,
+// in their order and read alike, and the note after them.
+TEST(ReportProject, EachReportOfACalculationPrintsTheColumnsItsResultGridShows) {
+    const auto p = loadReportProject(test::shippedProject());
+    struct Case {
+        const char* report;
+        engines::GridColumnSettings settings;
+    };
+    const std::vector<Case> cases = {
+        {"IzpisZom", engines::DefaultInterestColumns(false)},
+        {"IzpisZomPlac", engines::DefaultInterestColumns(true)},
+        {"IzpisZomRev", engines::DefaultInterestRevaluedColumns(false)},
+        {"IzpisZomRevPlac", engines::DefaultInterestRevaluedColumns(true)},
+        {"IzpisPog", engines::ContractualInterestColumns(false)},
+        {"IzpisPogPlac", engines::ContractualInterestColumns(true)},
+        {"IzpisPogRev", engines::ContractualInterestRevaluedColumns(false)},
+        {"IzpisPogRevPlac", engines::ContractualInterestRevaluedColumns(true)},
+    };
+    auto gridFormat = [](engines::ColumnFormat f) {
+        switch (f) {
+        case engines::ColumnFormat::Date: return "datum";
+        case engines::ColumnFormat::Days: return "dnevi";
+        case engines::ColumnFormat::Amount: return "znesek";
+        case engines::ColumnFormat::Rate: return "mera";
+        default: return "besedilo";
+        }
+    };
+    auto printedFormat = [](CellFormat f) {
+        switch (f) {
+        case CellFormat::Date: return "datum";
+        case CellFormat::Days: return "dnevi";
+        case CellFormat::Amount: return "znesek";
+        case CellFormat::Rate: return "mera";
+        case CellFormat::Integer: return "celo";
+        default: return "besedilo";
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const ReportDef* r = p.find(c.report);
+        ASSERT_NE(r, nullptr);
+        std::vector<std::string> grid, printed;
+        std::vector<std::string> gridFormats, printedFormats;
+        for (const auto& col : engines::resultColumnsFor(c.settings))
+            if (col.visible) {
+                grid.push_back(col.field);
+                gridFormats.push_back(gridFormat(col.format));
+            }
+        grid.push_back("Opomba");
+        gridFormats.push_back(gridFormat(engines::ColumnFormat::Text));
+        for (const auto& col : r->columns) {
+            printed.push_back(col.field);
+            printedFormats.push_back(printedFormat(col.format));
+        }
+        EXPECT_EQ(printed, grid);
+        EXPECT_EQ(printedFormats, gridFormats);
+    }
 }
 
 TEST(ReportProject, InheritsTheProjectDefaultsAndRepeatedKeysAddLinesAndColumns) {

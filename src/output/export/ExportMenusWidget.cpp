@@ -6,6 +6,8 @@
 #include "calc/ObracunModel.h"
 #include "calc/ResultGridWidget.h"
 #include "output/export/ExportDialog.h"
+#include "output/export/ResultTable.h"
+#include "engines/Rows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,10 +96,24 @@ calc::ResultGridWidget* ExportMenus::activeGrid() const {
     return front_.services().state.activeCalcTab == 0 ? front_.zamudne()->grid() : front_.pogodbene()->grid();
 }
 
-GridTable ExportMenus::resultGridTable() const {
+bool ExportMenus::debtChangesShown() const {
     calc::ResultGridWidget* grid = activeGrid();
     // While the chart level is shown, the result rows are what the grid stands for.
-    if (grid->levels()->currentWidget() == grid->debtChangesLevel() && grid->debtChangesLevelVisible()) {
+    return grid->levels()->currentWidget() == grid->debtChangesLevel() && grid->debtChangesLevelVisible();
+}
+
+GridTable ExportMenus::resultExportTable() const {
+    const auto& request = front_.resultRequest();
+    if (debtChangesShown() || !request) return resultGridTable();
+    std::vector<engines::ObracunRow> rows = calc::readObracunRows(front_.services().work);
+    // the currencies as the grid labels its rows
+    engines::labelCurrencies(rows, front_.services().state.results.currency);
+    return resultTable(*request, front_.resultColumns(), rows);
+}
+
+GridTable ExportMenus::resultGridTable() const {
+    calc::ResultGridWidget* grid = activeGrid();
+    if (debtChangesShown()) {
         auto* changes = static_cast<calc::DebtChangesWidget*>(grid->debtChangesLevel());
         changes->finishEditing();  // the value being typed is part of what is shown
         calc::DebtChangeModel* model = changes->model();
@@ -134,8 +150,19 @@ void ExportMenus::exportResultGrid(ExportCommand command) {
     }
     const QString path = chooseFile(exportDialogSetup(command, naziv, nazivIzracuna));
     if (path.isEmpty()) return;
-    const QString title = nazivIzracuna.trimmed().isEmpty() ? QStringLiteral("Izračun obresti") : nazivIzracuna.trimmed();
-    finish(command, path, resultGridTable(), title, QStringLiteral("Izracun"), QStringLiteral("Vrstica"));
+    QString title = nazivIzracuna.trimmed().isEmpty() ? QStringLiteral("Izračun obresti") : nazivIzracuna.trimmed();
+    if (command == ExportCommand::IzvozvTxt1) {
+        finish(command, path, resultGridTable(), title, QStringLiteral("Izracun"), QStringLiteral("Vrstica"));
+        return;
+    }
+    try {
+        const GridTable table = resultExportTable();
+        // a result with its context is titled by what was calculated, as on the command line
+        if (!table.heading.empty()) title = table.heading.front();
+        finish(command, path, table, title, QStringLiteral("Izracun"), QStringLiteral("Vrstica"));
+    } catch (const std::exception& e) {
+        messages_.showError(QString::fromUtf8(e.what()));
+    }
 }
 
 void ExportMenus::exportSavedList(ExportCommand command) {

@@ -2,7 +2,9 @@
 // "Izvoz v HTML", "Izvoz v Txt") and ShranjenoPopUP on the saved list ("Izvoz v HTML", "Izvoz
 // v XML"), with the five commands: the save dialog, the grid written as it is shown (the
 // active interest tab's grid, the level it shows, every row), then the viewer question and
-// the file opened with its program.
+// the file opened with its program. The spreadsheet and HTML of the result rows also say what
+// was calculated and close each currency with its totals (resultExportTable); the text file
+// stays the bare grid, one line per row.
 #pragma once
 
 #include "ui/MessageService.h"
@@ -50,6 +52,11 @@ public:
     // The table a result grid export writes: the grid of the active interest tab and the
     // level it shows (the debt changes while that level is shown, else the result rows).
     GridTable resultGridTable() const;
+    // What the spreadsheet and HTML exports of the result rows write: the result with what was
+    // calculated above it, its currency groups and their totals (resultTable), as the command
+    // line writes it; the grid's table while the debt changes are shown or no calculation of
+    // this session stands behind the rows.
+    GridTable resultExportTable() const;
     GridTable savedListTable() const;
 
     // What the window does, replaceable in tests: the save dialog (an empty path: cancelled),
@@ -63,6 +70,7 @@ private:
     void finish(ExportCommand command, const QString& path, const GridTable& table, const QString& title, const QString& xmlRoot,
                 const QString& xmlRow);
     calc::ResultGridWidget* activeGrid() const;
+    bool debtChangesShown() const;
     void attachTo(QWidget* widget, QMenu* menu);
 
     calc::CalcFront& front_;

@@ -20,14 +20,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A spreadsheet (.xlsx): a bold header row with the captions, then the rows. Every cell shows
-// the grid's text; numbers and dates are stored as such, with a format that shows them as the
+// A spreadsheet (.xlsx): the heading lines (the title in large bold letters) and a blank row,
+// a bold header row with the captions, then the rows. Every cell shows the grid's text;
+// numbers and dates are stored as such, with the column's format or one that shows them as the
 // grid does (decimals, thousands separators, dd.mm.yyyy), so they can be summed. A group
-// caption is a row of its own.
+// caption is a row of its own; a group's totals row holds SUM formulas over the group's rows.
+// The footing lines follow the table after a blank row. The header row is frozen and repeated
+// on every printed page; a page is A4 lying, the table fitted to its width.
 void writeXlsx(QIODevice& out, const GridTable& table, const QString& sheetName);
 
-// An HTML page in UTF-8: a table with the captions as header cells, a group caption as a row
-// across the table, every text escaped.
+// The name of a sheet titled `title`: at most 31 characters, cut after the last whole word
+// that fits, without the characters []:*?/\ a sheet name cannot hold; "Izvoz" for none.
+QString spreadsheetSheetName(const QString& title);
+
+// An HTML page in UTF-8: the heading lines (the title as the page's heading), a table with the
+// captions as header cells, a group caption as a row across the table, a group's totals as a
+// row of their own, then the footing lines; every text escaped.
 void writeHtml(QIODevice& out, const GridTable& table, const QString& title);
 
 // UTF-8 text: the captions, then one line per row, the cells separated by a tab. A tab or line

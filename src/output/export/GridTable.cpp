@@ -1,5 +1,8 @@
 #include "output/export/GridTable.h"
 
+#include "core/Amount.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace orv::output {
@@ -8,6 +11,26 @@ size_t GridTable::rowCount() const {
     size_t n = 0;
     for (const auto& g : groups) n += g.rows.size();
     return n;
+}
+
+double columnTotal(const GridGroup& group, size_t column) {
+    double sum = 0;
+    for (const auto& row : group.rows)
+        if (column < row.size() && row[column].number) sum += *row[column].number;
+    return std::round(sum * 100.0) / 100.0;
+}
+
+QString columnTotalText(const GridGroup& group, size_t column) {
+    int decimals = 0;
+    bool grouped = false;
+    for (const auto& row : group.rows)
+        if (column < row.size() && row[column].number) {
+            decimals = std::max(decimals, row[column].decimals);
+            grouped = grouped || row[column].grouped;
+        }
+    const double sum = columnTotal(group, column);
+    if (!grouped) return QString::number(sum, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromStdString(formatAmount(sum, decimals));
 }
 
 GridCell gridCell(const QModelIndex& index) {
@@ -80,7 +103,7 @@ std::vector<GridColumn> shownColumns(const QAbstractItemModel& model, const std:
         if (static_cast<size_t>(c) < hidden.size() && hidden[static_cast<size_t>(c)]) continue;
         const QString key = static_cast<size_t>(c) < keys.size() && !keys[static_cast<size_t>(c)].isEmpty() ? keys[static_cast<size_t>(c)]
                                                                                                               : QStringLiteral("Stolpec%1").arg(c + 1);
-        out.push_back({c, key, model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()});
+        out.push_back({c, key, model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), {}, false});
     }
     return out;
 }

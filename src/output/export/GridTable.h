@@ -24,18 +24,32 @@ struct GridColumn {
     int source = 0;  // column of the model
     QString key;     // a name fit for an XML element ("O_OD", "NazivIzracuna")
     QString caption;
+    // The spreadsheet format of every number of the column ("#,##0.00"); empty: each number
+    // cell takes the format of its own text.
+    QString numberFormat;
+    bool sums = false;  // the column adds up: a group's totals row holds its sum
 };
 
 struct GridGroup {
     QString caption;             // "" for rows outside any group
     std::vector<std::vector<GridCell>> rows;
+    // Not empty: the group ends with a totals row so labelled, holding the sum of each summing
+    // column over the group's rows.
+    QString totalsCaption;
 };
 
 struct GridTable {
+    std::vector<QString> heading;  // lines above the table, the title first
+    std::vector<QString> footing;  // lines below it (a legend)
     std::vector<GridColumn> columns;
     std::vector<GridGroup> groups;  // a flat table is one group without a caption
     size_t rowCount() const;
 };
+
+// The sum of a summing column over a group's rows, in whole cents as the cells show them.
+double columnTotal(const GridGroup& group, size_t column);
+// The text of that sum as the column's cells show their numbers (decimals, thousands separators).
+QString columnTotalText(const GridGroup& group, size_t column);
 
 // The cell of a model index: DisplayRole gives the text; an EditRole value that is a QDate or
 // a number makes it a date or number cell (an empty text stays an empty cell).

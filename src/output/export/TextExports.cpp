@@ -26,9 +26,12 @@ void writeHtml(QIODevice& out, const GridTable& table, const QString& title) {
     w.writeTextElement(QStringLiteral("style"),
                        QStringLiteral("table{border-collapse:collapse;font-family:sans-serif;font-size:10pt}"
                                       "th,td{border:1px solid #999;padding:2px 6px}th{background:#e8e8e8}"
-                                      "td.n{text-align:right}tr.g td{font-weight:bold;background:#f4f4f4}"));
+                                      "td.n{text-align:right}tr.g td{font-weight:bold;background:#f4f4f4}"
+                                      "tr.s td{font-weight:bold;border-top:2px solid #666}h1{font-family:sans-serif;font-size:14pt}"
+                                      "p{font-family:sans-serif;font-size:10pt;margin:2px 0}"));
     w.writeEndElement();  // head
     w.writeStartElement(QStringLiteral("body"));
+    for (size_t i = 0; i < table.heading.size(); ++i) w.writeTextElement(i == 0 ? QStringLiteral("h1") : QStringLiteral("p"), table.heading[i]);
     w.writeStartElement(QStringLiteral("table"));
     w.writeStartElement(QStringLiteral("thead"));
     w.writeStartElement(QStringLiteral("tr"));
@@ -56,9 +59,26 @@ void writeHtml(QIODevice& out, const GridTable& table, const QString& title) {
             }
             w.writeEndElement();
         }
+        if (g.totalsCaption.isEmpty() || g.rows.empty()) continue;
+        w.writeStartElement(QStringLiteral("tr"));
+        w.writeAttribute(QStringLiteral("class"), QStringLiteral("s"));
+        size_t labelColumn = 0;
+        while (labelColumn < table.columns.size() && table.columns[labelColumn].sums) ++labelColumn;
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            w.writeStartElement(QStringLiteral("td"));
+            if (table.columns[c].sums) {
+                w.writeAttribute(QStringLiteral("class"), QStringLiteral("n"));
+                w.writeCharacters(columnTotalText(g, c));
+            } else if (c == labelColumn) {
+                w.writeCharacters(g.totalsCaption);
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
     }
     w.writeEndElement();  // tbody
     w.writeEndElement();  // table
+    for (const QString& line : table.footing) w.writeTextElement(QStringLiteral("p"), line);
     w.writeEndElement();  // body
     w.writeEndElement();  // html
     w.writeEndDocument();

@@ -1,15 +1,8 @@
 #include "output/report/RowSources.h"
 
-#include <cmath>
+#include "engines/Rows.h"
 
 namespace orv::output {
-
-namespace {
-
-// The rows the result grid colours.
-bool markedRow(const std::string& kind, double change) { return change != 0.0 || kind == "EUR" || kind == "FAR" || kind == "STP"; }
-
-}  // namespace
 
 RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows) {
     RowSource s;
@@ -19,7 +12,7 @@ RowSource obracunRowSource(const std::vector<engines::ObracunRow>& rows) {
         s.rows.push_back({r.O_SIFRA, r.O_OD, r.O_DO, r.O_DNI, r.O_VR ? store::Value(*r.O_VR) : store::Value(), r.O_MR, r.O_GLAVNICA, r.O_REVAL,
                           r.O_OSNOVA, r.O_REAL, r.IND, r.O_Saldo, r.O_Placila, r.Opomba ? store::Value(*r.Opomba) : store::Value(),
                           std::string(r.currency.view())});
-        s.marked.push_back(markedRow(r.IND, r.O_Placila));
+        s.marked.push_back(engines::changedRow(r.IND, r.O_Placila));
     }
     return s;
 }

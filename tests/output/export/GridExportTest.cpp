@@ -1,8 +1,10 @@
 // The exports of the result grids and of the saved list, run through their menu commands on
 // real interest tabs (offscreen), and every file read back by an independent reader: the
 // spreadsheet by Debian's python3-openpyxl, the XML by xmllint, HTML by Python's html parser.
-// Cells are compared with the grid cell by cell.
+// Cells are compared with the grid cell by cell, and the window's files of a result with those
+// the command line writes for the same calculation.
 #include "CalcFrontFixture.h"
+#include "CliRun.h"
 #include "ToolRun.h"
 #include "app/SavedListModel.h"
 #include "output/export/ExportDialog.h"
@@ -18,6 +20,8 @@
 #include <QTreeView>
 
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -182,26 +186,69 @@ TEST_F(GridExport, TheSpreadsheetHoldsTheGridsTextsWithNumbersAndDatesStoredAsSu
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto sheet = rowsOf(r.out);
     const auto grid = shownTexts(zam().grid()->view());
-    ASSERT_EQ(sheet.size(), grid.size());
-    EXPECT_EQ(sheet[0], grid[0]);
+    // the title block and a blank row, the captions, the rows, the totals, a blank row and the legend
+    ASSERT_EQ(sheet.size(), 5 + grid.size() + 3);
+    EXPECT_EQ(sheet[0][0], QStringLiteral("Zamudne obresti brez revalorizacije - Spremembe dolga"));
+    EXPECT_EQ(sheet[1][0], QStringLiteral("Obdobje: od 01.01.2010 do 31.12.2012"));
+    EXPECT_EQ(sheet[2][0], QStringLiteral("Glavnica: 12.345,67 EUR"));
+    EXPECT_EQ(sheet[3][0], QStringLiteral("Način obrestovanja: linearno"));
+    const auto columns = grid[0].size();
+    EXPECT_EQ(sheet[5].mid(0, columns), grid[0]);
+    EXPECT_EQ(sheet[5].mid(columns, 2), (QStringList{QStringLiteral("Sprememba"), QStringLiteral("Opomba")}));
+    const calc::ObracunModel& model = *zam().grid()->model();
     int numbers = 0, dates = 0;
     for (size_t i = 1; i < grid.size(); ++i) {
-        ASSERT_EQ(sheet[i].size(), grid[i].size()) << i;
+        const QStringList& cells = sheet[5 + i];
+        ASSERT_EQ(cells.size(), grid[i].size() + 2) << i;
         for (qsizetype c = 0; c < grid[i].size(); ++c) {
-            QString cell = sheet[i][c];
+            QString cell = cells[c];
             numbers += cell.startsWith(QStringLiteral("N:"));
             dates += cell.startsWith(QStringLiteral("D:"));
             if (cell.startsWith(QStringLiteral("N:")) || cell.startsWith(QStringLiteral("D:"))) cell = cell.mid(2);
             EXPECT_EQ(cell, grid[i][c]) << "row " << i << " column " << c;
         }
+        // the rows the grid colours are the rows marked, and each has its note
+        const int row = static_cast<int>(i) - 1;
+        EXPECT_EQ(cells[columns] == QStringLiteral("*"), model.data(model.index(row, calc::C_OD), Qt::BackgroundRole).isValid()) << i;
+        EXPECT_EQ(cells[columns + 1], model.row(row).opomba) << i;
     }
-    const auto columns = static_cast<int>(grid[0].size());
-    EXPECT_EQ(dates, 2 * static_cast<int>(grid.size() - 1));               // Od, Do
-    EXPECT_GE(numbers, (columns - 2) * static_cast<int>(grid.size() - 1));  // every other shown column
+    EXPECT_EQ(dates, 2 * static_cast<int>(grid.size() - 1));                                  // Od, Do
+    EXPECT_GE(numbers, static_cast<int>(columns - 2) * static_cast<int>(grid.size() - 1));  // every other shown column
+    const QStringList& totals = sheet[5 + grid.size()];
+    EXPECT_EQ(totals[0], QStringLiteral("Skupaj"));
+    const QString lastRow = QString::number(6 + grid.size() - 1);
+    EXPECT_EQ(totals[static_cast<qsizetype>(grid[0].indexOf(QStringLiteral("Št.dni")))], QStringLiteral("=SUM(C7:C%1)").arg(lastRow));
+    EXPECT_TRUE(std::any_of(sheet.begin(), sheet.end(), [](const QStringList& row) { return row.contains(Tricky); }));
     ASSERT_EQ(answers.messages.size(), 1u);
     EXPECT_EQ(answers.messages[0].text, QStringLiteral("Ali želite pogledati podatke v EXCEL-u ?"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(target, false));
+}
+
+TEST_F(GridExport, TheWindowAndTheCommandLineWriteTheSameSpreadsheetAndPage) {
+    calculateWithChanges();
+    const auto changes = out / "spremembe.csv";
+    std::ofstream(changes) << "Datum;Znesek;Dolg;Valuta;Opomba\n1.6.2011;1234,5;0;EUR;\"" << QString(Tricky).replace(QStringLiteral("\""), QStringLiteral("\"\"")).toStdString()
+                           << "\"\n1.9.2011;0;200;EUR;\n";
+    const std::vector<std::string> request{"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2012", "--amount", "12.345,67",
+                                           "--shared", (dir / "Skupna").string(), "--debt-changes", changes.string()};
+    auto withFiles = request;
+    withFiles.insert(withFiles.end(), {"--xlsx", (out / "ukaz.xlsx").string(), "--html", (out / "ukaz.html").string()});
+    const auto cli = runCli(withFiles);
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    for (auto [click, name, reader] : {std::tuple{&output::ExportMenus::IzvozvExcel1Click, "xlsx", ReadXlsx},
+                                       std::tuple{&output::ExportMenus::IzvozvHTML1Click, "html", ReadHtml}}) {
+        SCOPED_TRACE(name);
+        target = file((std::string("okno.") + name).c_str());
+        ((*menus).*click)();
+        const auto window = runTool({DebianPython, "-c", reader, target.toStdString()});
+        const auto command = runTool({DebianPython, "-c", reader, (out / (std::string("ukaz.") + name)).string()});
+        ASSERT_EQ(window.exitCode, 0) << window.err;
+        ASSERT_EQ(command.exitCode, 0) << command.err;
+        const auto rows = rowsOf(window.out);
+        EXPECT_GT(rows.size(), static_cast<size_t>(zam().grid()->model()->rowCount()));
+        EXPECT_EQ(rows, rowsOf(command.out));
+    }
 }
 
 TEST_F(GridExport, WhileTheDebtChangesAreShownTheyAreWhatTheHtmlHolds) {
@@ -263,7 +310,12 @@ TEST_F(GridExport, AnsweringNoLeavesTheResultInHtmlAndOpensNothing) {
     EXPECT_TRUE(opened.empty());
     const auto r = runTool({DebianPython, "-c", ReadHtml, target.toStdString()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(rowsOf(r.out), shownTexts(zam().grid()->view()));
+    // the grid's cells, then the mark and the note; a totals row last
+    const auto html = rowsOf(r.out);
+    const auto shown = shownTexts(zam().grid()->view());
+    ASSERT_EQ(html.size(), shown.size() + 1);
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(html[i].mid(0, shown[i].size()), shown[i]) << i;
+    EXPECT_EQ(html.back().value(0), QStringLiteral("Skupaj"));
 }
 
 TEST_F(GridExport, ACancelledDialogWritesNothing) {
@@ -397,4 +449,30 @@ TEST(ExportDialogTest, ShowsTheCommandsTitleFilterAndProposedName) {
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     ASSERT_EQ(dialog.selectedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(dialog.selectedFiles().at(0)).fileName(), QStringLiteral("Kovač_Sin-Zamudne obresti.html"));
+}
+
+TEST(SpreadsheetSheetName, IsCutAfterTheLastWholeWordThatFitsIn31Characters) {
+    struct Case {
+        QString title, sheet;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Zamudne obresti brez revalorizacije - Spremembe dolga"), QStringLiteral("Zamudne obresti brez")},
+        {QStringLiteral("Pogodbene obresti z revalorizacijo - R prejšnjega meseca"), QStringLiteral("Pogodbene obresti z")},
+        {QStringLiteral("Shranjeni izračuni"), QStringLiteral("Shranjeni izračuni")},
+        // 31 characters exactly stay whole; a cut right before a blank keeps the word before it
+        {QStringLiteral("Zamudne obresti z revalorizacij"), QStringLiteral("Zamudne obresti z revalorizacij")},
+        {QStringLiteral("Obresti obresti obresti obresti abc"), QStringLiteral("Obresti obresti obresti obresti")},
+        // no dash or blank left at the end of a cut
+        {QStringLiteral("Obresti in dolg do danes - zadnji izračun"), QStringLiteral("Obresti in dolg do danes")},
+        // one word longer than a name: its first 31 characters
+        {QStringLiteral("Revalorizacijskeobrestizamudnegadolga"), QStringLiteral("Revalorizacijskeobrestizamudneg")},
+        // characters a sheet name cannot hold
+        {QStringLiteral("Izračun: a/b [c] *?\\"), QStringLiteral("Izračun_ a_b _c_ ___")},
+        {QStringLiteral("  "), QStringLiteral("Izvoz")},
+    };
+    for (const Case& c : cases) {
+        const QString name = output::spreadsheetSheetName(c.title);
+        EXPECT_EQ(name, c.sheet) << c.title.toStdString();
+        EXPECT_LE(name.size(), 31);
+    }
 }
