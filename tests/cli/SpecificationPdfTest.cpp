@@ -17,15 +17,17 @@ using orv::test::runCli;
 
 namespace {
 
-std::string pdfText(const std::string& path) {
+std::string commandText(const std::string& command) {
     std::string out;
-    FILE* p = popen(("pdftotext -layout " + orv::test::shellQuote(path) + " -").c_str(), "r");
+    FILE* p = popen(command.c_str(), "r");
     std::array<char, 4096> buf{};
     size_t n;
     while (p && (n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
     if (p) pclose(p);
     return out;
 }
+
+std::string pdfText(const std::string& path) { return commandText("pdftotext -layout " + orv::test::shellQuote(path) + " -"); }
 
 }  // namespace
 
@@ -199,4 +201,46 @@ TEST(SpecificationPdf, ACalculationWithoutRowsPrintsNothing) {
         EXPECT_NE(r.err.find("Ni podatkov o izračunu obresti!"), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(file)) << option;
     }
+}
+
+TEST(SpecificationPdf, TheRtfOpensInAWordProcessorWithTheSamePagesWholeDatesAndTheHeaderOnEveryPage) {
+    orv::test::TempDir dir;
+    {
+        std::ofstream changes(dir / "changes.csv");
+        changes << "Datum;Znesek;Dolg;Valuta;Opomba\n";
+        for (int y = 2008; y <= 2012; ++y)
+            for (int m = 1; m <= 12; ++m) changes << "15." << (m < 10 ? "0" : "") << m << "." << y << ";" << 50 + m << ",00;;EUR;Zmanjšanje dolga\n";
+    }
+    const auto r = runCli({"calc", "--kind", "default", "--from", "1.1.2008", "--to", "31.12.2012", "--amount", "10.000,00", "--rates",
+                           std::string(OBRESTI_DATA) + "/rates", "--debt-changes", (dir / "changes.csv").string(), "--pdf",
+                           (dir / "a.pdf").string(), "--rtf", (dir / "a.rtf").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // LibreOffice, headless, with a profile of this test's own so that runs in parallel do not meet
+    const std::string convert = "cd " + orv::test::shellQuote(dir.path().string()) +
+                                " && HOME=" + orv::test::shellQuote(dir.path().string()) +
+                                " soffice -env:UserInstallation=file://" + (dir / "profil").string() +
+                                " --headless --convert-to pdf --outdir lo a.rtf >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    const auto pages = [](const std::filesystem::path& pdf) {
+        const std::string info = commandText("pdfinfo " + orv::test::shellQuote(pdf.string()));
+        std::smatch m;
+        return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+    };
+    const int ours = pages(dir / "a.pdf");
+    ASSERT_GE(ours, 3);
+    EXPECT_EQ(pages(dir / "lo" / "a.pdf"), ours);
+    const std::string text = pdfText((dir / "lo" / "a.pdf").string());
+    EXPECT_FALSE(std::regex_search(text, std::regex("\\d\\d\\.\\d\\d\\.\\d{1,3}\\s*\\n"))) << "a date broken across lines";
+    const std::string pdfOwn = pdfText((dir / "a.pdf").string());
+    auto count = [](const std::string& s, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::regex date("\\d\\d\\.\\d\\d\\.\\d{4}");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), date), std::sregex_iterator()),
+              std::distance(std::sregex_iterator(pdfOwn.begin(), pdfOwn.end(), date), std::sregex_iterator()));
+    EXPECT_EQ(count(text, "Št.dni"), static_cast<size_t>(ours)) << "the column header on every page";
+    EXPECT_EQ(count(text, "Specifikacija obračuna obresti · Zamudne obresti"), static_cast<size_t>(ours - 1)) << "the running header from page 2";
+    for (int p = 1; p <= ours; ++p) EXPECT_EQ(count(text, "Stran " + std::to_string(p) + " od " + std::to_string(ours)), 1u) << p;
 }

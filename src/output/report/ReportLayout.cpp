@@ -117,6 +117,9 @@ std::pair<QString, QString> digitsAndUnit(const QString& s) {
 // One piece of the report that is never split: a line of text, a row of the table, a block
 // kept together. Its items are placed relative to its top.
 struct Chunk {
+    BandKind band = BandKind::Title;
+    int line = -1;  // the line of the band's text, the row, the group (FlowPiece::line)
+    double lineHeight = 0;  // of a text's lines
     double height = 0;
     double spaceBefore = 0;  // dropped at the top of a page
     bool glueNext = false;   // no page break between it and the next chunk
@@ -279,8 +282,10 @@ private:
     // ---- pieces ----
 
     // Starts a chunk; what follows is drawn into it at y relative to its top.
-    Chunk& begin(bool inTable = false, bool tableRow = false) {
+    Chunk& begin(BandKind band, int line, bool inTable = false, bool tableRow = false) {
         Chunk& c = chunks_.emplace_back();
+        c.band = band;
+        c.line = line;
         c.spaceBefore = pendingSpace_;
         pendingSpace_ = 0;
         c.inTable = inTable;
@@ -358,10 +363,12 @@ private:
     }
 
     // A block of lines, a chunk each (a page break may fall between lines).
-    void paragraphs(const std::string& block, int font) {
+    void paragraphs(const std::string& block, int font, BandKind band) {
         if (block.empty()) return;
+        int n = 0;
         for (const auto& l : QString::fromStdString(block).split(QLatin1Char('\n'))) {
-            Chunk& c = begin();
+            Chunk& c = begin(band, n++);
+            c.lineHeight = m(font).lineHeight();
             c.height = text(left_, 0, contentWidth(), l, font, Qt::AlignLeft);
         }
     }
@@ -374,17 +381,17 @@ private:
         case BandKind::GroupFooter: return;
         case BandKind::Title: title(); return;
         case BandKind::Text:
-            paragraphs(r_.upper, FText);
+            paragraphs(r_.upper, FText, b.kind);
             if (!r_.upper.empty()) pendingSpace_ = mm(3);
             return;
         case BandKind::Coverage:
             if (r_.coverage.empty()) return;
             pendingSpace_ = std::max(pendingSpace_, mm(1));
-            paragraphs(r_.coverage, FTextBold);
+            paragraphs(r_.coverage, FTextBold, b.kind);
             pendingSpace_ = mm(3);
             return;
         case BandKind::ColumnHeader: {
-            Chunk& c = begin();
+            Chunk& c = begin(b.kind, -1);
             c.height = headerHeight_;
             c.items = headerItems_;
             rowsToKeep_ = b.minRows;
@@ -400,14 +407,14 @@ private:
         case BandKind::Closing:
             if (r_.lower.empty()) return;
             pendingSpace_ = mm(4);
-            paragraphs(r_.lower, FText);
+            paragraphs(r_.lower, FText, b.kind);
             return;
         }
     }
 
     void title() {
         if (r_.company.empty() && r_.addressee.empty() && r_.title.empty() && r_.date.empty() && r_.subtitle.empty()) return;
-        Chunk& c = begin();
+        Chunk& c = begin(BandKind::Title, -1);
         double y = 0;
         const double half = contentWidth() * 0.48;
         if (!r_.company.empty() || !r_.addressee.empty()) {
@@ -521,11 +528,12 @@ private:
     void rows() {
         const ReportBand* gh = bandOf(BandKind::GroupHeader);
         const ReportBand* gf = bandOf(BandKind::GroupFooter);
-        for (const auto& g : r_.groups) {
-            if (gh && !g.header.empty()) groupHeader(g.header, *gh);
+        for (size_t gi = 0; gi < r_.groups.size(); ++gi) {
+            const auto& g = r_.groups[gi];
+            if (gh && !g.header.empty()) groupHeader(g.header, *gh, static_cast<int>(gi));
             for (size_t i = g.begin; i < std::min(g.end, r_.cells.size()); ++i) {
                 const double h = rowHeight(r_.cells[i], FTable);
-                Chunk& c = begin(true, true);
+                Chunk& c = begin(BandKind::Detail, static_cast<int>(i), true, true);
                 c.height = h;
                 if (r_.marked[i]) shade(QRectF(left_, 0, tableWidth(), h), ShadeColour);
                 cells(r_.cells[i], 0, FTable, false);
@@ -533,7 +541,7 @@ private:
             if (gf && !g.footer.empty()) {
                 keepLastRows(gf->minRows);
                 const double h = rowHeight(g.footer, FTableBold);
-                Chunk& c = begin(true, true);
+                Chunk& c = begin(BandKind::GroupFooter, static_cast<int>(gi), true, true);
                 c.height = h;
                 line(left_, 0, left_ + tableWidth(), 0);
                 cells(g.footer, 0, FTableBold, false);
@@ -544,9 +552,9 @@ private:
 
     // The group's caption spans the columns up to the next cell with content (the currencies
     // above the amount columns).
-    void groupHeader(const std::vector<std::string>& cellsOf, const ReportBand& b) {
+    void groupHeader(const std::vector<std::string>& cellsOf, const ReportBand& b, int group) {
         const double h = rowHeight(std::vector<std::string>(cellsOf.size()), FTableBold) + mm(1);
-        Chunk& c = begin(true, true);
+        Chunk& c = begin(BandKind::GroupHeader, group, true, true);
         c.height = h;
         double x = left_;
         const size_t n = cellsOf.size();
@@ -572,7 +580,7 @@ private:
         if (!r_.hasTotals()) return;
         keepLastRows(minRows);
         const double h = rowHeight(r_.totals, FTableBold) + mm(0.5);
-        Chunk& c = begin(true, false);
+        Chunk& c = begin(BandKind::Summary, -1, true, false);
         c.height = h;
         cells(r_.totals, mm(0.5), FTableBold, false);
     }
@@ -589,9 +597,11 @@ private:
             digitsW = std::max(digitsW, m(FText).width(digitsAndUnit(l.mid(tab + 1).trimmed()).first));
         }
         const double edge = left_ + labelW + mm(6) + digitsW;
+        int n = 0;
         for (const auto& l : lines) {
             const int tab = static_cast<int>(l.indexOf(QLatin1Char('\t')));
-            Chunk& c = begin();
+            Chunk& c = begin(BandKind::Owed, n++);
+            c.lineHeight = m(FText).lineHeight();
             if (tab < 0) {
                 c.height = text(left_, 0, contentWidth(), l, FTextBold, Qt::AlignLeft);
                 continue;
@@ -645,12 +655,16 @@ private:
             out_.pages.emplace_back();
             if (progress_) progress_(static_cast<int>(out_.pages.size()));
             auto& items = out_.pages.back().items;
+            auto& flow = out_.pages.back().flow;
             sink_ = &items;
             if (p > 0 && pageHeader_ && !r_.runningHeader.empty()) text(left_, top_, contentWidth(), QString::fromStdString(r_.runningHeader), FSmall, Qt::AlignLeft);
             for (size_t i = starts[p]; i < starts[p + 1]; ++i) {
                 Chunk& c = chunks_[i];
-                if (i == starts[p] && c.inTable)
+                if (i == starts[p] && c.inTable) {
                     for (PageItem it : headerItems_) items.push_back(shifted(std::move(it), at[i] - headerHeight_));
+                    flow.push_back({BandKind::ColumnHeader, -1, at[i] - headerHeight_, headerHeight_});
+                }
+                flow.push_back({c.band, c.line, at[i], c.height, c.lineHeight});
                 for (auto& it : c.items) items.push_back(shifted(std::move(it), at[i]));
                 const bool lastOfBody = c.tableRow && (i + 1 == starts[p + 1] || !chunks_[i + 1].tableRow);
                 if (lastOfBody) line(left_, at[i] + c.height, left_ + tableWidth(), at[i] + c.height);

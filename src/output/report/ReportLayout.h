@@ -30,8 +30,20 @@ struct PageItem {
     QString text;    // Text: the line; Shade: the colour's name
 };
 
+// What stands on a page, piece by piece, for writers that lay out again (RTF): the band, the
+// line of its text (the row of the table, the group of a group line; -1 for a band of one
+// piece) and its place.
+struct FlowPiece {
+    BandKind band = BandKind::Detail;
+    int line = -1;
+    double top = 0;     // layout units from the top of the page
+    double height = 0;
+    double lineHeight = 0;  // of a text's lines (0 for a row of the table)
+};
+
 struct LaidOutPage {
     std::vector<PageItem> items;
+    std::vector<FlowPiece> flow;
 };
 
 struct LaidOutReport {

@@ -1,6 +1,9 @@
 #include "output/report/ReportFiles.h"
 #include "output/rtf/RtfText.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <cmath>
 #include <string>
 
@@ -21,13 +24,29 @@ const char* alignWord(CellAlign a) {
     }
 }
 
-// The RTF follows the laid-out pages: the columns as wide as fitted for the PDF, the table's
-// font size after fitting, the same bands in the same order; the word processor breaks the
-// pages itself, with the column header repeated, no row split, the totals, the owed block and
-// the closing note kept with the rows above them, and the running header from the second page.
+int layoutTwips(double units) { return static_cast<int>(std::lround(units / UnitsPerMm * TwipsPerMm)); }
+
+std::vector<std::string> linesOf(const std::string& s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t nl = s.find('\n'); nl != std::string::npos; nl = s.find('\n', start)) {
+        out.push_back(s.substr(start, nl - start));
+        start = nl + 1;
+    }
+    out.push_back(s.substr(start));
+    return out;
+}
+
+// The RTF is written from the laid-out pages: every page of the PDF starts a page of the RTF and
+// holds the same pieces, the table of each page is a table of its own with the column header
+// first, rows as high as laid out and columns as wide as fitted, texts with the line height and
+// the spacing of the layout, the running header from the second page and the page numbers in
+// the footer. A word processor then has nothing to break across pages itself, which also keeps
+// a document of ten thousand rows quick to open.
 class RtfBuilder {
 public:
-    RtfBuilder(const FilledReport& r, const LaidOutReport& laid) : r_(r), tablePt_(laid.tablePt > 0 ? laid.tablePt : r.def.tablePt) {
+    RtfBuilder(const FilledReport& r, const LaidOutReport& laid)
+        : r_(r), laid_(laid), tablePt_(laid.tablePt > 0 ? laid.tablePt : r.def.tablePt) {
         const auto& d = r.def;
         pageW_ = d.landscape ? 297 : 210;
         pageH_ = d.landscape ? 210 : 297;
@@ -38,6 +57,10 @@ public:
             for (const auto& c : d.columns) sum += c.widthMm;
             for (const auto& c : d.columns) widths_.push_back((pageW_ - 2 * d.marginMm) * c.widthMm / sum);
         }
+        upper_ = linesOf(r.upper);
+        coverage_ = linesOf(r.coverage);
+        owed_ = linesOf(r.owed);
+        lower_ = linesOf(r.lower);
     }
 
     std::string build() {
@@ -47,7 +70,8 @@ public:
         s_ += "\\paperw" + std::to_string(twips(pageW_)) + "\\paperh" + std::to_string(twips(pageH_));
         const std::string m = std::to_string(twips(d.marginMm));
         s_ += "\\margl" + m + "\\margr" + m + "\\margt" + m + "\\margb" + m + (d.landscape ? "\\landscape" : "") + "\n";
-        s_ += "\\sectd" + std::string(d.landscape ? "\\lndscpsxn" : "") + "\n";
+        s_ += "\\sectd" + std::string(d.landscape ? "\\lndscpsxn" : "") + "\\headery" + std::to_string(twips(d.marginMm / 2)) + "\\footery" +
+              std::to_string(twips(d.marginMm / 2)) + "\n";
         bool pageHeader = false, pageFooter = false;
         for (const auto& b : d.bands) {
             pageHeader = pageHeader || b.kind == BandKind::PageHeader;
@@ -56,10 +80,17 @@ public:
         if (pageFooter) footer();
         if (pageHeader && !r_.runningHeader.empty())
             s_ += "\\titlepg{\\headerf\\pard\\par}{\\header\\pard\\ql\\f0" + size(d.smallPt) + " " + rtfEscape(r_.runningHeader) + "\\par}\n";
-        const auto& bands = d.bands;
-        for (size_t i = 0; i < bands.size(); ++i) {
-            keepWithNext_ = bands[i].keepWithNext;
-            band(bands[i]);
+        for (size_t p = 0; p < laid_.pages.size(); ++p) {
+            const auto& flow = laid_.pages[p].flow;
+            double bottom = flow.empty() ? 0 : flow.front().top;
+            inTable_ = false;
+            for (size_t i = 0; i < flow.size(); ++i) {
+                const FlowPiece& piece = flow[i];
+                pageBreak_ = p > 0 && i == 0;
+                spaceBefore_ = std::max(0, layoutTwips(piece.top - bottom));
+                this->piece(piece);
+                bottom = piece.top + piece.height;
+            }
         }
         s_ += "}\n";
         return std::move(s_);
@@ -80,151 +111,145 @@ private:
                 at += repl.size();
             }
         }
-        s_ += "{\\footer\\pard\\qr\\f0" + size(r_.def.smallPt) + " " + f + "\\par}\n";
+        // the first page has a footer of its own where it has no running header (\titlepg)
+        for (const char* which : {"\\footer", "\\footerf"}) s_ += std::string("{") + which + "\\pard\\qr\\f0" + size(r_.def.smallPt) + " " + f + "\\par}\n";
     }
 
-    void blank() { s_ += "\\pard\\f0" + size(r_.def.textPt) + "\\par\n"; }
-
-    void paragraphs(const std::string& block, double pt, bool bold, bool keep) {
-        if (block.empty()) return;
-        size_t start = 0;
-        while (true) {
-            const size_t nl = block.find('\n', start);
-            const std::string line = block.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            const bool last = nl == std::string::npos;
-            s_ += "\\pard\\ql" + std::string(keep && (!last || keepWithNext_) ? "\\keepn" : "") + "\\f0" + size(pt) + (bold ? "\\b " : " ") +
-                  rtfEscape(line) + (bold ? "\\b0" : "") + "\\par\n";
-            if (last) break;
-            start = nl + 1;
-        }
+    // A paragraph's opening: the page break, the space above it as laid out, the line height.
+    std::string pard(double lineHeight) {
+        std::string p = "\\pard\\plain\\ql";
+        if (pageBreak_) p += "\\pagebb";
+        if (spaceBefore_ > 0) p += "\\sb" + std::to_string(spaceBefore_);
+        if (lineHeight > 0) p += "\\sl-" + std::to_string(layoutTwips(lineHeight)) + "\\slmult0";
+        pageBreak_ = false;
+        spaceBefore_ = 0;
+        return p;
     }
 
-    void band(const ReportBand& b) {
+    static const std::string& lineAt(const std::vector<std::string>& lines, int i) {
+        static const std::string none;
+        return i >= 0 && static_cast<size_t>(i) < lines.size() ? lines[static_cast<size_t>(i)] : none;
+    }
+
+    void paragraph(const FlowPiece& piece, const std::string& text, double pt, bool bold) {
+        endTable();
+        s_ += pard(piece.lineHeight) + "\\f0" + size(pt) + (bold ? "\\b " : " ") + rtfEscape(text) + (bold ? "\\b0" : "") + "\\par\n";
+    }
+
+    // Rows in a row: a page's table. Anything else ends it.
+    void startRow() {
+        if (!inTable_ && (pageBreak_ || spaceBefore_ > 0)) s_ += pard(0) + "\\fs2\\sl-20\\slmult0\\par\n";
+        inTable_ = true;
+        pageBreak_ = false;
+        spaceBefore_ = 0;
+    }
+    void endTable() { inTable_ = false; }
+
+    void piece(const FlowPiece& piece) {
         const auto& d = r_.def;
-        switch (b.kind) {
+        switch (piece.band) {
         case BandKind::Title: title(); return;
-        case BandKind::Text:
-            paragraphs(r_.upper, d.textPt, false, b.keepTogether);
-            if (!r_.upper.empty()) blank();
-            return;
-        case BandKind::Coverage:
-            paragraphs(r_.coverage, d.textPt, true, true);
-            if (!r_.coverage.empty()) blank();
-            return;
+        case BandKind::Text: paragraph(piece, lineAt(upper_, piece.line), d.textPt, false); return;
+        case BandKind::Coverage: paragraph(piece, lineAt(coverage_, piece.line), d.textPt, true); return;
+        case BandKind::Closing: paragraph(piece, lineAt(lower_, piece.line), d.textPt, false); return;
+        case BandKind::Owed: owedLine(piece, lineAt(owed_, piece.line)); return;
         case BandKind::ColumnHeader: {
             std::vector<std::string> captions;
             for (const auto& c : d.columns) captions.push_back(c.caption);
-            row(captions, Line::Header, false, true);
+            row(captions, Line::Header, false, piece.height);
             return;
         }
-        case BandKind::Detail: rows(); return;
-        case BandKind::Summary:
-            if (r_.hasTotals()) row(r_.totals, Line::Totals, false, b.keepWithNext);
+        case BandKind::Detail:
+            if (piece.line >= 0 && static_cast<size_t>(piece.line) < r_.cells.size())
+                row(r_.cells[static_cast<size_t>(piece.line)], Line::Row, r_.marked[static_cast<size_t>(piece.line)], piece.height);
             return;
-        case BandKind::Owed:
-            if (r_.owed.empty()) return;
-            blank();
-            owed(b.keepWithNext);
+        case BandKind::GroupHeader:
+        case BandKind::GroupFooter: {
+            if (piece.line < 0 || static_cast<size_t>(piece.line) >= r_.groups.size()) return;
+            const auto& g = r_.groups[static_cast<size_t>(piece.line)];
+            if (piece.band == BandKind::GroupHeader) row(g.header, Line::GroupHeader, false, piece.height);
+            else row(g.footer, Line::GroupFooter, false, piece.height);
             return;
-        case BandKind::Closing:
-            if (r_.lower.empty()) return;
-            blank();
-            paragraphs(r_.lower, d.textPt, false, b.keepTogether);
-            return;
+        }
+        case BandKind::Summary: row(r_.totals, Line::Totals, false, piece.height); return;
         default: return;
         }
     }
 
     void title() {
+        endTable();
         const auto& d = r_.def;
         const double content = pageW_ - 2 * d.marginMm;
         if (!r_.company.empty() || !r_.addressee.empty()) {
             s_ += "\\trowd\\trgaph0\\cellx" + std::to_string(twips(content * 0.52)) + "\\cellx" + std::to_string(twips(content)) + "\n";
             s_ += "\\pard\\intbl\\ql\\f0" + size(d.textPt) + " " + rtfEscape(r_.company) + "\\cell";
             s_ += "\\pard\\intbl\\ql\\f0" + size(d.textPt) + " " + rtfEscape(r_.addressee) + "\\cell\\row\n";
-            blank();
+            s_ += "\\pard\\plain\\sl-" + std::to_string(twips(8)) + "\\slmult0\\fs2\\par\n";
         }
         if (!r_.title.empty() || !r_.date.empty()) {
-            s_ += "\\pard\\ql\\tqr\\tx" + std::to_string(twips(content)) + "\\f0" + size(d.titlePt) + "\\b " + rtfEscape(r_.title) +
+            s_ += "\\pard\\plain\\ql\\tqr\\tx" + std::to_string(twips(content)) + "\\f0" + size(d.titlePt) + "\\b " + rtfEscape(r_.title) +
                   "\\b0" + size(d.textPt) + "\\tab " + rtfEscape(r_.date) + "\\par\n";
         }
-        if (!r_.subtitle.empty()) paragraphs(r_.subtitle, d.textPt + 1, true, false);
-        blank();
+        if (!r_.subtitle.empty())
+            for (const auto& l : linesOf(r_.subtitle)) s_ += "\\pard\\plain\\ql\\f0" + size(d.textPt + 1) + "\\b " + rtfEscape(l) + "\\b0\\par\n";
     }
 
     enum class Line { Header, Row, GroupHeader, GroupFooter, Totals };
 
-    // One table row; the header row repeats on every page (\trhdr) and no row splits (\trkeep).
-    void row(const std::vector<std::string>& cells, Line kind, bool shaded, bool keepNext) {
+    // One row of a page's table, at least as high as laid out (a word processor that wraps a note
+    // more gives it the room rather than cutting it off); the header row would repeat (\trhdr) and
+    // no row splits (\trkeep) should a word processor still break the page inside the table.
+    void row(const std::vector<std::string>& cells, Line kind, bool shaded, double height) {
+        startRow();
         const auto& d = r_.def;
         const bool bold = kind != Line::Row;
-        s_ += "\\trowd\\trgaph57\\trkeep";
+        s_ += "\\trowd\\trgaph40\\trkeep\\trrh" + std::to_string(layoutTwips(height));
         if (kind == Line::Header) s_ += "\\trhdr";
         s_ += "\n";
+        // a group's caption spans the cells up to the next one with content
+        std::vector<bool> merged(cells.size(), false);
+        if (kind == Line::GroupHeader)
+            for (size_t c = 0; c < cells.size(); ++c)
+                if (!cells[c].empty())
+                    for (size_t k = c + 1; k < cells.size() && cells[k].empty() && d.columns[k].format != CellFormat::Amount; ++k) merged[k] = true;
         double x = 0;
-        for (double w : widths_) {
-            x += w;
+        for (size_t c = 0; c < widths_.size(); ++c) {
+            x += widths_[c];
             if (kind == Line::Header) s_ += "\\clvertalb\\clcbpat3\\clbrdrb\\brdrs\\brdrw10";
             else if (shaded) s_ += "\\clcbpat2";
             if (kind == Line::Totals || kind == Line::GroupFooter) s_ += "\\clbrdrt\\brdrs\\brdrw10";
+            if (c + 1 < widths_.size() && merged[c + 1] && !merged[c]) s_ += "\\clmgf";
+            if (merged[c]) s_ += "\\clmrg";
             s_ += "\\cellx" + std::to_string(twips(x));
         }
         s_ += "\n";
         for (size_t c = 0; c < cells.size(); ++c) {
-            s_ += "\\pard\\intbl";
-            s_ += alignWord(d.columns[c].align);
-            if (keepNext) s_ += "\\keepn";
+            s_ += "\\pard\\plain\\intbl";
+            s_ += kind == Line::GroupHeader && !merged[c] && c + 1 < cells.size() && merged[c + 1] ? "\\ql" : alignWord(d.columns[c].align);
             s_ += "\\f0" + size(tablePt_) + (bold ? "\\b " : " ") + rtfEscape(cells[c]) + (bold ? "\\b0" : "") + "\\cell";
         }
         s_ += "\\row\n";
     }
 
-    void rows() {
-        const ReportBand* gh = nullptr;
-        const ReportBand* gf = nullptr;
-        const ReportBand* totals = nullptr;
-        for (const auto& b : r_.def.bands) {
-            if (b.kind == BandKind::GroupHeader) gh = &b;
-            if (b.kind == BandKind::GroupFooter) gf = &b;
-            if (b.kind == BandKind::Summary) totals = &b;
-        }
-        const size_t keepLast = totals && r_.hasTotals() ? static_cast<size_t>(totals->minRows) : 0;
-        const size_t n = r_.cells.size();
-        for (size_t gi = 0; gi < r_.groups.size(); ++gi) {
-            const auto& g = r_.groups[gi];
-            const bool lastGroup = gi + 1 == r_.groups.size();
-            if (gh && !g.header.empty()) row(g.header, Line::GroupHeader, false, true);
-            const bool footer = gf && !g.footer.empty();
-            const size_t keep = footer ? static_cast<size_t>(gf->minRows) : lastGroup ? keepLast : 0;
-            for (size_t i = g.begin; i < std::min(g.end, n); ++i) row(r_.cells[i], Line::Row, r_.marked[i], i + keep >= g.end);
-            if (footer) row(g.footer, Line::GroupFooter, false, lastGroup && keepLast > 0);
-        }
-    }
-
-    // "label<Tab>amount" lines: the amounts at one right tab stop.
-    void owed(bool keepWithNext) {
+    // "label<Tab>amount": the amounts at one right tab stop.
+    void owedLine(const FlowPiece& piece, const std::string& line) {
+        endTable();
         const auto& d = r_.def;
-        const std::string& block = r_.owed;
-        size_t start = 0;
-        while (true) {
-            const size_t nl = block.find('\n', start);
-            const std::string line = block.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            const bool last = nl == std::string::npos;
-            const size_t tab = line.find('\t');
-            s_ += "\\pard\\ql\\tqr\\tx" + std::to_string(twips(70)) + (!last || keepWithNext ? "\\keepn" : "") + "\\f0" + size(d.textPt);
-            if (tab == std::string::npos) s_ += "\\b " + rtfEscape(line) + "\\b0\\par\n";
-            else s_ += " " + rtfEscape(line.substr(0, tab)) + "\\tab " + rtfEscape(line.substr(tab + 1)) + "\\par\n";
-            if (last) break;
-            start = nl + 1;
-        }
+        const size_t tab = line.find('\t');
+        s_ += pard(piece.lineHeight) + "\\tqr\\tx" + std::to_string(twips(75)) + "\\f0" + size(d.textPt);
+        if (tab == std::string::npos) s_ += "\\b " + rtfEscape(line) + "\\b0\\par\n";
+        else s_ += " " + rtfEscape(line.substr(0, tab)) + "\\tab " + rtfEscape(line.substr(tab + 1)) + "\\par\n";
     }
 
     const FilledReport& r_;
+    const LaidOutReport& laid_;
     double tablePt_;
     double pageW_ = 210, pageH_ = 297;
     std::vector<double> widths_;
+    std::vector<std::string> upper_, coverage_, owed_, lower_;
     std::string s_;
-    bool keepWithNext_ = false;
+    bool inTable_ = false, pageBreak_ = false;
+    int spaceBefore_ = 0;
 };
 
 }  // namespace
