@@ -1,5 +1,5 @@
 // A specification of 10 000 rows (a claim with a payment every few days over decades) from the
-// shipped report project: written to PDF, and shown in the preview up to its first page drawn.
+// shipped report project: written to PDF and to RTF, and shown in the preview up to its first page drawn.
 #include "QtBenchMain.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/ReportFiles.h"
@@ -19,7 +19,7 @@ constexpr int Rows = 10000;
 
 RowSource tenThousandRows() {
     RowSource s;
-    s.fields = {"O_OD", "O_DO", "O_DNI", "O_GLAVNICA", "O_Placila", "O_MR", "O_REAL", "O_Saldo", "Opomba", "IND"};
+    s.fields = {"O_OD", "O_DO", "O_DNI", "O_GLAVNICA", "O_Placila", "O_MR", "O_REAL", "O_Saldo", "Opomba", "IND", "Valuta"};
     Date day = Date::fromYmd(1995, 1, 1);
     double balance = 1234567.89;
     for (int i = 0; i < Rows; ++i) {
@@ -28,7 +28,8 @@ RowSource tenThousandRows() {
         const double interest = change ? 0.0 : balance * 0.0011;
         balance += change ? -250.0 : interest;
         s.rows.push_back({day, to, static_cast<double>(change ? 0 : 3), 1234567.89, change ? -250.0 : 0.0, change ? 0.0 : 12.2, interest,
-                          balance, change ? store::Value(std::string("Zmanjšanje dolga")) : store::Value(), std::string(change ? "PLC" : "ZOB")});
+                          balance, change ? store::Value(std::string("Zmanjšanje dolga")) : store::Value(), std::string(change ? "PLC" : "ZOB"),
+                          std::string(i < Rows / 3 ? "SIT" : "EUR")});  // a tolar stretch, then euro: two groups
         s.marked.push_back(change);
         day = Date::fromSerial(to.serial() + (change ? 0 : 1));
     }
@@ -67,7 +68,23 @@ void BM_Pdf10000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_Pdf10000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The share of the pages' layout in the two above.
+// The same as RTF, from the same laid-out pages.
+void BM_Rtf10000Rows(benchmark::State& state) {
+    Fixture f;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const FilledReport filled = f.engine.fill();
+        const LaidOutReport laid = layOutReport(filled);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        writeRtf(filled, laid, out);
+        bytes = static_cast<size_t>(out.size());
+    }
+    state.counters["rtf_kB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_Rtf10000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The share of the pages' layout in the ones above.
 void BM_Layout10000Rows(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {

@@ -91,7 +91,7 @@ std::vector<std::string> printedWarnings(const std::vector<CoverageGap>& gaps, c
         const std::string name = g.table == "ZOBREST" ? "ZOM" : g.table == "ROBREST" ? "R" : "TOM";
         const bool outside = !firstDay || !lastDay || g.to < *firstDay || g.from > *lastDay;
         out.push_back("Opozorilo: za obdobje od " + g.from.toString() + " do " + g.to.toString() + " ni podatkov o " + name +
-                      (outside ? "; obresti za to obdobje niso izračunane." : "; za to obdobje je uporabljena zadnja znana obrestna mera."));
+                      (outside ? "; obresti za to obdobje niso izračunane." : "; izračun za to obdobje ni zanesljiv."));
     }
     return out;
 }

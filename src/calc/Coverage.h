@@ -47,7 +47,8 @@ std::string incompleteText(const std::vector<CoverageGap>& gaps);
 
 // The warnings of the printed specification, one a gap: a stretch outside the result rows has
 // no interest ("Opozorilo: za obdobje od 01.01.1995 do 31.12.2006 ni podatkov o ZOM; obresti za to
-// obdobje niso izračunane."), one inside them was computed with the last known rate carried across.
+// obdobje niso izračunane."); one inside them was computed without the rates it needed ("…; izračun za
+// to obdobje ni zanesljiv.").
 std::vector<std::string> printedWarnings(const std::vector<CoverageGap>& gaps, const std::vector<engines::ObracunRow>& rows);
 
 }  // namespace orv::calc

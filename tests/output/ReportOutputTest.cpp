@@ -10,6 +10,10 @@
 #include <QBuffer>
 #include <QApplication>
 #include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -177,7 +181,7 @@ TEST_F(ReportOutput, TheTotalsTheOwedBlockAndTheClosingNoteStayTogetherWithRowsA
             int dates = 0;
             std::set<QString> texts;
             for (const auto& it : page.items) {
-                texts.insert(it.text);
+                texts.insert(it.kind == PageItem::Kind::Document ? it.document->toPlainText() : it.text);
                 if (std::regex_match(it.text.toStdString(), date)) ++dates;
             }
             if (texts.count(QStringLiteral("Skupaj EUR"))) {
@@ -219,6 +223,57 @@ TEST_F(ReportOutput, PrintingDrawsTheSamePagesOnAPrinter) {
     const std::string pages = std::to_string(laid.pages.size());
     EXPECT_NE(text.find("Stran " + pages + " od " + pages), std::string::npos);
     for (size_t r = 0; r < rows.rows.size(); r += 7) EXPECT_NE(text.find(field(r, "O_Saldo")), std::string::npos) << r;
+}
+
+TEST_F(ReportOutput, ARichTextNoteKeepsItsFormsInThePdfAndTheRtfAndCrossesPagesWithoutALineTwice) {
+    // the note above the table as a rich text: a bold and an italic word, a bullet list, a
+    // table and enough numbered paragraphs to run over a page
+    auto doc = std::make_shared<QTextDocument>();
+    QTextCursor cursor(doc.get());
+    QTextCharFormat bold, italic, plain;
+    bold.setFontWeight(QFont::Bold);
+    italic.setFontItalic(true);
+    cursor.insertText(QStringLiteral("Opomin: "), plain);
+    cursor.insertText(QStringLiteral("krepko"), bold);
+    cursor.insertText(QStringLiteral(" in "), plain);
+    cursor.insertText(QStringLiteral("ležeče"), italic);
+    cursor.insertList(QTextListFormat::ListDisc);
+    cursor.insertText(QStringLiteral("prva alineja"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("druga alineja"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.setBlockFormat(QTextBlockFormat());
+    QTextTable* table = cursor.insertTable(1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("celica levo"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("celica desno"));
+    cursor.movePosition(QTextCursor::End);
+    for (int i = 1; i <= 90; ++i) cursor.insertText(QStringLiteral("\nOdstavek številka %1 konec").arg(i), plain);
+    // (the project's text above the table is only "{ZgOpomba}", so it prints the parameter's document)
+    engine.setDocument("ZgOpomba", doc);
+
+    const std::string pdf = (inst.dir / "bogato.pdf").string();
+    engine.options().fileType = ReportFileType::Pdf;
+    engine.options().fileName = QString::fromStdString(pdf);
+    engine.writeFile();
+    const std::string text = test::commandOutput("pdftotext " + test::quoted(pdf) + " -");
+    for (int i = 1; i <= 90; ++i)
+        EXPECT_EQ(count(text, "Odstavek številka " + std::to_string(i) + " konec"), 1u) << i << ": a line cut between pages is drawn on one of them only";
+    for (const char* t : {"krepko", "ležeče", "prva alineja", "druga alineja", "celica levo", "celica desno"})
+        EXPECT_EQ(count(text, t), 1u) << t;
+    const std::string fonts = test::commandOutput("pdffonts " + test::quoted(pdf));
+    EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("Oblique"), std::string::npos) << fonts;
+
+    engine.options().fileType = ReportFileType::Rtf;
+    engine.options().fileName = QString::fromStdString((inst.dir / "bogato.rtf").string());
+    engine.writeFile();
+    const std::string html = test::commandOutput("unrtf --html " + test::quoted(engine.outputFileName.toStdString()) + " 2>/dev/null");
+    EXPECT_TRUE(std::regex_search(html, std::regex("<b>\\s*krepko"))) << html.substr(0, 3000);
+    EXPECT_TRUE(std::regex_search(html, std::regex("<i>\\s*(le&#382;e&#269;e|ležeče)"))) << html.substr(0, 3000);
+    EXPECT_NE(html.find("celica desno"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(html, std::regex("&bull;[^<]*<font[^>]*><span[^>]*>(<i>)?prva alineja"))) << "the bullets\n" << html.substr(0, 3000);
+    EXPECT_TRUE(std::regex_search(html, std::regex("<td>.*celica levo.*</td>\\s*<td>.*celica desno"))) << "the table";
+    EXPECT_TRUE(std::regex_search(html, std::regex("Odstavek (&scaron;|&#353;|š)tevilka 90 konec")));
 }
 
 int main(int argc, char** argv) {

@@ -154,6 +154,26 @@ std::string ReportParams::get(const std::string& name) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
+void ReportParams::setDocument(const std::string& name, std::shared_ptr<const QTextDocument> document) {
+    documents_[toUpperAscii(name)] = std::move(document);
+}
+
+std::shared_ptr<const QTextDocument> ReportParams::document(const std::string& name) const {
+    const auto it = documents_.find(toUpperAscii(name));
+    return it == documents_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const QTextDocument> plainDocument(const std::string& text, const ReportDef& def) {
+    if (text.empty()) return nullptr;
+    auto doc = std::make_shared<QTextDocument>();
+    QFont font(QString::fromStdString(def.font));
+    font.setPointSizeF(def.textPt);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setPlainText(QString::fromStdString(text));
+    return doc;
+}
+
 bool FilledReport::hasTotals() const {
     for (const auto& t : totals)
         if (!t.empty()) return true;
@@ -220,6 +240,15 @@ FilledReport fillReport(const ReportDef& def, const ReportParams& params, const 
     r.coverage = substituteParams(def.coverage, params);
     r.owed = substituteParams(def.owed, params);
     r.lower = substituteParams(def.lower, params);
+    // "{Name}" alone: the parameter's rich text when it has one
+    auto documentOf = [&](const std::string& key, const std::string& plain) {
+        const std::string t = trimmed(key);
+        if (t.size() > 2 && t.front() == '{' && t.back() == '}' && t.find('{', 1) == std::string::npos)
+            if (auto d = params.document(t.substr(1, t.size() - 2))) return d;
+        return plainDocument(plain, def);
+    };
+    r.upperDocument = documentOf(def.upper, r.upper);
+    r.lowerDocument = documentOf(def.lower, r.lower);
     r.footer = substituteParams(def.footer, params);
     r.runningHeader = substituteParams(def.runningHeader, params);
 

@@ -5,21 +5,31 @@
 #include "output/report/ReportProject.h"
 #include "store/Value.h"
 
+#include <QTextDocument>
+
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace orv::output {
 
-// Parameters by name (any letter case when looked up).
+// Parameters by name (any letter case when looked up). A parameter may also be a rich text (a
+// letter, a note with fonts and lists): a text of the project that is only "{Name}" then prints it.
 class ReportParams {
 public:
     void set(const std::string& name, std::string value);
     std::string get(const std::string& name) const;  // empty when never set
-    void clear() { values_.clear(); }
+    void setDocument(const std::string& name, std::shared_ptr<const QTextDocument> document);
+    std::shared_ptr<const QTextDocument> document(const std::string& name) const;  // nullptr when never set
+    void clear() {
+        values_.clear();
+        documents_.clear();
+    }
 
 private:
     std::map<std::string, std::string> values_;  // by upper-case name
+    std::map<std::string, std::shared_ptr<const QTextDocument>> documents_;
 };
 
 // The rows a report prints: field names and values in their order; `marked` holds the rows
@@ -43,6 +53,9 @@ struct FilledReport {
     ReportDef def;
     // Texts with "\n" line breaks; the footer and running header keep {Stran} and {Strani}.
     std::string company, addressee, title, subtitle, date, upper, coverage, owed, lower, footer, runningHeader;
+    // The text above the table and the closing text as rich text: the parameter's own document,
+    // or the plain text above in the report's font (nullptr when the text is empty).
+    std::shared_ptr<const QTextDocument> upperDocument, lowerDocument;
     std::vector<std::vector<std::string>> cells;  // rows × columns of def.columns
     std::vector<bool> marked;
     // The rows in their groups, in order; one group without header and footer when the report
@@ -56,6 +69,9 @@ struct FilledReport {
 std::string normalizedLines(const std::string& text);
 // {Name} replaced by the parameter; {Stran} and {Strani} left for the page.
 std::string substituteParams(const std::string& text, const ReportParams& params);
+// A plain text as a document in the report's text font, one paragraph a line.
+std::shared_ptr<const QTextDocument> plainDocument(const std::string& text, const ReportDef& def);
+
 // One cell as printed: "01.02.2007", "1.766", "1.234,56"; empty for no value.
 std::string formatCell(const store::Value& v, CellFormat f);
 

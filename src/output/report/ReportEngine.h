@@ -50,6 +50,8 @@ public:
     // Text parameters; "Datum" holds today's date unless it is set.
     void setParam(const std::string& name, std::string value) { params_.set(name, std::move(value)); }
     std::string param(const std::string& name) const { return params_.get(name); }
+    // A rich text parameter: a text of the project that is only "{Name}" prints it as it is.
+    void setDocument(const std::string& name, std::shared_ptr<const QTextDocument> document) { params_.setDocument(name, std::move(document)); }
     void clearParams() { params_.clear(); }
     void setRowSource(const std::string& name, RowSource rows) { sources_[name] = std::move(rows); }
 

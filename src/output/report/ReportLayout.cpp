@@ -3,6 +3,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QRegularExpression>
 
@@ -373,6 +378,60 @@ private:
         }
     }
 
+    // A rich text laid out at the width of the page's text in layout units and cut between its
+    // lines (a table stays whole), a chunk a piece.
+    void richText(const std::shared_ptr<const QTextDocument>& source, BandKind band) {
+        if (!source) return;
+        auto doc = std::shared_ptr<QTextDocument>(source->clone());
+        doc->setDefaultFont(source->defaultFont());
+        doc->setDocumentMargin(source->documentMargin());
+        doc->documentLayout()->setPaintDevice(&layoutDevice());
+        doc->setUseDesignMetrics(true);
+        doc->setTextWidth(contentWidth());
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        std::vector<double> cuts{0};
+        for (QTextFrame::iterator it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* frame = it.currentFrame()) {
+                cuts.push_back(layout->frameBoundingRect(frame).bottom());
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            const QRectF br = layout->blockBoundingRect(block);
+            const QTextLayout* tl = block.layout();
+            for (int i = 0; i < tl->lineCount(); ++i) cuts.push_back(br.top() + tl->lineAt(i).rect().bottom());
+            cuts.push_back(br.bottom());
+        }
+        std::sort(cuts.begin(), cuts.end());
+        int n = 0;
+        for (size_t i = 1; i < cuts.size(); ++i) {
+            const double top = cuts[i - 1], bottom = cuts[i];
+            if (bottom - top < 1) {
+                cuts[i] = top;  // a cut too close to the last one is no cut
+                continue;
+            }
+            Chunk& c = begin(band, n++);
+            c.height = bottom - top;
+            PageItem item;
+            item.kind = PageItem::Kind::Document;
+            item.rect = QRectF(0, top, contentWidth(), bottom - top);
+            item.origin = QPointF(left_, 0);
+            item.document = doc;
+            sink_->push_back(std::move(item));
+        }
+    }
+
+    // A device of the layout's resolution, so that a document's points become layout units.
+    static QPaintDevice& layoutDevice() {
+        thread_local QImage device = [] {
+            QImage i(1, 1, QImage::Format_ARGB32);
+            const int dpm = static_cast<int>(std::lround(LayoutDpi / 0.0254));
+            i.setDotsPerMeterX(dpm);
+            i.setDotsPerMeterY(dpm);
+            return i;
+        }();
+        return device;
+    }
+
     void band(const ReportBand& b) {
         switch (b.kind) {
         case BandKind::PageHeader:
@@ -381,8 +440,8 @@ private:
         case BandKind::GroupFooter: return;
         case BandKind::Title: title(); return;
         case BandKind::Text:
-            paragraphs(r_.upper, FText, b.kind);
-            if (!r_.upper.empty()) pendingSpace_ = mm(3);
+            richText(r_.upperDocument, b.kind);
+            if (r_.upperDocument) pendingSpace_ = mm(3);
             return;
         case BandKind::Coverage:
             if (r_.coverage.empty()) return;
@@ -405,9 +464,9 @@ private:
             owed();
             return;
         case BandKind::Closing:
-            if (r_.lower.empty()) return;
+            if (!r_.lowerDocument) return;
             pendingSpace_ = mm(4);
-            paragraphs(r_.lower, FText, b.kind);
+            richText(r_.lowerDocument, b.kind);
             return;
         }
     }
@@ -665,7 +724,16 @@ private:
                     flow.push_back({BandKind::ColumnHeader, -1, at[i] - headerHeight_, headerHeight_});
                 }
                 flow.push_back({c.band, c.line, at[i], c.height, c.lineHeight});
-                for (auto& it : c.items) items.push_back(shifted(std::move(it), at[i]));
+                for (auto& it : c.items) {
+                    PageItem placed = shifted(std::move(it), at[i]);
+                    // the next slice of the document just drawn: one slice, so no line is drawn twice
+                    if (placed.kind == PageItem::Kind::Document && !items.empty() && items.back().kind == PageItem::Kind::Document &&
+                        items.back().document == placed.document && std::abs(items.back().rect.bottom() - placed.rect.top()) < 1) {
+                        items.back().rect.setBottom(placed.rect.bottom());
+                        continue;
+                    }
+                    items.push_back(std::move(placed));
+                }
                 const bool lastOfBody = c.tableRow && (i + 1 == starts[p + 1] || !chunks_[i + 1].tableRow);
                 if (lastOfBody) line(left_, at[i] + c.height, left_ + tableWidth(), at[i] + c.height);
             }
@@ -675,7 +743,7 @@ private:
     }
 
     static PageItem shifted(PageItem it, double dy) {
-        if (it.kind == PageItem::Kind::Text) it.origin.ry() += dy;
+        if (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Document) it.origin.ry() += dy;
         else it.rect.translate(0, dy);
         return it;
     }
@@ -730,6 +798,19 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int page, double 
             painter.setPen(pen);
             painter.drawLine(it.rect.topLeft(), it.rect.bottomRight());
             break;
+        case PageItem::Kind::Document: {
+            // the slice's lines only: the clip is a hair inside the cuts, which lie between lines
+            painter.save();
+            painter.translate(it.origin - it.rect.topLeft());
+            painter.setClipRect(it.rect, Qt::IntersectClip);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = it.rect.adjusted(0, 0.5, 0, -0.5);
+            context.palette.setColor(QPalette::Text, Qt::black);
+            it.document->documentLayout()->draw(&painter, context);
+            painter.restore();
+            font = -1;
+            break;
+        }
         case PageItem::Kind::Text:
             if (font != it.font) {
                 painter.setFont(report.fonts[static_cast<size_t>(it.font)]);

@@ -12,10 +12,12 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <functional>
 #include <vector>
 
 class QPainter;
+class QTextDocument;
 
 namespace orv::output {
 
@@ -23,11 +25,12 @@ inline constexpr double LayoutDpi = 1200.0;
 inline constexpr double UnitsPerMm = LayoutDpi / 25.4;
 
 struct PageItem {
-    enum class Kind { Text, Line, Shade } kind = Kind::Text;
-    QRectF rect;     // Line: from topLeft to bottomRight; Shade: the area
-    QPointF origin;  // Text: the baseline start of one line
+    enum class Kind { Text, Line, Shade, Document } kind = Kind::Text;
+    QRectF rect;     // Line: from topLeft to bottomRight; Shade: the area; Document: the slice of the document
+    QPointF origin;  // Text: the baseline start of one line; Document: where the slice's top left stands
     int font = 0;    // index into LaidOutReport::fonts
     QString text;    // Text: the line; Shade: the colour's name
+    std::shared_ptr<const QTextDocument> document;  // Document: laid out in layout units
 };
 
 // What stands on a page, piece by piece, for writers that lay out again (RTF): the band, the

@@ -1,4 +1,5 @@
 #include "output/report/ReportFiles.h"
+#include "output/rtf/RtfDocument.h"
 #include "output/rtf/RtfText.h"
 
 #include <algorithm>
@@ -57,16 +58,19 @@ public:
             for (const auto& c : d.columns) sum += c.widthMm;
             for (const auto& c : d.columns) widths_.push_back((pageW_ - 2 * d.marginMm) * c.widthMm / sum);
         }
-        upper_ = linesOf(r.upper);
         coverage_ = linesOf(r.coverage);
         owed_ = linesOf(r.owed);
-        lower_ = linesOf(r.lower);
+        // the report's font is \f0; the shades of the rows and of the header are colours 2 and 3
+        tables_.font(QString::fromStdString(d.font));
+        for (const QColor& c : {QColor(0, 0, 0), QColor(228, 228, 228), QColor(210, 210, 210)}) tables_.colour(c);
+        const int width = twips(pageW_ - 2 * d.marginMm);
+        if (r.upperDocument) upper_ = rtfOfDocument(*r.upperDocument, tables_, width);
+        if (r.lowerDocument) lower_ = rtfOfDocument(*r.lowerDocument, tables_, width);
     }
 
     std::string build() {
         const auto& d = r_.def;
-        s_ = rtfDocumentStart(d.font);
-        s_ += "{\\colortbl;\\red0\\green0\\blue0;\\red228\\green228\\blue228;\\red210\\green210\\blue210;}\n";
+        s_ = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1\n" + tables_.fontTable() + tables_.colourTable();
         s_ += "\\paperw" + std::to_string(twips(pageW_)) + "\\paperh" + std::to_string(twips(pageH_));
         const std::string m = std::to_string(twips(d.marginMm));
         s_ += "\\margl" + m + "\\margr" + m + "\\margt" + m + "\\margb" + m + (d.landscape ? "\\landscape" : "") + "\n";
@@ -136,6 +140,18 @@ private:
         s_ += pard(piece.lineHeight) + "\\f0" + size(pt) + (bold ? "\\b " : " ") + rtfEscape(text) + (bold ? "\\b0" : "") + "\\par\n";
     }
 
+    // A rich text, whole where its first piece stands; a word processor breaks it where it must.
+    void document(const FlowPiece& piece, const std::string& rtf) {
+        if (piece.line == 0) {
+            endTable();
+            // the page break and the space above go on an empty paragraph of no height before it
+            if (pageBreak_ || spaceBefore_ > 0) s_ += pard(0) + "\\fs2\\sl-20\\slmult0\\par\n";
+            s_ += rtf;
+        }
+        pageBreak_ = false;
+        spaceBefore_ = 0;
+    }
+
     // Rows in a row: a page's table. Anything else ends it.
     void startRow() {
         if (!inTable_ && (pageBreak_ || spaceBefore_ > 0)) s_ += pard(0) + "\\fs2\\sl-20\\slmult0\\par\n";
@@ -149,9 +165,9 @@ private:
         const auto& d = r_.def;
         switch (piece.band) {
         case BandKind::Title: title(); return;
-        case BandKind::Text: paragraph(piece, lineAt(upper_, piece.line), d.textPt, false); return;
+        case BandKind::Text: document(piece, upper_); return;
         case BandKind::Coverage: paragraph(piece, lineAt(coverage_, piece.line), d.textPt, true); return;
-        case BandKind::Closing: paragraph(piece, lineAt(lower_, piece.line), d.textPt, false); return;
+        case BandKind::Closing: document(piece, lower_); return;
         case BandKind::Owed: owedLine(piece, lineAt(owed_, piece.line)); return;
         case BandKind::ColumnHeader: {
             std::vector<std::string> captions;
@@ -246,7 +262,9 @@ private:
     double tablePt_;
     double pageW_ = 210, pageH_ = 297;
     std::vector<double> widths_;
-    std::vector<std::string> upper_, coverage_, owed_, lower_;
+    RtfTables tables_;
+    std::vector<std::string> coverage_, owed_;
+    std::string upper_, lower_;
     std::string s_;
     bool inTable_ = false, pageBreak_ = false;
     int spaceBefore_ = 0;

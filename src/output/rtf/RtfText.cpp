@@ -32,10 +32,6 @@ std::string unicodeEscape(char32_t cp) {
 
 }  // namespace
 
-std::string rtfDocumentStart(std::string_view font) {
-    return "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset238 " + rtfEscape(font) + ";}}\n";
-}
-
 std::string rtfEscape(std::string_view utf8) {
     static thread_local std::unordered_map<char32_t, std::string> cache;
     const std::string valid = isValidUtf8(utf8) ? std::string(utf8) : toValidUtf8(utf8);

@@ -9,9 +9,6 @@
 
 namespace orv::output {
 
-// The document's opening: {\rtf1\ansi\ansicpg1250\deff0\uc1 and the font table with `font`
-// as \f0 (Central European character set). The caller closes the group.
-std::string rtfDocumentStart(std::string_view font);
 
 std::string rtfEscape(std::string_view utf8);
 
