@@ -3,6 +3,11 @@
 #include "store/Backup.h"
 #include "store/DataSet.h"
 #include "store/FileCopy.h"
+#include "core/Amount.h"
+#include "core/ErrorText.h"
+
+#include <cmath>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -41,11 +46,31 @@ std::optional<BackupFiles> makeBackups(AppContext& ctx) {
     return files;
 }
 
-void copyBackupsTo(const BackupFiles& files, const fs::path& chosen) {
-    std::error_code ec;
-    if (fs::absolute(chosen, ec) != fs::absolute(files.working, ec)) fs::copy_file(files.working, chosen, fs::copy_options::overwrite_existing, ec);
-    const fs::path beside = chosen.parent_path() / files.shared.filename();
-    if (fs::absolute(beside, ec) != fs::absolute(files.shared, ec)) fs::copy_file(files.shared, beside, fs::copy_options::overwrite_existing, ec);
+BackupFiles copyBackupsTo(const BackupFiles& files, const fs::path& chosen) {
+    const BackupFiles copies{chosen, chosen.parent_path() / files.shared.filename()};
+    for (const auto& [from, to] : {std::pair{files.working, copies.working}, std::pair{files.shared, copies.shared}}) {
+        std::error_code ec;
+        if (fs::absolute(to, ec) == fs::absolute(from, ec)) continue;
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        if (ec) throw std::runtime_error("Kopije " + to.string() + " ni mogoče zapisati: " + explainSystemError(ec.value()));
+    }
+    return copies;
+}
+
+std::string fileSizeText(std::uintmax_t bytes) {
+    if (bytes < 1024) return formatAmount(static_cast<double>(bytes), 0) + " B";
+    if (bytes < 1024 * 1024) return formatAmount(std::round(static_cast<double>(bytes) / 1024.0), 0) + " kB";
+    return formatAmount(std::round(static_cast<double>(bytes) / (1024.0 * 102.4)) / 10.0, 1) + " MB";
+}
+
+QString backupSavedText(const BackupFiles& files) {
+    std::string text = "Varnostna kopija je shranjena v " + dirText(files.working.parent_path()) + ":";
+    for (const fs::path& f : {files.working, files.shared}) {
+        std::error_code ec;
+        const auto size = fs::file_size(f, ec);
+        text += "\r" + f.filename().string() + (ec ? std::string() : " (" + fileSizeText(size) + ")");
+    }
+    return ui::utf8Text(text);
 }
 
 bool restoreFromBackup(AppContext& ctx, const fs::path& file) {

@@ -6,7 +6,9 @@
 
 #include "app/AppContext.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <optional>
 
 namespace orv::app {
@@ -33,9 +35,15 @@ struct BackupFiles {
 // failure "Podatki niso uspešno shranjeni" (with the reason below it); nullopt.
 std::optional<BackupFiles> makeBackups(AppContext& ctx);
 
-// After the save dialog: the working backup copied to the chosen file, the shared one beside it under its own
-// name; failures are not reported.
-void copyBackupsTo(const BackupFiles& files, const std::filesystem::path& chosen);
+// After the save dialog: the working backup copied to the chosen file, the shared one beside it
+// under its own name. Returns the two files at the chosen place; throws std::runtime_error with
+// the reason when a copy fails (the backups stay in backupFolder either way).
+BackupFiles copyBackupsTo(const BackupFiles& files, const std::filesystem::path& chosen);
+
+// "Varnostna kopija je shranjena v <folder>:" and each file with its size ("… (1,2 MB)").
+QString backupSavedText(const BackupFiles& files);
+// "1.234 B", "56 kB", "1,2 MB"
+std::string fileSizeText(std::uintmax_t bytes);
 
 // The restore after the question was answered Yes. The kind comes from the file's own name and
 // must agree with the archive; the archive is verified before anything is closed; the data

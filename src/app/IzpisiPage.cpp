@@ -382,29 +382,38 @@ void IzpisiPage::companyBlockToggled() {
 
 void IzpisiPage::CHPartnerClick() {
     Changes changes{{"PisiPartner", store::Value(chPartner_->isChecked())}};
-    const int row = comboPartner_->currentIndex();
-    if (const auto sifra = row >= 0 ? partnerList_->sifraAt(row) : std::nullopt) {
-        try {
-            if (const auto fields = records::partnerHeaderFields(*ctx_.db.shared, *sifra)) {
-                changes.insert(changes.end(), fields->begin(), fields->end());
-                marks_.partner = false;  // the partner's name replaces what was typed
-                ctx_.state.zamChanged = true;
-                ctx_.state.pogChanged = true;
-            }
-        } catch (const std::exception& e) {
-            ctx_.messages.showError(ui::utf8Text(e.what()));
-        }
-    }
+    addChosenPartner(changes);
     postHeader(changes);
     UpdateReportTextControls();
 }
 
-// Another partner is stored at once; the name and address follow when "Naslovnik" changes.
+// Another partner becomes the addressee at once: its number, name, address, tax number and
+// account go into the header (as the partner boxes of the interest tabs do), so the block and
+// the paper show it and the interest tabs' boxes show the same partner.
 void IzpisiPage::ComboPartnerPropertiesEditValueChanged() {
+    const int row = comboPartner_->currentIndex();
+    if (!(row >= 0 && partnerList_->sifraAt(row))) return;
+    Changes changes;
+    addChosenPartner(changes);
+    if (postHeader(changes)) emit addresseeChosen();
+    UpdateReportTextControls();
+}
+
+void IzpisiPage::addChosenPartner(Changes& changes) {
     const int row = comboPartner_->currentIndex();
     const auto sifra = row >= 0 ? partnerList_->sifraAt(row) : std::nullopt;
     if (!sifra) return;
-    postHeader({{"SifStranke", store::Value(static_cast<std::int64_t>(*sifra))}});
+    changes.emplace_back("SifStranke", store::Value(static_cast<std::int64_t>(*sifra)));
+    try {
+        if (const auto fields = records::partnerHeaderFields(*ctx_.db.shared, *sifra)) {
+            changes.insert(changes.end(), fields->begin(), fields->end());
+            marks_.partner = false;  // the partner's name replaces what was typed
+            ctx_.state.zamChanged = true;
+            ctx_.state.pogChanged = true;
+        }
+    } catch (const std::exception& e) {
+        ctx_.messages.showError(ui::utf8Text(e.what()));
+    }
 }
 
 void IzpisiPage::noteBoxClicked(QCheckBox* box, QComboBox* combo, const char* printField, const char* textField, bool& mark) {

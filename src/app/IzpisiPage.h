@@ -87,8 +87,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // The header's partner changed: the interest tabs' partner boxes show it again.
+    void addresseeChosen();
+
 private:
     using Changes = std::vector<std::pair<std::string, store::Value>>;
+    // The partner of the list as header fields (its number and, when it exists, its name,
+    // address, tax number and account); the tabs are marked changed.
+    void addChosenPartner(Changes& changes);
     // Edits the header (created when the table is empty), sets the changes and what was typed,
     // and posts it; the controls then show the stored header. False when nothing was written.
     bool postHeader(const Changes& changes);

@@ -216,6 +216,7 @@ void MainWindow::plugInCalculationFront() {
     };
     // A partner added, renamed or deleted on its page shows at once in both partner boxes.
     connect(partnerji_, &PartnerjiPage::partnersChanged, calcFront_, &calc::CalcFront::reloadPartners);
+    connect(izpisi_, &IzpisiPage::addresseeChosen, calcFront_, &calc::CalcFront::reloadPartners);
     zamudne_->layout()->addWidget(scrolled(calcFront_->zamudne()));
     pogodbene_->layout()->addWidget(scrolled(calcFront_->pogodbene()));
     calcFront_->zamudne()->setStartDefaults(ctx_.clock.today());

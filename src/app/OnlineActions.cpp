@@ -1,4 +1,5 @@
 #include "app/OnlineActions.h"
+#include "app/HelpWindow.h"
 
 #include "app/MainWindowWidget.h"
 #include "app/ObrestneMerePage.h"
@@ -42,7 +43,10 @@ void OnlineActions::AOrvenaNoviceExecute() {
         news_->LoadNews(path);
         news_->exec();
     } else {
-        ctx.messages.ShowInfo(QStringLiteral("OrvenaNovice.txt ne obstaja!"));
+        ctx.messages.ShowInfo(QStringLiteral("OrvenaNovice.txt ne obstaja!\r\rNovice pridejo skupaj z obrestnimi merami s strežnika "
+                                             "pisarne: prenese jih gumb \"Osveži obrestne mere prek interneta (HTTPS)\" na strani "
+                                             "\"Obrestne mere\" v skupno mapo ") +
+                              QString::fromStdString(dirText(ctx.state.sharedDir)) + QStringLiteral("."));
     }
 }
 
@@ -54,7 +58,12 @@ void OnlineActions::openManual(const std::string& section) {
         ctx.messages.ShowInfo(ui::utf8Text(online::manualMissingText(programDir)));
         return;
     }
-    if (openUrl) openUrl(QUrl(QString::fromStdString(online::manualUrl(programDir, section))));
+    // the program's own window: it needs no browser; the browser is one button away there
+    if (!help_) {
+        help_ = new HelpWindow(&window_);
+        help_->openUrl = [this](const QUrl& u) { return openUrl ? openUrl(u) : false; };
+    }
+    help_->showSection(online::manualFile(programDir).parent_path(), section);
 }
 
 void OnlineActions::PomocClick() { openManual(online::ManualIndex); }

@@ -1,6 +1,6 @@
 // The links of the header bar and the update check in the window: "> ORVENA SOFTWARE"
 // (cxLabel2Click → AOrvenaNoviceExecute: the news window TFOrvenaNovice), "> Pomoč" (PomocClick:
-// the user manual in the browser), F1 (the manual at the section of the page in front), and
+// the user manual in the program's help window), F1 (the manual at the section of the page in front), and
 // the update check (BtPosodobiZdajClick → CheckForUpdate with the dialog TFPosodobi) behind the
 // hidden controls of the group " Nastavitve za samodejno posodabljanje ".
 #pragma once
@@ -41,6 +41,8 @@ public:
     void BtPosodobiZdajClick();
 
     online::TFOrvenaNovice* newsWindow() const { return news_; }
+    // The manual's window, once F1 or "> Pomoč" opened it.
+    class HelpWindow* helpWindow() const { return help_; }
     online::TFPosodobi* updateDialog() const { return update_; }
     QPushButton* checkButton() const { return check_; }
 
@@ -55,6 +57,7 @@ private:
     online::TFOrvenaNovice* news_;
     online::TFPosodobi* update_;
     QPushButton* check_ = nullptr;
+    class HelpWindow* help_ = nullptr;
 };
 
 }  // namespace orv::app

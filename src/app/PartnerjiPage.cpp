@@ -323,7 +323,8 @@ void PartnerjiPage::BtIzvozClick() {
     if (file.isEmpty()) return;
     if (!leaveRecord()) return;  // what the user sees is what the file gets
     try {
-        records::exportPartners(*ctx_.db.shared, file.toStdString());
+        const size_t n = records::exportPartners(*ctx_.db.shared, file.toStdString());
+        ctx_.messages.ShowInfo(QString::fromStdString(records::partnersExportedText(n, file.toStdString())));
     } catch (...) {
         ctx_.messages.ShowInfo(QString::fromStdString(records::partnerFileErrorText(std::current_exception())));
     }
@@ -355,10 +356,11 @@ void PartnerjiPage::importFile(const QString& file) {
     if (rows.empty() && !ctx_.messages.askYesNo(QString::fromUtf8(records::EmptyImportQuestion))) return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString failure;
+    QString failure, done;
     try {
         ds_->close();  // the import needs the table to itself
-        records::importPartnerRows(*ctx_.db.shared, rows, true);
+        const size_t n = records::importPartnerRows(*ctx_.db.shared, rows, true);
+        done = QString::fromStdString(records::partnersImportedText(n, file.toStdString()));
     } catch (...) {
         failure = QString::fromStdString(records::partnerFileErrorText(std::current_exception()));
     }
@@ -374,6 +376,7 @@ void PartnerjiPage::importFile(const QString& file) {
     QApplication::restoreOverrideCursor();
     emit partnersChanged();
     if (!failure.isEmpty()) ctx_.messages.ShowInfo(failure);
+    else if (!done.isEmpty()) ctx_.messages.ShowInfo(done);
 }
 
 }  // namespace orv::app

@@ -8,6 +8,9 @@
 #include "records/RecordConflicts.h"
 #include "store/StoreError.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QEvent>
 #include <QFileDialog>
 #include <QPushButton>
@@ -176,10 +179,22 @@ ShranjenoPage::ShranjenoPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
 void ShranjenoPage::BtBackupClick() {
     const std::optional<BackupFiles> files = makeBackups(ctx_);
     if (!files || !chooseBackupFile) return;
-    QString chosen = chooseBackupFile(QString::fromStdString(files->working.string()));
-    if (chosen.isEmpty()) return;
+    // the new file's name in the folder used last (the home folder the first time), so the
+    // dialog never offers the file just written
+    const QString folder = lastBackupFolder_.isEmpty() ? QDir::homePath() : lastBackupFolder_;
+    QString chosen = chooseBackupFile(QDir(folder).filePath(QString::fromStdString(files->working.filename().string())));
+    if (chosen.isEmpty()) {
+        ctx_.messages.ShowInfo(backupSavedText(*files));
+        return;
+    }
     if (!chosen.endsWith(QStringLiteral(".bkp"), Qt::CaseInsensitive)) chosen += QStringLiteral(".bkp");
-    copyBackupsTo(*files, chosen.toStdString());
+    try {
+        const BackupFiles copies = copyBackupsTo(*files, chosen.toStdString());
+        lastBackupFolder_ = QFileInfo(chosen).absolutePath();
+        ctx_.messages.ShowInfo(backupSavedText(copies));
+    } catch (const std::exception& e) {
+        ctx_.messages.ShowInfo(ui::utf8Text(e.what()) + QStringLiteral("\r\r") + backupSavedText(*files));
+    }
 }
 
 void ShranjenoPage::BtRestoreClick() {

@@ -62,6 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString lastBackupFolder_;  // where the user saved the last backup this session
     void showChangesOf(const QModelIndex& current);
     void navigate(ui::NavButton button);
     void fitColumns();

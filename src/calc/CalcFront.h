@@ -42,6 +42,7 @@ struct CalcState {
 
 // ---- currency (the rule of one change is debtChangeCurrency in calc/DebtChanges.h) ----
 
+inline constexpr const char* SitOnlyBefore2007Text = "SIT je mogoč le za obdobja, ki se začnejo pred 1.1.2007.";
 // Whether a tolar currency must return to "EUR" for a start date.
 bool sitMustBecomeEur(const QString& currency, std::optional<Date> dateFrom);
 
@@ -113,7 +114,7 @@ QString shareText(double v);
 
 // The refusal of an edited field, or its accepted value.
 using Checked = std::variant<double, QString>;  // the same as ui::CheckedNumber
-// An amount as a person types it: 13 digits before the comma at most ("Znesek je prevelik!").
+// An amount as a person types it: 13 digits before the comma at most ("Znesek je prevelik (največ 9.999.999.999.999,99).").
 Checked checkTypedAmount(const QString& text);
 Checked checkAmountText(const QString& text);  // empty: "Znesek ne sme biti prazen!", else checkTypedAmount
 // Empty: "Obrestna mera ne sme biti prazna!"; above 1 000 %: "Obrestna mera je prevelika!".

@@ -94,7 +94,10 @@ InterestTabWidget::InterestTabWidget(CalcFront& front, ObracunModel* results, co
     connect(amount_, &ui::NumberEdit::refused, this, &InterestTabWidget::showRefusal);
     connect(dateFrom_, &ui::DateField::refused, this, &InterestTabWidget::showRefusal);
     connect(dateTo_, &ui::DateField::refused, this, &InterestTabWidget::showRefusal);
-    connect(dateTo_, &ui::DateField::dateEdited, this, [this] { valueAccepted(); });  // the result stays
+    connect(dateTo_, &ui::DateField::dateEdited, this, [this] {
+        valueAccepted();  // the result stays
+        currencyFitsPeriod();
+    });
     connect(cbPlac_, &QCheckBox::toggled, this, [this] { debtChangesToggled(); });
     connect(btIzracun_, &QPushButton::clicked, this, [this] { front_.Calculate(); });
     const bool zam = tab_ == records::CalcTab::Zam;
@@ -208,6 +211,14 @@ void InterestTabWidget::restoreSharedInputs(const records::TabInputs& in) {
     front_.ClearResults();
     if (QAbstractButton* b = metoda_->button(in.method)) b->setChecked(true);
     reval_->button(in.revalued ? 1 : 0)->setChecked(true);
+}
+
+bool InterestTabWidget::currencyFitsPeriod() {
+    if (!sitMustBecomeEur(currency_->currentText(), dateFrom_->value())) return true;
+    currency_->setCurrentText(QStringLiteral("EUR"));
+    if (!currency_->isEnabled()) return true;  // a greyed currency follows the period; nobody chose it
+    front_.services().messages.ShowInfo(QString::fromUtf8(SitOnlyBefore2007Text));
+    return false;
 }
 
 void InterestTabWidget::selectCurrency(const std::string& currency) {

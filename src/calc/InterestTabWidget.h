@@ -102,6 +102,9 @@ protected:
     records::TabInputs sharedInputs(records::CalcTab tab) const;
     void restoreSharedInputs(const records::TabInputs& in);
     void selectCurrency(const std::string& currency);  // an empty one reads as SIT
+    // SIT is for a period that starts before 2007 only. Checked once the period is complete (the
+    // end date left, Izračunaj): otherwise the box becomes EUR and the user is told why; false then.
+    bool currencyFitsPeriod();
 
     CalcFront& front_;
     const records::CalcTab tab_;

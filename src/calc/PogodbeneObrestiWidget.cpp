@@ -119,20 +119,22 @@ void PogodbeneObrestiWidget::RbPogodbeneClick() {
     revalKindBox_->setEnabled(revalued);
     pogDelezR_->setEnabled(revalued);
     if (revalued) {
-        revaluationSetsCurrency_ = true;  // a revaluation choice is no unsaved change either
-        currency_->setCurrentText(QStringLiteral("SIT"));
-        revaluationSetsCurrency_ = false;
         currency_->setEnabled(false);
+        PogRBRevalClick();
     } else {
         metoda_->button(0)->parentWidget()->setEnabled(true);
         currency_->setEnabled(true);
     }
 }
 
+// With revaluation the currency follows the period (SIT for a start before 2007, EUR after) in a
+// greyed box; a currency the user chose is checked once the period is complete (currencyFitsPeriod).
 void PogodbeneObrestiWidget::PogRBRevalClick() {
-    if (!sitMustBecomeEur(currency_->currentText(), dateFrom_->value())) return;
+    if (currency_->isEnabled()) return;
+    const QString wanted = sitMustBecomeEur(QStringLiteral("SIT"), dateFrom_->value()) ? QStringLiteral("EUR") : QStringLiteral("SIT");
+    if (currency_->currentText() == wanted) return;
     revaluationSetsCurrency_ = true;  // the rule's own change is no unsaved change
-    currency_->setCurrentText(QStringLiteral("EUR"));
+    currency_->setCurrentText(wanted);
     revaluationSetsCurrency_ = false;
 }
 
@@ -154,6 +156,7 @@ void PogodbeneObrestiWidget::calculateTab() {
         s.messages.ShowInfo(QString::fromStdString(*refusal));
         return;
     }
+    if (!currencyFitsPeriod()) return;  // said why; the user looks at the box before computing in EUR
     // The request from the tab's options; a day count that cannot be read is refused.
     const auto dayCount = engines::DayCount::fromText(cbDniVLetu_->currentText().toStdString());
     if (!dayCount) {

@@ -1,4 +1,6 @@
 #include "calc/ResultGridWidget.h"
+
+#include <QRegularExpression>
 #include "core/Amount.h"
 
 #include <QFontInfo>
@@ -263,7 +265,7 @@ void ResultGridWidget::updateFooters() {
     const bool rows = model_->rowCount() > 0;
     // Without rows (an engine that stopped, an emptied result) every footer is empty.
     auto text = [rows](const std::optional<std::string>& t) { return rows && t ? QString::fromStdString(*t) : QString(); };
-    if (model_->defaultTab()) footer_->setText(C_DO, rows ? QStringLiteral("Skupaj") : QString(), Qt::AlignCenter);
+    footer_->setText(C_DO, rows ? QStringLiteral("Skupaj") : QString(), Qt::AlignCenter);
     const QString days = rows ? QString::number(model_->daysSum(), 'f', 0) : QString();
     footer_->setText(C_DNI, days, Qt::AlignCenter);
     // printed with thousands separators, as the days of the rows are
@@ -272,7 +274,9 @@ void ResultGridWidget::updateFooters() {
     footer_->setText(C_REVAL, text(summary.GlobRObresti), right);
     footer_->setText(C_PLACILA, text(summary.GlobPlacila), right);
     footer_->setText(C_SALDO, text(summary.GlobGlavnica), right);
-    owed_->setText(text(summary.GlobDolg));
+    // an amount and its currency never part at the end of a line
+    static const QRegularExpression amountCurrency(QStringLiteral("(\\d) ([A-Z]{3})\\b"));
+    owed_->setText(text(summary.GlobDolg).replace(amountCurrency, QStringLiteral("\\1\u00A0\\2")));
     const QString incomplete = rows ? QString::fromStdString(results_.incomplete) : QString();
     incomplete_->setText(incomplete);
     incomplete_->setVisible(!incomplete.isEmpty());

@@ -116,17 +116,12 @@ void ZamudneObrestiWidget::ZOM_TOM_CbClick() {
 
 void ZamudneObrestiWidget::ZamDatumOdPropertiesEditValueChanged() {
     const auto from = dateFrom_->value();
-    if (sitMustBecomeEur(currency_->currentText(), from)) currency_->setCurrentText(QStringLiteral("EUR"));
     if (from && *from > ZomTomLastStart) zomTomCb_->setChecked(false);
 }
 
 void ZamudneObrestiWidget::ZamCbValutaPropertiesEditValueChanged() {
     front_.ClearResults();
     valueAccepted();
-    if (sitMustBecomeEur(currency_->currentText(), dateFrom_->value())) {
-        currency_->setCurrentText(QStringLiteral("EUR"));  // runs this handler again for "EUR"
-        return;
-    }
     if (cbPlac_->isChecked()) relabel();
 }
 
@@ -139,6 +134,7 @@ void ZamudneObrestiWidget::calculateTab() {
         s.messages.ShowInfo(QString::fromStdString(*refusal));
         return;
     }
+    if (!currencyFitsPeriod()) return;  // said why; the user looks at the box before computing in EUR
     // The title of the calculation and the request from the tab's options, then the engine.
     const bool revalued = reval_->checkedId() == 1;
     const bool withChanges = cbPlac_->isChecked();

@@ -32,8 +32,8 @@ int runPartners(const Context& ctx) {
             const size_t n = records::importPartners(*db, file, args.flag("allow-empty"));
             std::cout << "Uvoženih partnerjev: " << n << "\n";
         } else {
-            records::exportPartners(*db, file);
-            std::cout << "Izvoženih partnerjev: " << db->scalarInt("SELECT count(*) FROM Partnerji") << " v " << file.string() << "\n";
+            const size_t n = records::exportPartners(*db, file);
+            std::cout << "Izvoženih partnerjev: " << n << " v " << file.string() << "\n";
         }
     } catch (const records::PartnerFileError&) {
         throw Refused(records::partnerFileErrorText(std::current_exception()));

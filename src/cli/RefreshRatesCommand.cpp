@@ -79,7 +79,7 @@ bool askOnTerminal() {
 }
 
 int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir) {
-    if (settings.baseUrl.empty()) throw Refused(std::string(rates::text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen");
+    if (settings.baseUrl.empty()) throw Refused(std::string(rates::text::RefreshErrorPrefix) + rates::text::NoServerAddress);
     rates::DownloadRequest r;
     r.baseUrl = settings.baseUrl;
     r.files = rates::RateFiles();

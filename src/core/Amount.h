@@ -58,7 +58,7 @@ GroupedText regroupWhileTyping(std::string_view text, size_t cursor);
 // the arithmetic; rates up to 1 000 %.
 inline constexpr double MaxTypedAmount = 1e13;
 inline constexpr double MaxTypedRate = 1000.0;
-inline constexpr const char* AmountTooLargeText = "Znesek je prevelik!";
+inline constexpr const char* AmountTooLargeText = "Znesek je prevelik (največ 9.999.999.999.999,99).";
 inline constexpr const char* RateTooLargeText = "Obrestna mera je prevelika!";
 
 }  // namespace orv

@@ -186,7 +186,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     }
 
     if (settings_.baseUrl.empty()) {
-        messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + "naslov strežnika (DownloadBaseUrl) ni nastavljen"));
+        messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + text::NoServerAddress));
         reopenTables();
         return std::nullopt;
     }

@@ -6,6 +6,8 @@ namespace orv::rates::text {
 // Refresh
 inline constexpr const char* RefreshCaption = "Osveževanje obrestnih mer prek interneta";
 inline constexpr const char* RefreshErrorPrefix = "Napaka pri osveževanju obrestnih mer: ";
+// No field of the window holds the server's address: the message names the file and the key.
+inline constexpr const char* NoServerAddress = "naslov strežnika ni nastavljen (DownloadBaseUrl v razdelku [Osvezevanje] datoteke obresti.ini)";
 inline constexpr const char* CannotCreate = "Ne morem ustvariti ";
 inline constexpr const char* LastRefreshed = "Zadnjič osveženo: ";
 inline constexpr const char* Refreshing = "Osvežujem obrestne mere ...";

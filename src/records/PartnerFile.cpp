@@ -1,4 +1,6 @@
 #include "records/PartnerFile.h"
+
+#include <algorithm>
 #include "core/ErrorText.h"
 #include "core/Count.h"
 
@@ -67,8 +69,30 @@ std::string partnerFileText(store::Database& shared) {
     return utf8ToCp1250(utf8).text;
 }
 
-void exportPartners(store::Database& shared, const fs::path& file) {
+namespace {
+
+// Slovenian has a form for one, two, three and four, and the rest (by the last two digits).
+std::string countedPartners(size_t n, const char* stem, const char* where, const fs::path& file) {
+    const size_t last = n % 100;
+    const std::string num = std::to_string(n);
+    std::string s;
+    if (last == 1) s = std::string(stem) + " je " + num + " partner";
+    else if (last == 2) s = std::string(stem) + "a sta " + num + " partnerja";
+    else if (last == 3 || last == 4) s = std::string(stem) + "i so " + num + " partnerji";
+    else s = std::string(stem) + "ih je " + num + " partnerjev";
+    return s + " " + where + " " + file.string() + ".";
+}
+
+}  // namespace
+
+std::string partnersExportedText(size_t count, const fs::path& file) { return countedPartners(count, "Izvožen", "v", file); }
+std::string partnersImportedText(size_t count, const fs::path& file) { return countedPartners(count, "Uvožen", "iz", file); }
+
+size_t exportPartners(store::Database& shared, const fs::path& file) {
     const std::string bytes = partnerFileText(shared);
+    // a line a partner after the header line
+    const size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    const size_t partners = lines > 0 ? lines - 1 : 0;
     fs::path temp = file;
     temp += ".tmp";
     {
@@ -87,6 +111,7 @@ void exportPartners(store::Database& shared, const fs::path& file) {
         fs::remove(temp, ec);
         throw PartnerFileError(0, "Datoteke " + file.string() + " ni mogoče zapisati: " + explainSystemError(ec.value()));
     }
+    return partners;
 }
 
 std::vector<PartnerRow> parsePartnerFile(std::string_view bytes) {

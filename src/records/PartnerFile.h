@@ -47,8 +47,14 @@ using PartnerRow = std::vector<store::Value>;
 // The file's bytes for all partners in partner-number order. Throws PartnerFileError when a
 // text has a character code page 1250 cannot hold (it would come back as something else).
 std::string partnerFileText(store::Database& shared);
-// Writes that text to a temporary file beside `file` and renames it into place.
-void exportPartners(store::Database& shared, const std::filesystem::path& file);
+// Writes that text to a temporary file beside `file` and renames it into place. Returns the
+// number of partners written.
+size_t exportPartners(store::Database& shared, const std::filesystem::path& file);
+
+// What an export or an import did, with the number's Slovenian form: "Izvoženih je 12
+// partnerjev v /pot/partnerji.csv.", "Uvožena sta 2 partnerja iz …".
+std::string partnersExportedText(size_t count, const std::filesystem::path& file);
+std::string partnersImportedText(size_t count, const std::filesystem::path& file);
 
 // Reads and checks the whole text before anything is written: the header, thirteen fields a
 // line, Sifra a positive whole number that no other line repeats, no text wider than its

@@ -1,6 +1,7 @@
 #include "ui/ButtonCaptions.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 
 #include <cstring>
 
@@ -27,6 +28,11 @@ QString ButtonCaptionTranslator::translate(const char* context, const char* sour
 void InstallMessageBoxHook() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || app->findChild<ButtonCaptionTranslator*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    // Qt's own Slovenian catalogue first (file dialogs, their columns, the overwrite question);
+    // the captions above are installed after it, so they are asked first.
+    auto* qt = new QTranslator(app);
+    if (qt->load(QStringLiteral("qt_sl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QCoreApplication::installTranslator(qt);
+    else delete qt;
     QCoreApplication::installTranslator(new ButtonCaptionTranslator(app));
 }
 

@@ -13,7 +13,8 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// Installs the translator on the application (once; later calls do nothing).
+// Installs Qt's Slovenian translation (when the system has it) and the translator above on the
+// application (once; later calls do nothing).
 void InstallMessageBoxHook();
 
 }  // namespace orv::ui

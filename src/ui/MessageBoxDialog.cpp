@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 namespace orv::ui {
 
@@ -66,6 +67,13 @@ Answer DialogMessageService::answerOf(const QMessageBox& box, const QAbstractBut
 Answer DialogMessageService::show(const Message& message) {
     QWidget* owner = QApplication::activeWindow();
     auto box = build(message, owner);
+    // The box takes the keyboard as soon as it shows, also where no window manager activates
+    // it: Enter then answers the box instead of reaching the field behind it.
+    QTimer::singleShot(0, box.get(), [b = box.get()] {
+        b->activateWindow();
+        b->raise();
+        if (QPushButton* d = b->defaultButton()) d->setFocus(Qt::ActiveWindowFocusReason);
+    });
     box->exec();
     return answerOf(*box, box->clickedButton(), message.buttons);
 }

@@ -3,15 +3,20 @@
 #include "AppFixture.h"
 #include "Process.h"
 
+#include "app/BackupActions.h"
+#include "app/HelpWindow.h"
 #include "app/OnlineActions.h"
 #include "app/ShranjenoPage.h"
 #include "online/NewsDialog.h"
 #include "store/Backup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -51,6 +56,7 @@ protected:
         page->backupButton()->click();
     }
     void restore(const fs::path& file, bool yes = true) {
+        s.messages.messages.clear();  // what the backups before said
         page->chooseRestoreFile = [file] { return QString::fromStdString(file.string()); };
         s.messages.answers.push_back(yes ? ui::Answer::Yes : ui::Answer::No);
         page->restoreButton()->click();
@@ -67,22 +73,40 @@ protected:
     std::vector<QString> opened;
 };
 
-TEST_F(BackupNewsHelp, BackupWritesBothFilesAndCopiesThemBesideTheChosenFileWithoutAMessage) {
+TEST_F(BackupNewsHelp, BackupWritesBothFilesCopiesThemBesideTheChosenFileAndSaysWhereWithTheSizes) {
     backup(inst.root() / "usb" / "moja kopija.bkp");
     const fs::path working = test::firstFileStartingWith(folder(), "VKopijaDelovna ");
     const fs::path shared = test::firstFileStartingWith(folder(), "VKopijaSkupna ");
     ASSERT_FALSE(working.empty());
     ASSERT_FALSE(shared.empty());
-    EXPECT_EQ(proposedName.toStdString(), working.string());
+    // a new name in the home folder, never the file just written (no overwrite question)
+    EXPECT_EQ(proposedName, QDir(QDir::homePath()).filePath(QString::fromStdString(working.filename().string())));
     EXPECT_EQ(store::readBackupManifest(working).kind, store::DatabaseKind::Working);
     EXPECT_EQ(store::readBackupManifest(shared).tables.size(), store::tablesOf(store::DatabaseKind::Shared).size());
-    // the folder of the chosen file does not exist: the copies fail silently, the backups stay
-    EXPECT_TRUE(s.messages.messages.empty());
+    // the folder of the chosen file does not exist: the copy fails and says so, the backups stay
+    ASSERT_EQ(s.messages.messages.size(), 1u);
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("Kopije "))) << lastText().toStdString();
+    EXPECT_NE(lastText().indexOf(QStringLiteral("Varnostna kopija je shranjena v ") + QString::fromStdString(app::dirText(folder()))), -1)
+        << lastText().toStdString();
+
     fs::create_directories(inst.root() / "usb");
     backup(inst.root() / "usb" / "moja kopija.bkp");
-    EXPECT_TRUE(fs::exists(inst.root() / "usb" / "moja kopija.bkp"));
+    const fs::path copy = inst.root() / "usb" / "moja kopija.bkp";
+    ASSERT_TRUE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(inst.root() / "usb" / test::firstFileStartingWith(folder(), "VKopijaSkupna ").filename()));
-    EXPECT_TRUE(s.messages.messages.empty());
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("Varnostna kopija je shranjena v ") + QString::fromStdString(app::dirText(inst.root() / "usb"))))
+        << lastText().toStdString();
+    EXPECT_NE(lastText().indexOf(QStringLiteral("moja kopija.bkp (") + QString::fromStdString(app::fileSizeText(fs::file_size(copy))) + ")"), -1)
+        << lastText().toStdString();
+    // the next backup is offered in the folder used last
+    backup();
+    EXPECT_TRUE(proposedName.startsWith(QString::fromStdString((inst.root() / "usb").string()))) << proposedName.toStdString();
+}
+
+TEST(BackupSize, IsSaidInBytesKilobytesOrMegabytes) {
+    EXPECT_EQ(app::fileSizeText(512), "512 B");
+    EXPECT_EQ(app::fileSizeText(56 * 1024 + 100), "56 kB");
+    EXPECT_EQ(app::fileSizeText(1258291), "1,2 MB");
 }
 
 TEST_F(BackupNewsHelp, SharedRestoreIsRefusedWhileAnotherWorkstationHasTheTablesThenGoesThrough) {
@@ -133,7 +157,10 @@ TEST_F(BackupNewsHelp, AWorkingBackupIsRestoredIntoTheWorkingDatabaseWhateverIts
 
 TEST_F(BackupNewsHelp, NewsFromTheSharedDirectoryOrTheMessageWhenThereIsNone) {
     online->AOrvenaNoviceExecute();
-    EXPECT_EQ(lastText(), QStringLiteral("OrvenaNovice.txt ne obstaja!"));
+    // where the news come from and how to get them
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("OrvenaNovice.txt ne obstaja!\r\rNovice pridejo skupaj z obrestnimi merami"))) << lastText().toStdString();
+    EXPECT_TRUE(lastText().contains(QStringLiteral("Osveži obrestne mere prek interneta (HTTPS)")));
+    EXPECT_TRUE(lastText().contains(QString::fromStdString(app::dirText(inst.sharedDir()))));
     std::ofstream(inst.sharedDir() / "OrvenaNovice.txt") << "[Novice]\nNova verzija=https://www.orvena.si/\n[Stik]\nPišite=mailto:a@b.si\n";
     int groups = -1;
     QTimer::singleShot(0, [&] {
@@ -144,24 +171,56 @@ TEST_F(BackupNewsHelp, NewsFromTheSharedDirectoryOrTheMessageWhenThereIsNone) {
     EXPECT_EQ(groups, 2);
 }
 
-TEST_F(BackupNewsHelp, HelpOpensTheManualAndF1ItsSectionOfThePageInFront) {
+TEST_F(BackupNewsHelp, HelpShowsTheManualInItsOwnWindowAndF1ItsSectionOfThePageInFront) {
     online->PomocClick();
     EXPECT_EQ(lastText().toStdString(), (inst.programDir() / "Help" / "index.html").string() + " ne obstaja !!");
-    EXPECT_TRUE(opened.empty());
-    fs::create_directories(inst.programDir() / "Help");
-    std::ofstream(inst.programDir() / "Help" / "index.html") << "<html></html>";
+    EXPECT_EQ(online->helpWindow(), nullptr);
+    const fs::path help = inst.programDir() / "Help";
+    fs::create_directories(help);
+    std::ofstream(help / "index.html") << "<html><body><h1>Kazalo</h1><p>Glej <a href=\"shranjeno.html#kopije\">shranjeni izračuni</a> "
+                                          "ali <a href=\"https://www.orvena.si/\">splet</a>.</p></body></html>";
+    std::ofstream(help / "shranjeno.html") << "<html><body><h1>Shranjeno</h1><p>Varnostna kopija in obnova.</p>"
+                                              "<a name=\"kopije\"></a><p>Kopije podatkov.</p></body></html>";
+    std::ofstream(help / "partnerji.html") << "<html><body><h1>Partnerji</h1></body></html>";
+
+    // without any browser: the program's own window
     online->PomocClick();
+    app::HelpWindow* w = online->helpWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->browser()->source().toLocalFile().endsWith(QStringLiteral("/Help/index.html"))) << w->browser()->source().toString().toStdString();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(w->browser()->toPlainText().contains(QStringLiteral("Kazalo")));
+
+    // a link of the manual stays in the window, back returns; a web link goes to the system
+    emit w->browser()->anchorClicked(QUrl(QStringLiteral("shranjeno.html#kopije")));
+    EXPECT_TRUE(w->browser()->toPlainText().contains(QStringLiteral("Kopije podatkov")));
+    EXPECT_TRUE(w->browser()->isBackwardAvailable());
+    w->findChild<QPushButton*>(QStringLiteral("HelpNazaj"))->click();
+    EXPECT_TRUE(w->browser()->source().toLocalFile().endsWith(QStringLiteral("/Help/index.html")));
+    emit w->browser()->anchorClicked(QUrl(QStringLiteral("https://www.orvena.si/")));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("file://"))) << opened[0].toStdString();
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/Help/index.html")));
+    EXPECT_EQ(opened[0], QStringLiteral("https://www.orvena.si/"));
+
+    // search in the page, from the top again at its end
+    w->searchField()->setText(QStringLiteral("splet"));
+    EXPECT_TRUE(w->findNext());
+    EXPECT_EQ(w->browser()->textCursor().selectedText(), QStringLiteral("splet"));
+    EXPECT_TRUE(w->findNext());
+    w->searchField()->setText(QStringLiteral("ni na strani"));
+    EXPECT_FALSE(w->findNext());
+
+    // F1: the section of the page in front; "Odpri v brskalniku" hands that page to the system
     form->pageCont()->setCurrentIndex(1);
     QTest::keyClick(form, Qt::Key_F1);
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/Help/shranjeno.html"))) << opened[1].toStdString();
+    EXPECT_TRUE(w->browser()->source().toLocalFile().endsWith(QStringLiteral("/Help/shranjeno.html"))) << w->browser()->source().toString().toStdString();
     form->pageCont()->setCurrentIndex(2);
     form->pageNastavitve()->setCurrentIndex(1);
     online->helpForCurrentPage();
-    EXPECT_TRUE(opened.back().endsWith(QStringLiteral("/Help/partnerji.html"))) << opened.back().toStdString();
+    EXPECT_TRUE(w->browser()->source().toLocalFile().endsWith(QStringLiteral("/Help/partnerji.html")));
+    w->inBrowserButton()->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[1].startsWith(QStringLiteral("file://")) && opened[1].endsWith(QStringLiteral("/Help/partnerji.html"))) << opened[1].toStdString();
 }
 
 TEST_F(BackupNewsHelp, TheUpdateControlsExistButStayHidden) {

@@ -6,6 +6,8 @@
 #include "ui/MessageBoxDialog.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -93,6 +95,34 @@ TEST_P(YesNoQuestion, IsTrueOnlyOnDa) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, YesNoQuestion, ::testing::Values(ClickCase{"Da", true}, ClickCase{"Ne", false}, ClickCase{nullptr, false}));
 
+TEST(MessageBoxFocus, TheBoxTakesTheKeyboardSoEnterClosesItAndNotTheFieldBehind) {
+    ensureApp();
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    int returnsInField = 0;
+    QObject::connect(field, &QLineEdit::returnPressed, [&] { ++returnsInField; });
+    bool boxHadTheKeyboard = false;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxHadTheKeyboard = QApplication::focusWidget() == box->defaultButton();
+        // Enter where the keyboard is: the box's button, never the field
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : field;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+        if (box->isVisible()) box->reject();  // so that a failing run does not hang
+    });
+    DialogMessageService service;
+    service.show({MessageKind::Information, QStringLiteral("Obrestna mera je prevelika!"), Buttons::Ok});
+    EXPECT_TRUE(boxHadTheKeyboard);
+    EXPECT_EQ(returnsInField, 0);
+}
+
 TEST(MessageBoxHook, StandardBoxesOfTheToolkitShowSlovenianCaptions) {
     ensureApp();
     InstallMessageBoxHook();
@@ -101,4 +131,10 @@ TEST(MessageBoxHook, StandardBoxesOfTheToolkitShowSlovenianCaptions) {
                     QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Abort | QMessageBox::Retry |
                         QMessageBox::Ignore);
     EXPECT_EQ(buttonTexts(box), sorted({"V redu", "Da", "Ne", "Prekliči", "Prekini", "Ponovi", "Preskoči"}));
+    // Qt's own dialogs in Slovenian too: the file dialog's captions and its overwrite question
+    for (const char* source : {"Look in:", "File &name:", "%1 already exists.\nDo you want to replace it?"}) {
+        const QString shown = QCoreApplication::translate("QFileDialog", source);
+        EXPECT_NE(shown, QString::fromUtf8(source)) << source;
+        EXPECT_FALSE(shown.isEmpty()) << source;
+    }
 }

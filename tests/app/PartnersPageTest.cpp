@@ -131,6 +131,7 @@ TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
     EXPECT_EQ(r.rows[0][0].asInt(), 30);
     EXPECT_EQ(r.rows[0][1].asText(), "Gostilna \"Pri Zvezdi\"");
     EXPECT_EQ(r.rows[0][2].asText(), "Črnomelj");
+    EXPECT_EQ(s.messages.texts().back().toStdString(), "Uvožen je 1 partner iz " + (inst.root() / "p.csv").string() + ".");
     // the table is back on the page, on its first partner
     EXPECT_TRUE(ds().active());
     EXPECT_EQ(shown("Sifra"), QStringLiteral("30"));
@@ -170,6 +171,7 @@ TEST_F(PartnersPage, ExportWritesTheRegisterToTheChosenFile) {
     };
     page().BtIzvozClick();
     EXPECT_EQ(bytesOf(inst.root() / "out.csv"), records::partnerFileText(shared()));
+    EXPECT_EQ(s.messages.texts().back().toStdString(), "Izvožena sta 2 partnerja v " + (inst.root() / "out.csv").string() + ".");
     EXPECT_NE(bytesOf(inst.root() / "out.csv").find("4;\"Kova\xE8 d.o.o.\""), std::string::npos);
 }
 

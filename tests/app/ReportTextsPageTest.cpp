@@ -7,6 +7,10 @@
 #include "app/IzpisiPage.h"
 #include "app/ObrestneMerePage.h"
 #include "app/PripisiGridWidget.h"
+#include "calc/CalcFrontWidget.h"
+#include "calc/PartnerLookupWidget.h"
+#include "calc/PogodbeneObrestiWidget.h"
+#include "calc/ZamudneObrestiWidget.h"
 #include "records/ReportHeaderTexts.h"
 #include "store/DataSet.h"
 
@@ -227,12 +231,18 @@ TEST_F(ReportTexts, CancelDropsTypedTextAndKeepsTheNumbers) {
 
 // ---- addressee ----
 
-TEST_F(ReportTexts, TheAddresseeBoxCopiesThePartnerAndMarksBothTabsChanged) {
+TEST_F(ReportTexts, ChoosingTheAddresseeCopiesThePartnerAndMarksBothTabsChanged) {
     QComboBox* partner = combo("ComboPartner");
     partner->setCurrentIndex(0);  // partners in number order: Kovač d.o.o. (4)
     EXPECT_EQ(stored("SifStranke").asInt(), 4);
-    EXPECT_EQ(stored("Naziv").asText(), "");  // choosing copies nothing
-    EXPECT_FALSE(form->context().state.zamChanged);
+    // choosing copies the partner into the addressee, and the interest tabs show the same partner
+    EXPECT_EQ(stored("Naziv").asText(), "Kovač d.o.o.");
+    EXPECT_EQ(stored("Davcna").asText(), "12345678");
+    EXPECT_EQ(memo("DBMemoPartner")->toPlainText(), QStringLiteral("Kovač d.o.o."));
+    EXPECT_TRUE(form->context().state.zamChanged);
+    EXPECT_EQ(form->calcFront()->zamudne()->zamLookupComboBox()->currentSifra(), std::optional<int>(4));
+    EXPECT_EQ(form->calcFront()->pogodbene()->pogPartnerLkupCB()->currentSifra(), std::optional<int>(4));
+    form->context().state.zamChanged = form->context().state.pogChanged = false;
 
     box("CHPartner")->setChecked(true);
     EXPECT_EQ(stored("Naziv").asText(), "Kovač d.o.o.");

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(DayBoundary, StaleRates,
                                            StaleCase{"DayAfterAutoRefresh", 1, true, true, nullptr, 1},
                                            // the real refresh runs and says what is missing to reach a server
                                            StaleCase{"DayAfterAutoRefreshNoServer", 1, true, false,
-                                                     "Napaka pri osveževanju obrestnih mer: naslov strežnika (DownloadBaseUrl) ni nastavljen", 0},
+                                                     "Napaka pri osveževanju obrestnih mer: naslov strežnika ni nastavljen (DownloadBaseUrl v razdelku [Osvezevanje] datoteke obresti.ini)", 0},
                                            StaleCase{"DayAfterRefreshOff", 1, false, true, kManual, 0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -180,9 +180,9 @@ TEST(Window, PagesCarryTheirNamesAndCaptions) {
     s.messages.messages.clear();
     QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("cxLabel2")), Qt::LeftButton);
     QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("Pomoc")), Qt::LeftButton);
-    EXPECT_EQ(s.messages.texts(), (QStringList{QStringLiteral("OrvenaNovice.txt ne obstaja!"),
-                                               QString::fromStdString((inst.programDir() / "Help" / "index.html").string()) +
-                                                   QStringLiteral(" ne obstaja !!")}));
+    ASSERT_EQ(s.messages.texts().size(), 2);
+    EXPECT_TRUE(s.messages.texts()[0].startsWith(QStringLiteral("OrvenaNovice.txt ne obstaja!"))) << s.messages.texts()[0].toStdString();
+    EXPECT_EQ(s.messages.texts()[1], QString::fromStdString((inst.programDir() / "Help" / "index.html").string()) + QStringLiteral(" ne obstaja !!"));
 
     // the calculate buttons run Calculate
     int news = 0, help = 0;

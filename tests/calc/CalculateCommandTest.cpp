@@ -407,7 +407,7 @@ TEST_F(CalcFrontTest, AWholeContractualRoundShowsTheEngineRowsAndTotals) {
     // a row with both amounts enters as their net change
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.IND == "PLC" && r.O_Placila == -70.0; }), 1);
     EXPECT_EQ(pog().grid()->footer()->text(calc::C_SALDO).toStdString(), expected.result.summary.GlobGlavnica.value());
-    EXPECT_EQ(pog().grid()->footer()->text(calc::C_DO), QString());  // "Skupaj" is the default tab's
+    EXPECT_EQ(pog().grid()->footer()->text(calc::C_DO), QStringLiteral("Skupaj"));  // the totals are named on both tabs
     EXPECT_EQ(results.reportName, "IzpisPogPlac");
 }
 

@@ -57,18 +57,35 @@ TEST_F(CalcFrontTest, ZomTomOptionsFollowTheRevaluationAndTheStartDate) {
     EXPECT_FALSE(zam().zomTomCb1()->isEnabled());
 }
 
-TEST_F(CalcFrontTest, TolarsReturnToEuroAfterTheChangeover) {
-    // default tab: the currency box and the start date
-    type(zam().zamDatumOd(), QStringLiteral("1.1.2007"));
-    zam().zamCbValuta()->setCurrentText(QStringLiteral("SIT"));
-    EXPECT_EQ(zam().zamCbValuta()->currentText(), QStringLiteral("EUR"));
-    type(zam().zamDatumOd(), QStringLiteral("31.12.2006"));
+// SIT is for a period that starts before 2007: the box is checked once the period is complete
+// (the end date left, Izračunaj), says why when it returns to EUR, and a greyed box never shows SIT
+// for a later start.
+TEST_F(CalcFrontTest, TolarsAreCheckedOnceThePeriodIsCompleteAndSaidWhenTheyCannotBe) {
+    const QString why = QString::fromUtf8(calc::SitOnlyBefore2007Text);
+    // default tab: SIT chosen over the old period stays while the user types the tolar dates
+    type(zam().zamDatumOd(), QStringLiteral("1.1.2020"));
     zam().zamCbValuta()->setCurrentText(QStringLiteral("SIT"));
     EXPECT_EQ(zam().zamCbValuta()->currentText(), QStringLiteral("SIT"));
+    type(zam().zamDatumOd(), QStringLiteral("1.6.2006"));
+    type(zam().zamDatumDo(), QStringLiteral("31.12.2006"));
+    EXPECT_EQ(zam().zamCbValuta()->currentText(), QStringLiteral("SIT"));
+    EXPECT_TRUE(messages.texts.empty());
+    // a start after 2006 decides nothing until the end date is left; then EUR, and why
     type(zam().zamDatumOd(), QStringLiteral("1.1.2007"));
+    EXPECT_EQ(zam().zamCbValuta()->currentText(), QStringLiteral("SIT"));
+    type(zam().zamDatumDo(), QStringLiteral("31.12.2007"));
     EXPECT_EQ(zam().zamCbValuta()->currentText(), QStringLiteral("EUR"));
+    EXPECT_EQ(lastMessage(), why);
+    // Izračunaj checks too, and computes nothing in a currency the user did not see
+    messages.texts.clear();
+    type(zam().zamZnesek(), QStringLiteral("1000"));
+    zam().zamCbValuta()->setCurrentText(QStringLiteral("SIT"));
+    calculateZam();
+    EXPECT_EQ(zam().zamCbValuta()->currentText(), QStringLiteral("EUR"));
+    EXPECT_EQ(lastMessage(), why);
+    EXPECT_EQ(count("SELECT count(*) FROM OBRACUN"), 0);
 
-    // contractual tab: revaluation fixes tolars; a later start date returns to euro
+    // contractual tab: revaluation sets the period's currency in a greyed box
     type(pog().pogDatumOd(), QStringLiteral("1.1.2000"));
     click(pog().rbPogodbene(), 1);
     EXPECT_EQ(pog().pogCbValuta()->currentText(), QStringLiteral("SIT"));
@@ -80,12 +97,14 @@ TEST_F(CalcFrontTest, TolarsReturnToEuroAfterTheChangeover) {
     click(pog().rbPogodbene(), 0);
     EXPECT_TRUE(pog().pogCbValuta()->isEnabled());
     EXPECT_FALSE(pog().pogDelezR()->isEnabled());
-    // choosing tolars from the list closes back to euro for such a start date
-    pog().pogCbValuta()->setCurrentText(QStringLiteral("SIT"));
-    pog().PogCbValutaPropertiesCloseUp();
+    // revaluation chosen with a 2020 start: EUR, never a greyed SIT
+    type(pog().pogDatumOd(), QStringLiteral("1.1.2020"));
+    click(pog().rbPogodbene(), 1);
     EXPECT_EQ(pog().pogCbValuta()->currentText(), QStringLiteral("EUR"));
+    click(pog().rbPogodbene(), 0);
+    // another currency the user chose stays
     pog().pogCbValuta()->setCurrentText(QStringLiteral("USD"));
-    pog().PogCbValutaPropertiesCloseUp();
+    type(pog().pogDatumDo(), QStringLiteral("31.12.2021"));
     EXPECT_EQ(pog().pogCbValuta()->currentText(), QStringLiteral("USD"));
 }
 
@@ -127,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"EmptyPogAmount", "PogZnesek", " ", "Znesek ne sme biti prazen!"},
                       RefusalCase{"EmptyRate", "PogObrMera", "", "Obrestna mera ne sme biti prazna!"},
                       // 14 digits before the comma, or more than the reader holds
-                      RefusalCase{"HugeZamAmount", "ZamZnesek", "10.000.000.000.000", "Znesek je prevelik!"},
-                      RefusalCase{"EndlessPogAmount", "PogZnesek", "999999999999999999999", "Znesek je prevelik!"},
+                      RefusalCase{"HugeZamAmount", "ZamZnesek", "10.000.000.000.000", "Znesek je prevelik (največ 9.999.999.999.999,99)."},
+                      RefusalCase{"EndlessPogAmount", "PogZnesek", "999999999999999999999", "Znesek je prevelik (največ 9.999.999.999.999,99)."},
                       RefusalCase{"HugeRate", "PogObrMera", "1.000,5", "Obrestna mera je prevelika!"},
                       RefusalCase{"EmptyShare", "PogDelezR", "", "Delež R/TOM v % ne sme biti prazen!"},
                       RefusalCase{"ShareAbove1000", "PogDelezR", "1000,5", "Delež R/TOM v % ne sme biti večji od 1000 %!"},

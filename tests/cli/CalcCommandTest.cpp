@@ -69,7 +69,7 @@ TEST(CalcCommand, RefusesBadInputWithTheCalculatorsMessageAndWritesNothing) {
         // a rate below the limit that compounds to infinity over a century, and one that passes the limit without it
         // the window's limits hold here too: 13 digits before the comma, whole cents, 1 000 %
         {{"--kind", "contractual", "--from", "1.1.1900", "--to", "31.12.2020", "--amount", "999999999999999", "--rate", "5"},
-         "Znesek je prevelik! (--amount 999999999999999)"},
+         "Znesek je prevelik (največ 9.999.999.999.999,99). (--amount 999999999999999)"},
         {{"--kind", "default", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10,005"},
          "Znesek ima lahko največ dve decimalni mesti! (--amount 10,005)"},
         {{"--kind", "contractual", "--from", "1.1.2011", "--to", "1.1.2012", "--amount", "10", "--rate", "1000,5"},

@@ -43,7 +43,7 @@ TEST(PlanCommand, RefusesWithTheChecksMessageInOrderAndStatus2) {
         {{"--amount", "1000", "--rate", "99999999999999", "--months", "1200", "--period", "12", "--kind", "annuity", "--start", "1.1.2000"},
          "Obrestna mera je prevelika! (--rate 99999999999999)"},
         {{"--amount", "999999999999999", "--rate", "99999", "--months", "1200", "--period", "1", "--kind", "equal-principal", "--start", "1.1.2000"},
-         "Znesek je prevelik! (--amount 999999999999999)"},
+         "Znesek je prevelik (največ 9.999.999.999.999,99). (--amount 999999999999999)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"plan"};

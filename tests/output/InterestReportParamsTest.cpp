@@ -128,7 +128,15 @@ TEST(InterestReportParams, AddresseeIsTheTypedNameAloneOrThePartnerWithNumberAnd
     h.davcna = "87654321";
     h.racun = "SI56 1234";
     EXPECT_EQ(interestReportParams(h, in, s, "").params.get("Naslovnik"),
-              "12 - Dolžnik d.o.o.\rUlica 5\r2000 Maribor\r\rDavčna št. 87654321\r\nTr.račun SI56 1234");
+              "12 - Dolžnik d.o.o.\rUlica 5\r2000 Maribor\r\rDavčna št. 87654321\rTr.račun SI56 1234");
+    // a partner with gaps: no line without a value, no label without its value, no "2 -"
+    h.ulica = "";
+    h.racun = " ";
+    EXPECT_EQ(interestReportParams(h, in, s, "").params.get("Naslovnik"), "12 - Dolžnik d.o.o.\r2000 Maribor\r\rDavčna št. 87654321");
+    h.naziv = "";
+    h.kraj = "";
+    h.davcna = "";
+    EXPECT_EQ(interestReportParams(h, in, s, "").params.get("Naslovnik"), "");
     h.pisiPartner = false;
     EXPECT_EQ(interestReportParams(h, in, s, "").params.get("Naslovnik"), "");
 }

@@ -195,7 +195,7 @@ TEST_F(CliRefresh, TheEnvironmentDoesNotChangeTheRateSource) {
     const auto r = test::runProgram("/usr/bin/env", {"OBRESTI_DOWNLOAD_BASE_URL=" + srv.baseUrl(), "OBRESTI_DOWNLOAD_CA_FILE=" + (test::testCa() / "ca.pem").string(),
                                                      program.string(), "refresh-rates", "--shared", shared().string(), "--work", (root / "Delovna").string()});
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_THAT(r.err, HasSubstr("DownloadBaseUrl) ni nastavljen"));
+    EXPECT_THAT(r.err, HasSubstr("naslov strežnika ni nastavljen (DownloadBaseUrl v razdelku [Osvezevanje] datoteke obresti.ini)"));
     EXPECT_EQ(snapshot(), before_);
 }
 

@@ -242,3 +242,20 @@ TEST(PartnerFileErrors, DatabaseErrorsAreNamedByTheirNumber) {
 
 }  // namespace
 }  // namespace orv::records
+
+TEST(PartnerCountText, SaysTheNumberInItsSlovenianForm) {
+    struct Case {
+        size_t n;
+        const char *exported, *imported;
+    };
+    for (const Case& c : {Case{0, "Izvoženih je 0 partnerjev v p.csv.", "Uvoženih je 0 partnerjev iz p.csv."},
+                          Case{1, "Izvožen je 1 partner v p.csv.", "Uvožen je 1 partner iz p.csv."},
+                          Case{2, "Izvožena sta 2 partnerja v p.csv.", "Uvožena sta 2 partnerja iz p.csv."},
+                          Case{4, "Izvoženi so 4 partnerji v p.csv.", "Uvoženi so 4 partnerji iz p.csv."},
+                          Case{12, "Izvoženih je 12 partnerjev v p.csv.", "Uvoženih je 12 partnerjev iz p.csv."},
+                          Case{101, "Izvožen je 101 partner v p.csv.", "Uvožen je 101 partner iz p.csv."},
+                          Case{103, "Izvoženi so 103 partnerji v p.csv.", "Uvoženi so 103 partnerji iz p.csv."}}) {
+        EXPECT_EQ(orv::records::partnersExportedText(c.n, "p.csv"), c.exported);
+        EXPECT_EQ(orv::records::partnersImportedText(c.n, "p.csv"), c.imported);
+    }
+}

@@ -24,30 +24,20 @@ ChartDrawing computeCharts(const std::vector<ChartRow>& rows, const ChartRequest
     out.title = rq.title;
     out.balance.reserve(rows.size());
     out.rate.reserve(rows.size());
-    // Linear interest is not added to the principal, so its balance is the principal of the row
-    // plus all interest so far; the conformal balance is the row's own.
+    // The balance drawn is the grid's own (O_Saldo) whatever the method, so the line ends on the
+    // figure the grid and the paper show; interest paid by decreases of the debt is not in it.
     const bool cumulative = rq.method == 1;
     // From the changeover on, a tolar calculation carries euro amounts; the chart shows them in
     // tolars again. The changeover row itself already holds euro amounts, so it counts as late:
     // left in euro it would draw a drop to a 239th of the balance on 1.1.2007.
     const long firstEuroDay = LastSitDay.serial() + 1;
-    double accrued = 0.0;  // R: interest up to and including the row
-    double rate = 0.0;     // F: kept across rows without a rate
+    double rate = 0.0;  // F: kept across rows without a rate
     for (const ChartRow& row : rows) {
         const double factor = rq.sit && row.datum >= firstEuroDay ? SitPerEuro : 1.0;
-        double balance;
-        double rowRate;
-        if (cumulative) {
-            // The changeover row restates the interest so far in euro; it is no new interest.
-            if (!row.changeover) accrued += (row.reval + row.real) * factor;
-            balance = row.glavnica * factor + accrued;
-            // The revalued kinds give R times the rate; the others leave O_VR empty, and their
-            // rate line shows the row's own rate rather than a flat zero.
-            rowRate = row.vr ? *row.vr * row.mr : row.mr;
-        } else {
-            balance = row.saldo * factor;
-            rowRate = row.mr;
-        }
+        double balance = row.saldo * factor;
+        // The revalued kinds give R times the rate; the others leave O_VR empty, and their rate
+        // line shows the row's own rate rather than a flat zero.
+        const double rowRate = cumulative && row.vr ? *row.vr * row.mr : row.mr;
         balance = std::trunc(balance / 0.01 + 0.5) * 0.01;
         if (rowRate > 0.0) rate = rowRate * out.rateScale;
         out.balance.push_back({row.datum, balance});

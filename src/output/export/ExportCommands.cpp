@@ -4,16 +4,24 @@ namespace orv::output {
 
 namespace {
 
+// A part of a file name: blanks at its ends dropped and runs of blanks made one.
 QString fileNamePart(QString s) {
-    s = s.trimmed();
+    s = s.simplified();
     for (QChar ch : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) s.replace(ch, u'_');
     return s;
+}
+
+// The parts that exist, joined by "-": no leading or trailing dash for an empty one.
+QString joinedName(const QString& first, const QString& second) {
+    const QString a = fileNamePart(first), b = fileNamePart(second);
+    if (a.isEmpty()) return b.isEmpty() ? QStringLiteral("Izracun") : b;
+    return b.isEmpty() ? a : a + QLatin1Char('-') + b;
 }
 
 }  // namespace
 
 ExportDialogSetup exportDialogSetup(ExportCommand command, const QString& naziv, const QString& nazivIzracuna) {
-    const QString base = fileNamePart(naziv) + QLatin1Char('-') + fileNamePart(nazivIzracuna);
+    const QString base = joinedName(naziv, nazivIzracuna);
     switch (command) {
     case ExportCommand::IzvozvExcel1:
         // A real spreadsheet of today's format: .xlsx rather than the old binary .xls.

@@ -24,8 +24,8 @@ struct ExportDialogSetup {
 };
 
 // The setup of the save dialog. The result grid commands propose the header's Naziv, "-" and
-// NazivIzracuna (each without surrounding blanks; characters a file name cannot hold become
-// "_") with the extension.
+// NazivIzracuna (each without surrounding blanks and with runs of blanks made one; characters a
+// file name cannot hold become "_"; an empty part and its dash left out) with the extension.
 ExportDialogSetup exportDialogSetup(ExportCommand command, const QString& naziv, const QString& nazivIzracuna);
 
 ExportFormat exportFormat(ExportCommand command);

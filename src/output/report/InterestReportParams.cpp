@@ -73,9 +73,18 @@ InterestReportTexts interestReportParams(const records::HeaderTexts& h, const Pr
         if (h.sifStranke < 1) {
             addressee = h.naziv;
         } else {
-            addressee = std::to_string(h.sifStranke) + " - " + h.naziv + CR + h.ulica + CR + h.kraj;
-            if (!h.davcna.empty()) addressee += std::string(1, CR) + CR + "Davčna št. " + h.davcna;
-            if (!h.racun.empty()) addressee += std::string("\r\n") + "Tr.račun " + h.racun;
+            // lines without a value and labels without their value stay out of the block
+            auto line = [&](const std::string& text) {
+                if (trimmed(text).empty()) return;
+                addressee += (addressee.empty() ? "" : std::string(1, CR)) + text;
+            };
+            if (!trimmed(h.naziv).empty()) line(std::to_string(h.sifStranke) + " - " + h.naziv);
+            line(h.ulica);
+            line(h.kraj);
+            const bool tax = !trimmed(h.davcna).empty(), account = !trimmed(h.racun).empty();
+            if ((tax || account) && !addressee.empty()) addressee += CR;
+            if (tax) line("Davčna št. " + h.davcna);
+            if (account) line("Tr.račun " + h.racun);
         }
     }
     par.set("Naslovnik", addressee);

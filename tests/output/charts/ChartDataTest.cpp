@@ -66,18 +66,20 @@ TEST(ChartData, ARowWithoutARateRepeatsThePreviousRatePointAndTheFirstStartsAtZe
     EXPECT_EQ(values(d.rate), (std::vector<double>{0.0, 7.0, 7.0, 6.0}));
 }
 
-TEST(ChartData, CumulativeSourceAddsAllInterestSoFarToTheRowsPrincipal) {
+// The line ends on the balance the grid shows: for a linear calculation too, where interest paid
+// by a decrease of the debt is no longer owed.
+TEST(ChartData, TheBalanceIsTheGridsWhateverTheMethod) {
     ChartRequest rq;
-    rq.method = 1;
     rq.amount = 1.0;
-    ChartRow a = row(day(2020, 6, 30), 0.0, 8.0, 40.0, 1000.0);
+    ChartRow a = row(day(2020, 6, 30), 1045.0, 8.0, 40.0, 1000.0);
     a.reval = 5.0;
-    ChartRow b = row(day(2020, 12, 31), 0.0, 8.0, 41.0, 1000.0);
-    ChartRow change = row(day(2020, 12, 31), 0.0, 0.0, 0.0, 1000.0);  // a decrease: principal before it
-    ChartRow c = row(day(2021, 6, 30), 0.0, 8.0, 20.0, 500.0);
-    const auto d = computeCharts({a, b, change, c}, rq);
-    const std::vector<double> expected{1045.0, 1086.0, 1086.0, 606.0};
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(d.balance[i].value, expected[i], 1e-9) << i;
+    ChartRow b = row(day(2020, 12, 31), 1086.0, 8.0, 41.0, 1000.0);
+    ChartRow payment = row(day(2020, 12, 31), 586.0, 0.0, 0.0, 1000.0);  // 500 paid: interest first
+    ChartRow c = row(day(2021, 6, 30), 606.0, 8.0, 20.0, 500.0);
+    for (const int method : {0, 1}) {
+        rq.method = method;
+        EXPECT_EQ(values(computeCharts({a, b, payment, c}, rq).balance), (std::vector<double>{1045.0, 1086.0, 586.0, 606.0})) << method;
+    }
 }
 
 TEST(ChartData, CumulativeRateIsRTimesTheRateWhereTheRowHasROtherwiseTheRowsOwnRate) {
@@ -113,20 +115,6 @@ TEST(ChartData, TolarRowsFromTheChangeoverOnAreMultipliedBackByTheRate) {
 
     rq.sit = false;  // a euro calculation is never multiplied
     EXPECT_NEAR(computeCharts({row(day(2007, 12, 31), 4.9, 11.0)}, rq).balance[0].value, 4.9, 1e-12);
-}
-
-TEST(ChartData, TheChangeoverRowsRestatedInterestIsNotCountedAgainInTheCumulativeBalance) {
-    ChartRequest rq;
-    rq.sit = true;
-    rq.method = 1;
-    ChartRow before = row(day(2006, 12, 31), 0.0, 10.0, 2396.4, 23964.0);
-    ChartRow euro = row(day(2007, 1, 1), 0.0, 0.0, 10.0, 100.0);  // the interest so far and the principal, in euro
-    euro.changeover = true;
-    ChartRow after = row(day(2007, 12, 31), 0.0, 10.0, 1.0, 100.0);
-    const auto d = computeCharts({before, euro, after}, rq);
-    EXPECT_NEAR(d.balance[0].value, 26360.4, 1e-6);
-    EXPECT_NEAR(d.balance[1].value, 26360.4, 1e-6);
-    EXPECT_NEAR(d.balance[2].value, 26360.4 + 239.64, 1e-6);
 }
 
 struct PieCase {

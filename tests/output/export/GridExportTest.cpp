@@ -172,6 +172,19 @@ TEST_F(GridExport, TheMenusCarryTheirCommands) {
     EXPECT_EQ(pog().grid()->view()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
+TEST(ExportFileName, IsMadeOfThePartsThatExistWithSingleBlanks) {
+    struct Case {
+        const char *naziv, *calculation, *expected;
+    };
+    for (const Case& c : {Case{"Kovač d.o.o.", " Zamudne obresti  - Spremembe dolga ", "Kovač d.o.o.-Zamudne obresti - Spremembe dolga.xlsx"},
+                          Case{"", "Zamudne obresti brez revalorizacije  - Spremembe dolga", "Zamudne obresti brez revalorizacije - Spremembe dolga.xlsx"},
+                          Case{"  Kovač  ", "", "Kovač.xlsx"}, Case{"", "", "Izracun.xlsx"}})
+        EXPECT_EQ(output::exportDialogSetup(output::ExportCommand::IzvozvExcel1, QString::fromUtf8(c.naziv), QString::fromUtf8(c.calculation))
+                      .proposedName,
+                  QString::fromUtf8(c.expected))
+            << c.naziv << "|" << c.calculation;
+}
+
 TEST_F(GridExport, TheSpreadsheetHoldsTheGridsTextsWithNumbersAndDatesStoredAsSuch) {
     calculateWithChanges();
     work->exec("UPDATE Izracun SET Naziv = 'Kovač d.o.o.'");
@@ -181,7 +194,7 @@ TEST_F(GridExport, TheSpreadsheetHoldsTheGridsTextsWithNumbersAndDatesStoredAsSu
     EXPECT_EQ(setups[0].title, QStringLiteral("Izvozi v Excel"));
     EXPECT_EQ(setups[0].filter, QStringLiteral("Excel files (*.xlsx)"));
     EXPECT_EQ(setups[0].extension, QStringLiteral("xlsx"));
-    EXPECT_EQ(setups[0].proposedName, QStringLiteral("Kovač d.o.o.-Zamudne obresti brez revalorizacije  - Spremembe dolga.xlsx"));
+    EXPECT_EQ(setups[0].proposedName, QStringLiteral("Kovač d.o.o.-Zamudne obresti brez revalorizacije - Spremembe dolga.xlsx"));
     const auto r = runTool({DebianPython, "-c", ReadXlsx, target.toStdString()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto sheet = rowsOf(r.out);
