@@ -204,6 +204,8 @@ TEST_F(CalcFrontTest, TheOwedLineUnderTheGrid) {
     type(pog().pogDatumOd(), QStringLiteral("1.1.1994"));
     type(pog().pogDatumDo(), QStringLiteral("31.12.1995"));
     calculatePog();
-    EXPECT_EQ(line->text(), QStringLiteral("Odprta glavnica 1.000,00 EUR · Neplačane obresti 102,35 EUR · Plačane obresti 0,00 EUR · "
-                                           "Skupaj za plačilo 1.102,35 EUR"));
+    // an amount and its currency are joined by a no-break space, so a narrow window never leaves
+    // "EUR" alone at the start of a line
+    EXPECT_EQ(line->text(), QStringLiteral("Odprta glavnica 1.000,00\u00A0EUR · Neplačane obresti 102,35\u00A0EUR · Plačane obresti 0,00\u00A0EUR · "
+                                           "Skupaj za plačilo 1.102,35\u00A0EUR"));
 }
