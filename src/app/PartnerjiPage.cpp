@@ -1,4 +1,7 @@
 #include "app/PartnerjiPage.h"
+#include "ui/ColumnFit.h"
+
+#include <QEvent>
 
 #include "records/PartnerTableModel.h"
 #include "rates/RateEditRules.h"
@@ -136,13 +139,11 @@ PartnerjiPage::PartnerjiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, Q
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setHighlightSections(false);
-    // The texts share the room the window gives the grid, so no column is ever out of sight.
-    QHeaderView* header = view_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(model_->columnOf("Sifra"), QHeaderView::Fixed);
-    header->setSectionResizeMode(model_->columnOf("Drzava"), QHeaderView::Fixed);
+    // The texts share the room the window gives the grid by what they hold (fitColumns), so a
+    // long name is shown whole while an empty column stays narrow.
     view_->setColumnWidth(model_->columnOf("Sifra"), 48);
     view_->setColumnWidth(model_->columnOf("Drzava"), 70);
+    view_->viewport()->installEventFilter(this);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onGridRowChanged(current.row()); });
 
@@ -186,7 +187,15 @@ void PartnerjiPage::reloadGrid() {
     if (!ds_) return;
     const QSignalBlocker block(view_->selectionModel());
     model_->loadFrom(*ds_);
+    fitColumns();
 }
+
+bool PartnerjiPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return BasePage::eventFilter(watched, event);
+}
+
+void PartnerjiPage::fitColumns() { ui::fitColumnsToContent(view_, {model_->columnOf("Sifra"), model_->columnOf("Drzava")}); }
 
 void PartnerjiPage::showCurrent() {
     if (!ds_ || showing_) return;

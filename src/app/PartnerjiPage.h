@@ -68,12 +68,17 @@ signals:
     // The register changed (a partner saved, deleted, or the file imported).
     void partnersChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void bind();
     void showCurrent();                    // the edits and the grid follow the current record
     void fieldEdited(const std::string& field, const QString& text);
     bool leaveRecord();                    // posts a pending edit; false when it stays pending
     void reloadGrid();
+    // The columns shared out by what they hold, again when the grid's size changes.
+    void fitColumns();
     void onGridRowChanged(int row);
     void deletePartner();
     void importFile(const QString& file);

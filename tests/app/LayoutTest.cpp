@@ -7,12 +7,16 @@
 #include "calc/CalcFrontWidget.h"
 #include "calc/DebtChangeModel.h"
 #include "calc/DebtChangesWidget.h"
+#include "ui/ColumnFit.h"
 #include "ui/DateFieldWidget.h"
 #include "ui/NumberEditWidget.h"
 #include "calc/ResultGridWidget.h"
 #include "rates/RateGridWidget.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -170,3 +174,35 @@ TEST_F(Layout, TheCursorWaitsInTheAmountOfTheTabShown) {
 }
 
 }  // namespace
+
+// A list of partners: a long name is shown whole while the empty column beside it stays narrow,
+// and the columns fill the grid; with too little room the wide column gives first.
+TEST(ColumnFit, ColumnsAreSharedByWhatTheyHold) {
+    ensureApp();
+    QStandardItemModel model(2, 4);
+    model.setHorizontalHeaderLabels({QStringLiteral("Šifra"), QStringLiteral("Naziv"), QStringLiteral("Oseba za stik"), QStringLiteral("Kraj")});
+    const QString longName = QStringLiteral("Čedomir Kovačević in sinovi, trgovina z gradbenim materialom d.o.o.");
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("4")));
+    model.setItem(0, 1, new QStandardItem(longName));
+    model.setItem(0, 3, new QStandardItem(QStringLiteral("Ljubljana")));
+    model.setItem(1, 1, new QStandardItem(QStringLiteral("Zadruga")));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 300);
+    view.show();
+    QApplication::processEvents();
+    view.setColumnWidth(0, 48);
+    orv::ui::fitColumnsToContent(&view, {0});
+    QHeaderView* h = view.horizontalHeader();
+    EXPECT_EQ(h->sectionSize(0), 48);
+    EXPECT_GE(h->sectionSize(1), view.fontMetrics().horizontalAdvance(longName)) << "the long name is cut";
+    EXPECT_LT(h->sectionSize(2), h->sectionSize(1) / 2);
+    EXPECT_EQ(h->sectionSize(0) + h->sectionSize(1) + h->sectionSize(2) + h->sectionSize(3), view.viewport()->width());
+
+    view.resize(420, 300);  // too narrow for the name: it gives first, no caption is cut
+    QApplication::processEvents();
+    orv::ui::fitColumnsToContent(&view, {0});
+    EXPECT_LT(h->sectionSize(1), view.fontMetrics().horizontalAdvance(longName));
+    EXPECT_GE(h->sectionSize(2), h->sectionSizeHint(2));
+    EXPECT_GE(h->sectionSize(3), h->sectionSizeHint(3));
+}
