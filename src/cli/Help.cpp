@@ -36,7 +36,9 @@ const std::vector<CommandHelp>& commandHelp() {
          "niso potrjene), 2 zavrnjeno (sporočilo na standardnem izhodu za napake, tabele nespremenjene).\n"
          "Primer:\n"
          "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source ecb --accept\n"},
-        {"plan", "plan --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM [--format table|csv|json]",
+        {"plan",
+         "plan --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM [--format table|csv|json]\n"
+         "       [--pdf DATOTEKA.pdf [--work DIR]]",
          "amortizacijski načrt posojila",
          "  --amount N     znesek posojila\n"
          "  --rate R       letna obrestna mera v %\n"
@@ -45,6 +47,8 @@ const std::vector<CommandHelp>& commandHelp() {
          "  --kind K       annuity (enaki obroki) ali equal-principal (enaki deli glavnice)\n"
          "  --start DATUM  datum prvega obroka (dd.mm.llll ali LLLL-MM-DD)\n"
          "  --format F     table (privzeto), csv ali json\n"
+         "  --pdf DATOTEKA zapiše tudi natisnjeni amortizacijski načrt, kot ga natisne okno\n"
+         "  --work DIR     delovna baza s podatki o podjetju za glavo načrta\n"
          "Primer:\n"
          "  obresti-cli plan --amount 10.000 --rate 5 --months 24 --period 12 --kind annuity --start 1.1.2026\n"},
         {"calc",

@@ -2,6 +2,11 @@
 #include "cli/Commands.h"
 #include "cli/NumberOptions.h"
 #include "cli/Output.h"
+#include "cli/Specification.h"
+#include "output/report/PlanReportParams.h"
+#include "output/report/RowSources.h"
+#include "records/ReportHeaderTexts.h"
+#include "store/Database.h"
 #include "core/Amount.h"
 #include "core/Clock.h"
 #include "loans/AmortisationPlan.h"
@@ -30,7 +35,7 @@ bool allShown(const loans::AmortisationPlan& plan) {
 }  // namespace
 
 int runPlan(const Context& ctx) {
-    const Args args(ctx.args, {"amount", "rate", "months", "period", "kind", "start", "format"}, {});
+    const Args args(ctx.args, {"amount", "rate", "months", "period", "kind", "start", "format", "pdf", "work"}, {});
     const Format format = parseFormat(args.get("format"));
     loans::Loan loan;
     // the window's limits: 13 digits before the comma, whole cents, rates up to 1 000 %, the duration box
@@ -69,6 +74,16 @@ int runPlan(const Context& ctx) {
         throw Refused("Načrta ni mogoče izračunati: zneski bi dosegli " + formatAmount(MaxAmount, 0) +
                       " ali več (prevelik znesek ali obrestna mera za tako dolgo dobo).");
     const auto& plan = outcome.Plan;
+    if (const auto pdf = args.get("pdf")) {
+        // as the window prints it: the company from the working database when given, no partner
+        records::CompanyData company;
+        if (const auto work = args.get("work")) company = records::readCompanyData(*store::Database::open(*work, store::DatabaseKind::Working));
+        auto rows = plan.Rows;
+        loan.KonDatum = loans::KonDatum(loan.ZacDatum, loan.Doba);
+        writeProjectReport(ctx, "IzpisAmnac", output::planReportParams(loan, plan, company, std::nullopt), output::planReportParamNames(),
+                           "RvAmnac", output::amnacRowSource(rows), *pdf, output::ReportFileType::Pdf);
+        std::cerr << "Amortizacijski načrt je zapisan v " << *pdf << "\n";
+    }
     if (format == Format::Json) {
         std::cout << "{\"Obrok\":" << jsonNumber(plan.Obrok) << ", \"rows\":[";
         for (size_t i = 0; i < plan.Rows.size(); ++i) {

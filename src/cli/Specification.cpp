@@ -70,10 +70,6 @@ records::TabInputs tabInputsOf(const calc::CalcRequest& request) {
 
 void writeSpecification(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
                         const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type) {
-    ensureGuiLayer();
-    fs::path project = records::reportProjectPath(ctx.programDir);
-    if (!fs::exists(project)) project = records::findDataDir(ctx.programDir) / "Izpisi" / "ObrestiRep.rav";
-
     records::HeaderTexts header;
     if (const auto work = args.get("work")) header = records::readHeaderTexts(*store::Database::open(*work, store::DatabaseKind::Working));
     const records::TabInputs in = tabInputsOf(input.request);
@@ -87,13 +83,23 @@ void writeSpecification(const Context& ctx, const Args& args, const CalcInput& i
     const auto texts = output::interestReportParams(header, print, outcome.result.summary, daysText(static_cast<int>(days)),
                                                     output::reportCoverage(calc::printedWarnings(outcome.gaps, labelled), labelled));
 
+    writeProjectReport(ctx, outcome.result.ReportName, texts.params, output::interestReportParamNames(), "RvObracun",
+                       output::obracunRowSource(labelled), path, type);
+}
+
+void writeProjectReport(const Context& ctx, const std::string& report, const output::ReportParams& params,
+                        const std::vector<std::string>& names, const std::string& source, output::RowSource rows, const std::string& path,
+                        output::ReportFileType type) {
+    ensureGuiLayer();
+    fs::path project = records::reportProjectPath(ctx.programDir);
+    if (!fs::exists(project)) project = records::findDataDir(ctx.programDir) / "Izpisi" / "ObrestiRep.rav";
     SystemClock clock;
     output::ReportEngine engine(clock);
     engine.setProjectFile(project.string());
     engine.open();
-    engine.selectReport(outcome.result.ReportName);
-    for (const auto& p : output::interestReportParamNames()) engine.setParam(p, texts.params.get(p));
-    engine.setRowSource("RvObracun", output::obracunRowSource(labelled));
+    engine.selectReport(report);
+    for (const auto& p : names) engine.setParam(p, params.get(p));
+    engine.setRowSource(source, std::move(rows));
     engine.options().fileType = type;
     engine.options().fileName = QString::fromStdString(path);
     engine.writeFile();

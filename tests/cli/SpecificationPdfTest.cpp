@@ -1,5 +1,6 @@
 // calc --pdf: the same specification the window prints, from the command line.
 #include "CliRun.h"
+#include "records/ReportHeaderTexts.h"
 #include "store/Database.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +244,49 @@ TEST(SpecificationPdf, TheRtfOpensInAWordProcessorWithTheSamePagesWholeDatesAndT
     EXPECT_EQ(count(text, "Št.dni"), static_cast<size_t>(ours)) << "the column header on every page";
     EXPECT_EQ(count(text, "Specifikacija obračuna obresti · Zamudne obresti"), static_cast<size_t>(ours - 1)) << "the running header from page 2";
     for (int p = 1; p <= ours; ++p) EXPECT_EQ(count(text, "Stran " + std::to_string(p) + " od " + std::to_string(ours)), 1u) << p;
+}
+
+TEST(SpecificationPdf, ThePrintedPlanHoldsEveryInstalmentAndTheSumsOfTheJson) {
+    orv::test::TempDir dir;
+    ASSERT_EQ(runCli({"init", "--work", (dir / "w").string(), "--shared", (dir / "s").string(), "--data", OBRESTI_DATA}).status, 0);
+    {
+        auto work = orv::store::Database::open(dir / "w", orv::store::DatabaseKind::Working);
+        orv::records::writeCompanyData(*work, {"Naše posojilnice d.o.o.", "Trg 1", "1000 Ljubljana", "", ""});
+    }
+    const std::vector<std::string> loan{"plan", "--amount", "25.000,00", "--rate", "6,5", "--months", "60", "--period", "4", "--kind",
+                                        "equal-principal", "--start", "15.3.2026"};
+    auto json = loan;
+    json.insert(json.end(), {"--format", "json"});
+    const auto j = runCli(json);
+    ASSERT_EQ(j.status, 0) << j.err;
+    auto pdf = loan;
+    pdf.insert(pdf.end(), {"--pdf", (dir / "n.pdf").string(), "--work", (dir / "w").string()});
+    ASSERT_EQ(runCli(pdf).status, 0);
+    const std::string text = pdfText((dir / "n.pdf").string());
+
+    // every instalment in order: its number, date and figures on one line, as the JSON has them
+    const std::regex row("\\{\"StPlacila\":(\\d+),\"DatValute\":\"(\\d{4})-(\\d\\d)-(\\d\\d)\",\"Obrok\":([^,]+),\"Rudivud\":([^,]+),"
+                         "\"Razdolznina\":([^,]+),\"Ostanek\":([^}]+)\\}");
+    auto shown = [](const std::string& n) { return n == "null" ? std::string() : orv::formatAmount(std::stod(n), 2); };
+    size_t at = 0, rows = 0;
+    for (auto it = std::sregex_iterator(j.out.begin(), j.out.end(), row); it != std::sregex_iterator(); ++it, ++rows) {
+        const auto& m = *it;
+        std::string pattern = "\\n\\s*" + m[1].str() + "\\s+" + m[4].str() + "\\." + m[3].str() + "\\." + m[2].str();
+        for (int k = 5; k <= 8; ++k)
+            if (!shown(m[k]).empty()) pattern += "\\s+" + std::regex_replace(shown(m[k]), std::regex("\\."), "\\.");
+        std::smatch found;
+        const std::string rest = text.substr(at);
+        ASSERT_TRUE(std::regex_search(rest, found, std::regex(pattern))) << "instalment " << m[1] << "\n" << rest.substr(0, 400);
+        at += static_cast<size_t>(found.position(0) + found.length(0));
+    }
+    EXPECT_EQ(rows, 21u);  // the opening row and 20 quarterly instalments
+    std::smatch totals;
+    ASSERT_TRUE(std::regex_search(j.out, totals, std::regex("\"PlanTotals\":\\{\"Obrok\":([^,]+),\"Rudivud\":([^,]+),\"Razdolznina\":([^}]+)\\}")));
+    EXPECT_TRUE(std::regex_search(text.substr(at), std::regex("Skupaj EUR\\s+" + std::regex_replace(shown(totals[1]), std::regex("\\."), "\\.") + "\\s+" +
+                                                              std::regex_replace(shown(totals[2]), std::regex("\\."), "\\.") + "\\s+" +
+                                                              std::regex_replace(shown(totals[3]), std::regex("\\."), "\\."))))
+        << text.substr(at);
+    for (const char* t : {"Naše posojilnice d.o.o.", "Amortizacijski načrt", "Vrsta izračuna: Enake razdolžnine", "Od 15.03.2026 do 15.03.2031",
+                          "Znesek: 25.000,00", "Doba posojila: 60 mes.", "Obrestna mera: 6,5000 %", "Način odplačevanja: 3 mesečno"})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
 }
