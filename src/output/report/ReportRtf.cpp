@@ -226,7 +226,7 @@ private:
         std::vector<bool> merged(cells.size(), false);
         if (kind == Line::GroupHeader)
             for (size_t c = 0; c < cells.size(); ++c)
-                if (!cells[c].empty())
+                if (!cells[c].empty() && d.columns[c].format != CellFormat::Amount)
                     for (size_t k = c + 1; k < cells.size() && cells[k].empty() && d.columns[k].format != CellFormat::Amount; ++k) merged[k] = true;
         double x = 0;
         for (size_t c = 0; c < widths_.size(); ++c) {
