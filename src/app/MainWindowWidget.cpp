@@ -352,7 +352,7 @@ void MainWindow::PageContChange(int index) {
     if (index == 0) focusCalcInput();
     try {
         if (index == 0 && pageIzracuni_->currentIndex() == 2) {
-            if (store::DataSet* t = ctx_.db.find("Krediti")) t->refresh();
+            amortizacija_->tabShown();
         } else if (index == 1) {
             // Calculations saved on other workstations appear.
             shranjeno_->reload();
@@ -367,6 +367,7 @@ void MainWindow::PageNastavitveChange(int) {}
 void MainWindow::PageIzracuniChange(int index) {
     ctx_.state.activeCalcTab = index;
     if (calcFront_) calcFront_->PageIzracuniChange(index);
+    if (index == 2 && !ctx_.state.startFailed) amortizacija_->tabShown();
 }
 
 void MainWindow::toggleDebugWindow() {

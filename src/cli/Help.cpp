@@ -38,18 +38,22 @@ const std::vector<CommandHelp>& commandHelp() {
          "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source ecb --accept\n"},
         {"plan",
          "plan --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM [--format table|csv|json]\n"
-         "       [--pdf DATOTEKA.pdf [--work DIR]]",
+         "       [--pdf DATOTEKA.pdf [--work DIR]]\n"
+         "     plan --loan N [--shared DIR] [--format table|csv|json] [--pdf DATOTEKA.pdf [--work DIR]]",
          "amortizacijski načrt posojila",
          "  --amount N     znesek posojila\n"
          "  --rate R       letna obrestna mera v %\n"
          "  --months M     doba v mesecih\n"
          "  --period P     obrokov na leto: 12, 4, 2 ali 1\n"
          "  --kind K       annuity (enaki obroki) ali equal-principal (enaki deli glavnice)\n"
-         "  --start DATUM  datum prvega obroka (dd.mm.llll ali LLLL-MM-DD)\n"
+         "  --start DATUM  začetek posojila, od katerega se štejejo obroki (dd.mm.llll ali LLLL-MM-DD)\n"
          "  --format F     table (privzeto), csv ali json\n"
          "  --pdf DATOTEKA zapiše tudi natisnjeni amortizacijski načrt, kot ga natisne okno\n"
          "  --work DIR     delovna baza s podatki o podjetju za glavo načrta\n"
+         "  --loan N       posojilo številka N iz skupne baze, s partnerjem kot naslovnikom\n"
+         "  --shared DIR   skupna baza s posojili (privzeto Database/Skupna v mapi programa)\n"
          "Primer:\n"
+         "  obresti-cli plan --loan 3 --shared /srv/obresti/Skupna --pdf nacrt.pdf --work Database/Delovna\n"
          "  obresti-cli plan --amount 10.000 --rate 5 --months 24 --period 12 --kind annuity --start 1.1.2026\n"},
         {"calc",
          "calc --kind default|default-revalued|contractual|contractual-revalued --from DATUM --to DATUM --amount N\n"

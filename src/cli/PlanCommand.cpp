@@ -10,6 +10,7 @@
 #include "core/Amount.h"
 #include "core/Clock.h"
 #include "loans/AmortisationPlan.h"
+#include "loans/PlanStore.h"
 
 #include <cmath>
 #include <iostream>
@@ -32,11 +33,8 @@ bool allShown(const loans::AmortisationPlan& plan) {
     return shown(plan.Obrok) && shown(plan.Totals.Obrok) && shown(plan.Totals.Rudivud) && shown(plan.Totals.Razdolznina);
 }
 
-}  // namespace
-
-int runPlan(const Context& ctx) {
-    const Args args(ctx.args, {"amount", "rate", "months", "period", "kind", "start", "format", "pdf", "work"}, {});
-    const Format format = parseFormat(args.get("format"));
+// The loan as the options give it.
+loans::Loan loanOfOptions(const Args& args) {
     loans::Loan loan;
     // the window's limits: 13 digits before the comma, whole cents, rates up to 1 000 %, the duration box
     loan.Znesek = amountOption(args, "amount");
@@ -62,6 +60,30 @@ int runPlan(const Context& ctx) {
     } else {
         loan.ZacDatum = SystemClock().today();
     }
+    return loan;
+}
+
+}  // namespace
+
+int runPlan(const Context& ctx) {
+    const Args args(ctx.args, {"amount", "rate", "months", "period", "kind", "start", "format", "pdf", "work", "loan", "shared"}, {});
+    const Format format = parseFormat(args.get("format"));
+    loans::Loan loan;
+    std::optional<output::PlanPartner> partner;
+    if (const auto number = args.get("loan")) {
+        // a stored loan, with its partner, as the window prints it
+        for (const char* own : {"amount", "rate", "months", "period", "kind", "start"})
+            if (args.get(own)) throw Refused(std::string("--") + own + " ne gre skupaj z --loan: podatki posojila so v skupni bazi.");
+        const double n = numberOption(args, "loan", 0);
+        if (n != std::trunc(n) || n < 1) throw Refused("Številka posojila ni pravilna: " + *number);
+        auto shared = store::Database::open(args.get("shared").value_or(defaultSharedDir(ctx.programDir).string()), store::DatabaseKind::Shared);
+        const auto stored = loans::readLoan(*shared, static_cast<int>(n));
+        if (!stored) throw Refused("Posojilo številka " + *number + " ne obstaja.");
+        loan = *stored;
+        partner = output::planPartnerOf(*shared, loan.SifPart);
+    } else {
+        loan = loanOfOptions(args);
+    }
 
     loans::PlanOutcome outcome;
     try {
@@ -75,12 +97,12 @@ int runPlan(const Context& ctx) {
                       " ali več (prevelik znesek ali obrestna mera za tako dolgo dobo).");
     const auto& plan = outcome.Plan;
     if (const auto pdf = args.get("pdf")) {
-        // as the window prints it: the company from the working database when given, no partner
+        // as the window prints it: the company from the working database when given
         records::CompanyData company;
         if (const auto work = args.get("work")) company = records::readCompanyData(*store::Database::open(*work, store::DatabaseKind::Working));
         auto rows = plan.Rows;
         loan.KonDatum = loans::KonDatum(loan.ZacDatum, loan.Doba);
-        writeProjectReport(ctx, "IzpisAmnac", output::planReportParams(loan, plan, company, std::nullopt), output::planReportParamNames(),
+        writeProjectReport(ctx, "IzpisAmnac", output::planReportParams(loan, plan, company, partner), output::planReportParamNames(),
                            "RvAmnac", output::amnacRowSource(rows), *pdf, output::ReportFileType::Pdf);
         std::cerr << "Amortizacijski načrt je zapisan v " << *pdf << "\n";
     }

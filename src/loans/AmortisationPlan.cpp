@@ -138,3 +138,17 @@ PlanOutcome ComputeAmortisationPlan(const Loan& loan) {
 }
 
 }  // namespace orv::loans
+
+namespace orv::loans {
+
+PlanTotals sumPlan(const std::vector<AmnacRow>& rows) {
+    PlanTotals t;
+    for (const auto& r : rows) {
+        engines::addCents(t.Obrok, r.Obrok.value_or(0.0));
+        engines::addCents(t.Rudivud, r.Rudivud.value_or(0.0));
+        engines::addCents(t.Razdolznina, r.Razdolznina.value_or(0.0));
+    }
+    return t;
+}
+
+}  // namespace orv::loans

@@ -46,6 +46,9 @@ struct PlanTotals {
     bool operator==(const PlanTotals&) const = default;
 };
 
+// The sums of a plan's rows as stored (the opening row has no amounts).
+PlanTotals sumPlan(const std::vector<AmnacRow>& rows);
+
 struct AmortisationPlan {
     double Obrok = 0.0;          // the loan's Obrok: A of an annuity plan, 0 for equal principal parts
     std::vector<AmnacRow> Rows;  // n + 1 rows, StPlacila 0..n

@@ -29,6 +29,22 @@ std::optional<Loan> readLoan(store::Database& shared, int stevilka) {
     return loanFromRecord(r, 0);
 }
 
+void replacePlanRows(store::Database& shared, int stevilka, const std::vector<AmnacRow>& plan) {
+    std::vector<std::vector<store::Value>> rows;
+    rows.reserve(plan.size());
+    for (const auto& row : plan)
+        rows.push_back({stevilka, row.StPlacila, row.DatValute, store::Value(row.Obrok), store::Value(row.Rudivud),
+                        store::Value(row.Razdolznina), store::Value(row.Ostanek)});
+    shared.transaction([&] {
+        deletePlanRows(shared, stevilka);
+        shared.insertRows("Amnac", {"StKredita", "StPlacila", "DatValute", "Obrok", "Rudivud", "Razdolznina", "Ostanek"}, rows);
+    });
+}
+
+void deletePlanRows(store::Database& shared, int stevilka) {
+    shared.exec("Delete From Amnac Where Amnac.StKredita = :PStevilka", {{"PStevilka", stevilka}});
+}
+
 PlanOutcome storePlan(store::Database& shared, int stevilka) {
     const auto loan = readLoan(shared, stevilka);
     if (!loan)
@@ -36,14 +52,8 @@ PlanOutcome storePlan(store::Database& shared, int stevilka) {
     PlanOutcome outcome = ComputeAmortisationPlan(*loan);
     if (!outcome.ok()) return outcome;
 
-    std::vector<std::vector<store::Value>> rows;
-    rows.reserve(outcome.Plan.Rows.size());
-    for (const auto& row : outcome.Plan.Rows)
-        rows.push_back({stevilka, row.StPlacila, row.DatValute, store::Value(row.Obrok), store::Value(row.Rudivud),
-                        store::Value(row.Razdolznina), store::Value(row.Ostanek)});
     shared.transaction([&] {
-        shared.exec("Delete From Amnac Where Amnac.StKredita = :PStevilka", {{"PStevilka", stevilka}});
-        shared.insertRows("Amnac", {"StKredita", "StPlacila", "DatValute", "Obrok", "Rudivud", "Razdolznina", "Ostanek"}, rows);
+        replacePlanRows(shared, stevilka, outcome.Plan.Rows);
         shared.exec("UPDATE Krediti SET Obrok = :o, Valid = 1, KonDatum = :k WHERE Stevilka = :n",
                     {{"o", outcome.Plan.Obrok}, {"k", KonDatum(loan->ZacDatum, loan->Doba)}, {"n", stevilka}});
     });

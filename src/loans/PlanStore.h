@@ -21,6 +21,10 @@ std::optional<Loan> readLoan(store::Database& shared, int stevilka);
 // fails (the error is thrown and the old plan stays).
 PlanOutcome storePlan(store::Database& shared, int stevilka);
 
+// The loan's old plan rows replaced by these, in one transaction.
+void replacePlanRows(store::Database& shared, int stevilka, const std::vector<AmnacRow>& rows);
+void deletePlanRows(store::Database& shared, int stevilka);
+
 // The plan rows of a loan (Amnac) by instalment number, the opening row first.
 std::vector<AmnacRow> readPlan(store::Database& shared, int stevilka);
 

@@ -1,6 +1,7 @@
 #include "output/report/PlanReportParams.h"
 
 #include "core/Amount.h"
+#include "records/Partners.h"
 
 namespace orv::output {
 
@@ -11,6 +12,20 @@ constexpr char CR = '\r';
 std::string line(const std::string& s) { return s + CR; }
 
 }  // namespace
+
+std::optional<PlanPartner> planPartnerOf(store::Database& shared, std::optional<int> sifPart) {
+    if (!sifPart) return std::nullopt;
+    const auto fields = records::partnerHeaderFields(shared, *sifPart);
+    if (!fields) return std::nullopt;
+    PlanPartner p;
+    p.sifra = *sifPart;
+    for (const auto& [name, value] : *fields) {
+        if (name == "Naziv") p.naziv = value.asText();
+        if (name == "Ulica") p.ulica = value.asText();
+        if (name == "Kraj") p.kraj = value.asText();
+    }
+    return p;
+}
 
 const std::vector<std::string>& planReportParamNames() {
     static const std::vector<std::string> names{"Firma", "Naslovnik", "NazivReporta", "Zgopom", "EUR", "SumAnui", "SumObresti", "SumRazdl"};

@@ -6,6 +6,7 @@
 #include "loans/Loan.h"
 #include "output/report/FilledReport.h"
 #include "records/ReportHeaderTexts.h"
+#include "store/Database.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ struct PlanPartner {
     int sifra = 0;
     std::string naziv, ulica, kraj;
 };
+
+// The partner SifPart names, as the plan prints it; nullopt without one or when it is gone.
+std::optional<PlanPartner> planPartnerOf(store::Database& shared, std::optional<int> sifPart);
 
 // "Firma" (Naziv, Naslov, Kraj of the settings, always; empty lines left out), "Naslovnik" (only
 // with a partner),
