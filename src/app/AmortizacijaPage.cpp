@@ -44,6 +44,8 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
                         QStringLiteral("SKK"), QStringLiteral("SEK"), QStringLiteral("CHF"), QStringLiteral("GBP"), QStringLiteral("USD"),
                         QStringLiteral("PLN")},
                        inputs_);
+    // the largest amount the window takes is shown whole
+    znesek_->setMinimumWidth(znesek_->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999.999.999,99")) + 16);
     obrMera_ = new ui::NumberEdit("ObrMeraKredita", calc::checkRateText, rate4, 0.0, inputs_);
     obrMera_->setGroupingWhileTyping(false);
     doba_ = new QSpinBox(inputs_);
@@ -71,7 +73,7 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
     opusti_->setEnabled(false);
     natisni_ = button("BtIzpisAmnac", QStringLiteral("Natisni"), inputs_);
     nov_ = button("BtAmnacNovIzrac", QStringLiteral("Nov izračun"), inputs_);
-    for (QWidget* w : std::initializer_list<QWidget*>{valuta_, doba_}) ui::EnterAsTabFilter::installOn(w);
+    ui::EnterAsTabFilter::installOn(valuta_);  // the number fields and the spin box have it from the window
 
     auto* grid = new QGridLayout(inputs_);
     grid->addWidget(label(QStringLiteral("Znesek"), znesek_, inputs_), 0, 0);
@@ -194,6 +196,12 @@ void AmortizacijaPage::act(F f) {
     showCurrent();
 }
 
+void AmortizacijaPage::offerNewLoanWhenNone() {
+    // without any loan the inputs show a new one with its defaults, ready to be typed into
+    auto& ds = editor_->dataSet();
+    if (ds.active() && ds.isEmpty() && !editor_->editing()) editor_->append();
+}
+
 std::optional<int> AmortizacijaPage::currentNumber() const {
     if (!editor_) return std::nullopt;
     const auto& ds = editor_->dataSet();
@@ -241,6 +249,8 @@ void AmortizacijaPage::reloadGrid() {
     if (!grid_ || !ctx_.db.shared) return;
     try {
         grid_->setEntries(loans::readLoanList(*ctx_.db.shared), currentNumber());
+        // partners entered meanwhile, here or on another workstation, are named in the box
+        if (partner_) partner_->reload(loans::loanOf(editor_->dataSet()).SifPart);
     } catch (const std::exception& e) {
         ctx_.messages.showError(QString::fromUtf8(e.what()));
     }
@@ -324,6 +334,7 @@ void AmortizacijaPage::deleteFocusedLoan() {
         auto& ds = editor_->dataSet();
         if (editor_->editing()) editor_->cancel();  // the loan goes, its pending edit with it
         if (ds.locate("Stevilka", store::Value(*focused))) editor_->removeCurrent();
+        offerNewLoanWhenNone();
     } catch (const std::exception& e) {
         ctx_.messages.showError(QString::fromUtf8(e.what()));
     }
@@ -336,6 +347,7 @@ void AmortizacijaPage::refreshLoans() {
     try {
         if (!editor_->leave()) return;
         editor_->dataSet().refresh();
+        offerNewLoanWhenNone();
     } catch (const std::exception& e) {
         ctx_.messages.showError(QString::fromUtf8(e.what()));
     }
@@ -354,6 +366,7 @@ void AmortizacijaPage::tabShown() {
             const auto rows = grid_->model()->loanRows();
             if (!editor_->editing() && !rows.empty()) ds.locate("Stevilka", store::Value(*grid_->model()->numberAt(rows.front())));
         }
+        offerNewLoanWhenNone();
     } catch (const std::exception& e) {
         ctx_.messages.showError(QString::fromUtf8(e.what()));
     }

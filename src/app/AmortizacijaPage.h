@@ -70,6 +70,7 @@ private:
     void reloadGrid();
     void onLoanChosen(int stevilka);
     std::optional<int> currentNumber() const;
+    void offerNewLoanWhenNone();
 
     std::unique_ptr<loans::LoanEditor> editor_;
     std::unique_ptr<PrintPlanCommand> print_;

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,16 +43,22 @@ PlanDetailWidget::PlanDetailWidget(std::vector<loans::AmnacRow> rows, QWidget* p
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setHighlightSections(false);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // a plan of very large amounts may be wider than the grid: it scrolls, its footer with it
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const QFontMetrics fm = view_->fontMetrics();
     const loans::PlanTotals t = model_->totals();
-    // wide enough for the largest figure of the plan, its sum included
-    const QString widest = amount(std::max({t.Obrok, t.Rudivud, t.Razdolznina, model_->rows().empty() ? 0.0 : model_->rows().front().Ostanek.value_or(0.0)}));
-    const int figure = fm.horizontalAdvance(widest) + 20;
-    view_->setColumnWidth(PlanTableModel::C_ST, std::max(fm.horizontalAdvance(QStringLiteral("Skupaj")), fm.horizontalAdvance(QStringLiteral("9999"))) + 20);
-    view_->setColumnWidth(PlanTableModel::C_DATUM, fm.horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
-    for (int c : {PlanTableModel::C_OBROK, PlanTableModel::C_RUDIVUD, PlanTableModel::C_RAZDOLZNINA, PlanTableModel::C_OSTANEK})
-        view_->setColumnWidth(c, std::max(figure, fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 20));
+    widths_.assign(PlanTableModel::ColumnCount, 0);
+    widths_[PlanTableModel::C_ST] = std::max(fm.horizontalAdvance(QStringLiteral("Skupaj")), fm.horizontalAdvance(QStringLiteral("9999"))) + 20;
+    widths_[PlanTableModel::C_DATUM] = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
+    // each amount column as wide as its largest figure: its sum, or the loan for the remaining debt
+    const std::pair<int, double> largest[] = {{PlanTableModel::C_OBROK, t.Obrok},
+                                               {PlanTableModel::C_RUDIVUD, t.Rudivud},
+                                               {PlanTableModel::C_RAZDOLZNINA, t.Razdolznina},
+                                               {PlanTableModel::C_OSTANEK, model_->rows().empty() ? 0.0 : model_->rows().front().Ostanek.value_or(0.0)}};
+    for (const auto& [c, v] : largest)
+        widths_[static_cast<size_t>(c)] =
+            std::max(fm.horizontalAdvance(amount(v)), fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString())) + 24;
+    for (int c = 0; c < PlanTableModel::ColumnCount; ++c) view_->setColumnWidth(c, widths_[static_cast<size_t>(c)]);
     footer_ = new ui::GridFooterWidget(view_, this);
     footer_->setObjectName(QStringLiteral("AmnacFooter"));
     footer_->setText(PlanTableModel::C_ST, QStringLiteral("Skupaj"), Qt::AlignLeft | Qt::AlignVCenter);
@@ -68,8 +75,25 @@ PlanDetailWidget::PlanDetailWidget(std::vector<loans::AmnacRow> rows, QWidget* p
 int PlanDetailWidget::preferredHeight(int maxRows) const {
     const int rows = std::min(maxRows, model_->rowCount());
     const int frame = 2 * view_->frameWidth();
+    // room for a horizontal scroll bar, which a plan of huge amounts in a narrow window needs
+    const int bar = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
     return view_->horizontalHeader()->sizeHint().height() + rows * view_->verticalHeader()->defaultSectionSize() + frame +
-           footer_->sizeHint().height() + 6;
+           footer_->sizeHint().height() + bar + 6;
+}
+
+void PlanDetailWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void PlanDetailWidget::fitColumns() {
+    int least = 0;
+    for (int w : widths_) least += w;
+    const int bar = model_->rowCount() > PlanRowsShown ? view_->verticalScrollBar()->sizeHint().width() : 0;
+    const int spare = std::max(0, width() - 2 * view_->frameWidth() - bar - least);
+    const int each = spare / 4;
+    for (int c = 0; c < PlanTableModel::ColumnCount; ++c)
+        view_->setColumnWidth(c, widths_[static_cast<size_t>(c)] + (c >= PlanTableModel::C_OBROK ? each : 0));
 }
 
 LoanGridWidget::LoanGridWidget(std::function<std::vector<loans::AmnacRow>(int)> readPlan, QWidget* parent)
@@ -80,6 +104,7 @@ LoanGridWidget::LoanGridWidget(std::function<std::vector<loans::AmnacRow>(int)> 
     view_->setObjectName(QStringLiteral("KreditiGridDBTableView"));
     view_->setModel(model_);
     view_->setUniformRowHeights(false);  // an expanded plan is one tall row
+    view_->setIndentation(14);
     view_->setExpandsOnDoubleClick(true);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -223,11 +248,13 @@ void LoanGridWidget::fitColumns() {
         const int caption = fm.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + 24;
         return std::max(caption, fm.horizontalAdvance(sample) + 20);
     };
-    view_->setColumnWidth(LoanGridModel::C_VRSTA, width(LoanGridModel::C_VRSTA, QStringLiteral("Anuitetni")) + view_->indentation() * 2);
+    // the kind, under the group captions, takes the room the figures leave
+    view_->header()->setMinimumSectionSize(40);
+    view_->header()->setSectionResizeMode(LoanGridModel::C_VRSTA, QHeaderView::Stretch);
     view_->setColumnWidth(LoanGridModel::C_ZNESEK, width(LoanGridModel::C_ZNESEK, QStringLiteral("9.999.999.999.999,99")));
     view_->setColumnWidth(LoanGridModel::C_VALUTA, width(LoanGridModel::C_VALUTA, QStringLiteral("EUR")));
     view_->setColumnWidth(LoanGridModel::C_OBRMERA, width(LoanGridModel::C_OBRMERA, QStringLiteral("1.000,0000")));
-    view_->header()->setSectionResizeMode(LoanGridModel::C_DOBA, QHeaderView::Stretch);
+    view_->setColumnWidth(LoanGridModel::C_DOBA, width(LoanGridModel::C_DOBA, QStringLiteral("1200")));
 }
 
 }  // namespace orv::app

@@ -34,7 +34,14 @@ public:
     // The height that shows up to `maxRows` rows with the header and the footer.
     int preferredHeight(int maxRows) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The columns as wide as their largest figure; room to spare goes to the amounts.
+    void fitColumns();
+
+    std::vector<int> widths_;  // the least width of each column
     QTableView* view_;
     PlanTableModel* model_;
     ui::GridFooterWidget* footer_;

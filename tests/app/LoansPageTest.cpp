@@ -295,8 +295,10 @@ TEST_F(LoansPage, ThePrintedPlanHasEveryInstalmentAndTheSumsAsTheCommandLinePrin
         if (r.Rudivud) EXPECT_NE(text.find(formatAmount(*r.Rudivud)), std::string::npos) << date;
     }
     const auto sums = loans::sumPlan(rows);
-    for (double v : {sums.Obrok, sums.Rudivud, sums.Razdolznina})
-        EXPECT_NE(text.find(formatAmount(v) + " CHF"), std::string::npos) << formatAmount(v);  // the loan's own currency
+    EXPECT_NE(text.find("Skupaj CHF"), std::string::npos);  // the sums in the loan's own currency
+    EXPECT_NE(text.find("Valuta: CHF"), std::string::npos);
+    EXPECT_EQ(text.find("EUR"), std::string::npos);
+    for (double v : {sums.Obrok, sums.Rudivud, sums.Razdolznina}) EXPECT_NE(text.find(formatAmount(v)), std::string::npos) << formatAmount(v);
 
     // obresti-cli prints the same stored loan the same way
     const std::string cli = (inst.root() / "cli.pdf").string();

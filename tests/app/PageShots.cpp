@@ -6,6 +6,7 @@
 // as a pie. tools/screenshots.sh runs it under a virtual X server.
 #include "AppFixture.h"
 
+#include "app/AmortizacijaPage.h"
 #include "app/ObrestneMerePage.h"
 #include "calc/CalcFrontWidget.h"
 #include "calc/DebtChangeModel.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
@@ -129,6 +131,18 @@ int main(int argc, char** argv) {
 
     izracuni->setCurrentIndex(2);
     shot(QStringLiteral("07-amortizacija"));
+    if (auto* loans = form.amortizacijaPage(); loans && loans->editor()) {
+        // two loans, the second with the largest amount the window takes, its plan expanded
+        for (const auto* amount : {"10.000,00", "9.999.999.999.999,99"}) {
+            loans->BtAmnacNovIzracClick();
+            typeNumber(loans->znesek(), QString::fromLatin1(amount));
+            typeNumber(loans->obrMera(), QStringLiteral("5,25"));
+            loans->doba()->setValue(36);
+            typeDate(loans->zacDatum(), QStringLiteral("31.1.2026"));
+            loans->BtIzracAmnacClick();
+        }
+        shot(QStringLiteral("07-amortizacija-nacrt"));
+    }
 
     cont->setCurrentIndex(1);
     shot(QStringLiteral("08-shranjeno"));

@@ -155,6 +155,9 @@ std::string ReportParams::get(const std::string& name) const {
 }
 
 void ReportParams::setDocument(const std::string& name, std::shared_ptr<const QTextDocument> document) {
+    // The pages may be laid out on a worker thread, which reads the document: the objects the
+    // document makes lazily (its layout) are made now, in the thread that owns it.
+    if (document) document->documentLayout();
     documents_[toUpperAscii(name)] = std::move(document);
 }
 
@@ -171,6 +174,7 @@ std::shared_ptr<const QTextDocument> plainDocument(const std::string& text, cons
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setPlainText(QString::fromStdString(text));
+    doc->documentLayout();  // made in this thread, not by whichever thread lays it out
     return doc;
 }
 
