@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -33,9 +34,11 @@ class SilentMessages final : public ui::MessageService {
 public:
     ui::Answer show(const ui::Message& m) override {
         ++count;
+        last = m.text.toStdString();
         return ui::answersOf(m.buttons).back();
     }
     int count = 0;
+    std::string last;
 };
 
 struct Window {
@@ -50,6 +53,7 @@ struct Window {
         form->show();
         QApplication::processEvents();
         form->pageIzracuni()->setCurrentIndex(2);
+        messages.count = 0;  // start-up may warn about the age of the rates; the page must not speak
         page = form->amortizacijaPage();
         page->BtAmnacNovIzracClick();
         page->znesek()->setText(QStringLiteral("250.000,00"));
@@ -102,7 +106,7 @@ void BM_Compute480InstalmentsStoreAndShowExpanded(benchmark::State& state) {
         w.form->repaint();  // the grid with the expanded plan paints
         QApplication::processEvents();
     }
-    if (w.messages.count) state.SkipWithError("the page reported a message");
+    if (w.messages.count) state.SkipWithError(("the page reported: " + w.messages.last).c_str());
 }
 BENCHMARK(BM_Compute480InstalmentsStoreAndShowExpanded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -120,7 +124,7 @@ void BM_Print480InstalmentsToPdf(benchmark::State& state) {
         }
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(w.root / "nacrt.pdf"));
-    if (w.messages.count) state.SkipWithError("the page reported a message");
+    if (w.messages.count) state.SkipWithError(("the page reported: " + w.messages.last).c_str());
 }
 BENCHMARK(BM_Print480InstalmentsToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -290,3 +290,31 @@ TEST(SpecificationPdf, ThePrintedPlanHoldsEveryInstalmentAndTheSumsOfTheJson) {
                           "Znesek: 25.000,00", "Doba posojila: 60 mes.", "Obrestna mera: 6,5000 %", "Način odplačevanja: 3 mesečno"})
         EXPECT_NE(text.find(t), std::string::npos) << t;
 }
+
+TEST(SpecificationPdf, AStoredLoanIsPrintedWithItsPartnerAndTheSameFigures) {
+    orv::test::TempDir dir;
+    ASSERT_EQ(runCli({"init", "--work", (dir / "w").string(), "--shared", (dir / "s").string(), "--data", OBRESTI_DATA}).status, 0);
+    {
+        auto shared = orv::store::Database::open(dir / "s", orv::store::DatabaseKind::Shared);
+        shared->insert("Partnerji", {{"Sifra", 7}, {"KNaziv", std::string("Kovač Janez s.p.")}, {"Ulica", std::string("Cesta 1")},
+                                     {"Kraj", std::string("1000 Ljubljana")}});
+        shared->insert("Krediti", {{"VrstaIzracuna", false}, {"Doba", 60}, {"RObrMera", 6.5}, {"Perioda", 4}, {"SifPart", 7},
+                                   {"ZacDatum", orv::Date::fromYmd(2026, 3, 15)}, {"Znesek", 25000.0}, {"Valuta", std::string("CHF")}, {"Valid", true}});
+    }
+    const auto stored = runCli({"plan", "--loan", "1", "--shared", (dir / "s").string(), "--format", "json"});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    const auto typed = runCli({"plan", "--amount", "25.000,00", "--rate", "6,5", "--months", "60", "--period", "4", "--kind", "equal-principal",
+                               "--start", "15.3.2026", "--format", "json"});
+    EXPECT_EQ(stored.out, typed.out);  // the stored loan's plan is the plan of its figures
+
+    ASSERT_EQ(runCli({"plan", "--loan", "1", "--shared", (dir / "s").string(), "--pdf", (dir / "k.pdf").string()}).status, 0);
+    const std::string text = pdfText((dir / "k.pdf").string());
+    for (const char* t : {"7 - Kovač Janez s.p.", "Cesta 1", "Skupaj CHF", "Valuta: CHF"}) EXPECT_NE(text.find(t), std::string::npos) << t;
+
+    const auto mixed = runCli({"plan", "--loan", "1", "--amount", "5", "--shared", (dir / "s").string()});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.err.find("--amount ne gre skupaj z --loan"), std::string::npos) << mixed.err;
+    const auto missing = runCli({"plan", "--loan", "99", "--shared", (dir / "s").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("Posojilo številka 99 ne obstaja."), std::string::npos) << missing.err;
+}
