@@ -5,8 +5,10 @@
 #include "calc/CalcFrontWidget.h"
 #include "engines/Rows.h"
 #include "output/report/InterestReportParams.h"
+#include "output/report/LetterFill.h"
 #include "output/report/ReportRunner.h"
 #include "output/report/RowSources.h"
+#include "records/Letters.h"
 #include "records/ProgramFiles.h"
 
 #include <QComboBox>
@@ -75,8 +77,19 @@ void PrintInterestCommand::BtIzpisiClick() {
                 ctx_.messages.ShowInfo(ui::utf8Text(reportName) + QStringLiteral(" ne obstaja !!"));
                 return;
             }
-            // The letter exists, but printing letters comes with the letter editor.
-            ctx_.messages.ShowInfo(QStringLiteral("Tiskanje dopisov še ni na voljo v tej različici programa."));
+            const auto bytes = front_.letters().field("Dopis").asBlob();
+            const auto data = output::letterData(records::readLetterHeader(services.work), texts.params, texts.principalText, summary,
+                                                 services.state.results.globStDni);
+            // the letter's own rich text takes the page: the report of letters carries nothing else
+            engine_.addMissingReports(output::LetterReportProject);
+            engine_.selectReport(output::LetterReportName);
+            engine_.setDocument(output::LetterParamName, output::letterDocument(std::string(bytes.begin(), bytes.end()), data));
+            if (kind->mail) {
+                ctx_.messages.ShowInfo(QStringLiteral("Pošiljanje izračuna po e-pošti še ni na voljo v tej različici programa."));
+                engine_.close();
+                return;
+            }
+            printAllRows();
             return;
         }
         if (kind->mail) {

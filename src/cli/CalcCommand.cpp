@@ -13,6 +13,8 @@
 #include "engines/ResultColumns.h"
 #include "engines/Texts.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <iostream>
 
@@ -145,7 +147,7 @@ void printRequest(const CalcInput& in, const std::string& rateSource) {
 
 int runCalc(const Context& ctx) {
     std::set<std::string> valued = calcValuedOptions();
-    valued.insert({"shared", "rates", "work", "format", "pdf", "rtf", XlsxOption, HtmlOption});
+    valued.insert({"shared", "rates", "work", "format", "pdf", "rtf", "letter", XlsxOption, HtmlOption});
     const Args args(ctx.args, valued, calcFlagOptions());
     const Format format = parseFormat(args.get("format"));
     if (args.get("shared") && args.get("rates")) throw UsageError("Podajte le eno od možnosti --shared in --rates.");
@@ -158,7 +160,7 @@ int runCalc(const Context& ctx) {
     const calc::CalcOutcome outcome = runChecked(input, rates, changes);
     const auto rows = engines::inBrowseOrder(outcome.result.rows);
     // as the window: no specification of a calculation without rows
-    if ((args.get("pdf") || args.get("rtf")) && rows.empty()) throw Refused("Ni podatkov o izračunu obresti!");
+    if ((args.get("pdf") || args.get("rtf") || args.get("letter")) && rows.empty()) throw Refused("Ni podatkov o izračunu obresti!");
 
     std::vector<std::string> warnings;
     for (const auto& gap : outcome.gaps) warnings.push_back(calc::coverageWarning(gap));
@@ -180,6 +182,12 @@ int runCalc(const Context& ctx) {
             writeSpecification(ctx, args, input, outcome, rows, *file, type);
             std::cerr << "Specifikacija obračuna obresti je zapisana v " << *file << "\n";
         }
+    if (const auto file = args.get("letter")) {
+        // the kind of file by its name: .rtf, else PDF
+        const bool rtf = QString::fromStdString(*file).endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive);
+        writeLetter(ctx, args, input, outcome, rows, *file, rtf ? output::ReportFileType::Rtf : output::ReportFileType::Pdf);
+        std::cerr << "Dopis je zapisan v " << *file << "\n";
+    }
     writeResultFiles(args, input, outcome, rows);
     return 0;
 }

@@ -4,15 +4,23 @@
 #include "core/Clock.h"
 #include "engines/Rows.h"
 #include "output/report/InterestReportParams.h"
+#include "output/report/LetterFill.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/RowSources.h"
 #include "records/Installation.h"
+#include "records/Letters.h"
+#include "calc/RequestTexts.h"
+#include "engines/InputChecks.h"
+#include "cli/Commands.h"
 #include "records/ProgramFiles.h"
 #include "store/Database.h"
 
 #include <QGuiApplication>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 
@@ -68,23 +76,66 @@ records::TabInputs tabInputsOf(const calc::CalcRequest& request) {
 
 }  // namespace
 
-void writeSpecification(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
-                        const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type) {
+// The texts a print of the calculation sets, as the window sets them from its header (--work).
+output::InterestReportTexts printTexts(const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
+                                       const std::vector<engines::ObracunRow>& rows, std::vector<engines::ObracunRow>& labelled,
+                                       std::string& days) {
     records::HeaderTexts header;
     if (const auto work = args.get("work")) header = records::readHeaderTexts(*store::Database::open(*work, store::DatabaseKind::Working));
     const records::TabInputs in = tabInputsOf(input.request);
     const std::string currency = in.currency;
     const auto print = output::printInputsFrom(in, in.tab == records::CalcTab::Zam ? currency : "SIT",
                                                in.tab == records::CalcTab::Pog ? currency : "SIT");
-    double days = 0;
-    for (const auto& r : rows) days += r.O_DNI;
-    auto labelled = rows;
+    double total = 0;
+    for (const auto& r : rows) total += r.O_DNI;
+    days = daysText(static_cast<int>(total));
+    labelled = rows;
     engines::labelCurrencies(labelled, currency);
-    const auto texts = output::interestReportParams(header, print, outcome.result.summary, daysText(static_cast<int>(days)),
-                                                    output::reportCoverage(calc::printedWarnings(outcome.gaps, labelled), labelled));
+    return output::interestReportParams(header, print, outcome.result.summary, days,
+                                        output::reportCoverage(calc::printedWarnings(outcome.gaps, labelled), labelled));
+}
 
+void writeSpecification(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
+                        const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type) {
+    std::vector<engines::ObracunRow> labelled;
+    std::string days;
+    const auto texts = printTexts(args, input, outcome, rows, labelled, days);
     writeProjectReport(ctx, outcome.result.ReportName, texts.params, output::interestReportParamNames(), "RvObracun",
                        output::obracunRowSource(labelled), path, type);
+}
+
+void writeLetter(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
+                 const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type) {
+    const std::string& name = outcome.result.ReportName;
+    // the workstation's letter when a working database is given, else the one the program ships
+    std::optional<std::string> bytes;
+    if (const auto work = args.get("work")) {
+        bytes = records::letterBytes(*store::Database::open(*work, store::DatabaseKind::Working), name);
+    } else {
+        std::ifstream in(records::findDataDir(ctx.programDir) / "letters" / (name + ".rtf"), std::ios::binary);
+        if (in) bytes = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    if (!bytes) throw Refused(name + " ne obstaja !!");
+    ensureGuiLayer();
+    std::vector<engines::ObracunRow> labelled;
+    std::string days;
+    auto texts = printTexts(args, input, outcome, rows, labelled, days);
+    // the header as the window's Calculate writes it
+    const records::TabInputs in = tabInputsOf(input.request);
+    records::LetterHeader header;
+    header.datum = SystemClock().today();
+    header.datumOd = in.dateFrom;
+    header.datumDo = in.dateTo;
+    header.nazivIzracuna = calc::calculationTitle(input.request);
+    header.metoda = in.method;
+    const bool zam = in.tab == records::CalcTab::Zam;
+    header.dniVLetu = zam || in.daysInYear == "Dejansko" ? 0 : std::atoi(in.daysInYear.c_str());
+    header.obrMera = zam ? 0.0 : in.rate;
+    header.delezR = zam ? 0.0 : (in.revalued ? engines::ShareRFromInput(in.shareR) : 100.0);
+    const auto data = output::letterData(header, texts.params, texts.principalText, outcome.result.summary, days);
+    texts.params.setDocument(output::LetterParamName, output::letterDocument(*bytes, data));
+    writeProjectReport(ctx, output::LetterReportName, texts.params, {output::LetterParamName}, "RvObracun", output::obracunRowSource(labelled),
+                       path, type);
 }
 
 void writeProjectReport(const Context& ctx, const std::string& report, const output::ReportParams& params,
@@ -97,8 +148,12 @@ void writeProjectReport(const Context& ctx, const std::string& report, const out
     output::ReportEngine engine(clock);
     engine.setProjectFile(project.string());
     engine.open();
+    if (report == output::LetterReportName) engine.addMissingReports(output::LetterReportProject);
     engine.selectReport(report);
-    for (const auto& p : names) engine.setParam(p, params.get(p));
+    for (const auto& p : names) {
+        if (auto d = params.document(p)) engine.setDocument(p, d);
+        else engine.setParam(p, params.get(p));
+    }
     engine.setRowSource(source, std::move(rows));
     engine.options().fileType = type;
     engine.options().fileName = QString::fromStdString(path);

@@ -21,6 +21,11 @@ void writeProjectReport(const Context& ctx, const std::string& report, const out
                         const std::vector<std::string>& names, const std::string& source, output::RowSource rows, const std::string& path,
                         output::ReportFileType type);
 
+// The letter of the calculation's report name (Dopisi of --work, else the shipped one) filled in
+// and written as the window prints it.
+void writeLetter(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
+                 const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type);
+
 void writeSpecification(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
                         const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type);
 

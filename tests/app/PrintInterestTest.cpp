@@ -6,6 +6,8 @@
 #include "output/report/ReportPreviewDialog.h"
 #include "calc/CalcFrontWidget.h"
 #include "records/ProgramFiles.h"
+#include "calc/CalcFront.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <regex>
 #include <cstdio>
 
 using namespace orv;
@@ -117,14 +120,31 @@ TEST_F(PrintInterest, CancelledDialogPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(inst.root() / "specifikacija.pdf"));
 }
 
-TEST_F(PrintInterest, ALetterThatDoesNotExistIsNamed) {
+TEST_F(PrintInterest, TheLetterOfTheCalculationIsPrintedFilledInAndAMissingOneIsNamed) {
     calculate();
     kind = app::PrintKind{true, false};
+    // the workstation's letter, its name in other letters, with a placeholder in capitals, one
+    // twice, and one split by its formatting
+    const std::string letter = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\pard Dne <DATUM> za <nazivizracuna>: "
+                               "obresti <realobresti>, dolg {\\b <saldo>}, \\'9ae enkrat <sal{\\i do}>.\\par}";
+    form->context().db.local->exec("UPDATE Dopisi SET ImeDopisa = 'izpiszom', Dopis = :d WHERE ImeDopisa = 'IzpisZom'",
+                                   {{"d", store::Blob(letter.begin(), letter.end())}});
+    s.messages.answers = {ui::Answer::No};  // no viewer
     form->calcFront()->zamudne()->btNatisni()->click();
-    // the shipped letter exists; printing letters comes with the letter editor
-    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("Tiskanje dopisov še ni na voljo v tej različici programa.")});
+    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("Ali želite pogledati podatke v Pregledovalniku ?")});
+    // the words as a reader takes them, whatever the lines they fall on
+    const std::string text = std::regex_replace(pdfText((inst.root() / "specifikacija.pdf").string()), std::regex("\\s+"), " ");
+    const auto& summary = form->calcFront()->services().state.results.summary;
+    EXPECT_NE(text.find("Dne " + s.clock.today().toString() + " za Zamudne obresti"), std::string::npos) << text;
+    EXPECT_NE(text.find("obresti " + *summary.GlobObresti + ", dolg " + *summary.GlobGlavnica + ", še enkrat " + *summary.GlobGlavnica + "."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find('<'), std::string::npos) << text;
+    EXPECT_EQ(text.find("SPECIFIKACIJA"), std::string::npos);  // the letter, not the specification
+
     s.messages.messages.clear();
-    form->context().db.local->exec("DELETE FROM Dopisi WHERE ImeDopisa = 'IzpisZom'");
+    std::filesystem::remove(inst.root() / "specifikacija.pdf");
+    form->context().db.local->exec("DELETE FROM Dopisi WHERE ImeDopisa = 'izpiszom'");
     form->calcFront()->zamudne()->btNatisni()->click();
     EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("IzpisZom ne obstaja !!")});
     EXPECT_FALSE(std::filesystem::exists(inst.root() / "specifikacija.pdf"));

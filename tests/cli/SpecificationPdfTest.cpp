@@ -318,3 +318,42 @@ TEST(SpecificationPdf, AStoredLoanIsPrintedWithItsPartnerAndTheSameFigures) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("Posojilo številka 99 ne obstaja."), std::string::npos) << missing.err;
 }
+
+TEST(SpecificationPdf, TheLetterOfTheCalculationIsWrittenFilledInAsPdfAndRtf) {
+    orv::test::TempDir dir;
+    ASSERT_EQ(runCli({"init", "--work", (dir / "w").string(), "--shared", (dir / "s").string(), "--data", OBRESTI_DATA}).status, 0);
+    const std::vector<std::string> request{"calc", "--kind", "contractual", "--from", "1.1.2020", "--to", "31.12.2021", "--amount", "25.000,00",
+                                           "--rate", "7,5", "--currency", "USD", "--shared", (dir / "s").string(), "--format", "json"};
+    // the shipped letter of the report name, its placeholders filled in
+    auto pdf = request;
+    pdf.insert(pdf.end(), {"--letter", (dir / "d.pdf").string()});
+    const auto r = runCli(pdf);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = std::regex_replace(pdfText((dir / "d.pdf").string()), std::regex("\\s+"), " ");
+    for (const char* t : {"OPOMIN PRED IZVRŠBO", "Zadeva: Pogodbene obresti brez revalorizacije", "glavnice 25.000,00 USD",
+                          "od 01.01.2020 do 31.12.2021 (730 dni)", "letni obrestni meri 7,5 %", "Stran 1 od 1"})
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    EXPECT_EQ(text.find('<'), std::string::npos) << text;
+    EXPECT_EQ(text.find("SPECIFIKACIJA"), std::string::npos);
+
+    // the workstation's own letter, as RTF, read by an independent reader
+    {
+        auto work = orv::store::Database::open(dir / "w", orv::store::DatabaseKind::Working);
+        const std::string own = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\pard Na\\'9a dopis: <SALDO> po <obrmera> %.\\par}";
+        work->exec("UPDATE Dopisi SET Dopis = :d WHERE ImeDopisa = 'IzpisPog'", {{"d", orv::store::Blob(own.begin(), own.end())}});
+    }
+    auto rtf = request;
+    rtf.insert(rtf.end(), {"--letter", (dir / "d.rtf").string(), "--work", (dir / "w").string()});
+    ASSERT_EQ(runCli(rtf).status, 0);
+    const std::string html = commandText("unrtf --html " + orv::test::shellQuote((dir / "d.rtf").string()) + " 2>/dev/null");
+    EXPECT_NE(html.find("dopis: 28.884,90 USD po 7,5 %."), std::string::npos) << html;
+
+    // a letter that does not exist is named
+    {
+        auto work = orv::store::Database::open(dir / "w", orv::store::DatabaseKind::Working);
+        work->exec("DELETE FROM Dopisi WHERE ImeDopisa = 'IzpisPog'");
+    }
+    const auto missing = runCli(rtf);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("IzpisPog ne obstaja !!"), std::string::npos) << missing.err;
+}

@@ -29,6 +29,12 @@ void ReportEngine::selectReport(const std::string& name) {
     if (!selected_) throw ReportError("Poročila " + name + " v datoteki poročil " + projectFile_ + " ni.");
 }
 
+void ReportEngine::addMissingReports(const std::string& projectText) {
+    if (!project_) open();
+    const ReportProject builtIn = parseReportProject(projectText, "(vgrajeni projekt)");
+    for (const auto& [name, def] : builtIn.reports) project_->reports.emplace(name, def);  // the file's own stay
+}
+
 void ReportEngine::close() {
     selected_ = nullptr;
     project_.reset();

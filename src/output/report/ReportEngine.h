@@ -45,6 +45,9 @@ public:
     // Throws ReportError when the open project has no report of that name.
     void selectReport(const std::string& name);
     const ReportDef* selected() const { return selected_; }
+    // Reports the open project lacks are taken from `projectText` (a project of their own), so a
+    // project file written before a report existed still prints it.
+    void addMissingReports(const std::string& projectText);
     void close();
 
     // Text parameters; "Datum" holds today's date unless it is set.

@@ -296,13 +296,16 @@ ReportProject parseReportProject(const std::string& text, const std::string& fil
     for (const auto& [name, r] : st.project.reports) {
         if (r.source != "RvObracun" && r.source != "RvAmnac")
             throw ReportError("Datoteka poročil " + file + ": poročilo " + r.name + " nima vira RvObracun ali RvAmnac (Vir = ...)");
-        if (r.columns.empty()) throw ReportError("Datoteka poročil " + file + ": poročilo " + r.name + " nima nobenega stolpca");
         // the table's parts in the only order that makes a table
         auto at = [&](BandKind k) {
             for (size_t i = 0; i < r.bands.size(); ++i)
                 if (r.bands[i].kind == k) return static_cast<int>(i);
             return -1;
         };
+        // a report of text alone (a letter) has no table and needs no columns
+        const bool table = at(BandKind::ColumnHeader) >= 0 || at(BandKind::Detail) >= 0 || at(BandKind::GroupHeader) >= 0 ||
+                           at(BandKind::GroupFooter) >= 0 || at(BandKind::Summary) >= 0;
+        if (r.columns.empty() && table) throw ReportError("Datoteka poročil " + file + ": poročilo " + r.name + " nima nobenega stolpca");
         const int detail = at(BandKind::Detail);
         for (const BandKind before : {BandKind::ColumnHeader, BandKind::GroupHeader})
             if (at(before) >= 0 && detail >= 0 && at(before) > detail)

@@ -55,16 +55,33 @@ private:
             left += twipsOfPixels(lf.indent() * doc_.indentWidth());
             first = -360;
             const auto style = lf.style();
-            if (style == QTextListFormat::ListDecimal) marker = num(list->itemNumber(b) + 1) + ".\\tab ";
-            else if (style == QTextListFormat::ListLowerAlpha) marker = std::string(1, static_cast<char>('a' + list->itemNumber(b) % 26)) + ".\\tab ";
-            else if (style == QTextListFormat::ListUpperAlpha) marker = std::string(1, static_cast<char>('A' + list->itemNumber(b) % 26)) + ".\\tab ";
-            else marker = "\\u8226?\\tab ";
+            // the marker as text for readers without lists (\pntext), and the list itself (\pn)
+            std::string text, kind;
+            if (style == QTextListFormat::ListDecimal) {
+                text = num(list->itemNumber(b) + 1) + ".";
+                kind = "\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}";
+            } else if (style == QTextListFormat::ListLowerAlpha) {
+                text = std::string(1, static_cast<char>('a' + list->itemNumber(b) % 26)) + ".";
+                kind = "\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxta .}";
+            } else if (style == QTextListFormat::ListUpperAlpha) {
+                text = std::string(1, static_cast<char>('A' + list->itemNumber(b) % 26)) + ".";
+                kind = "\\pnlvlbody\\pnucltr\\pnstart1{\\pntxta .}";
+            } else {
+                text = "\\u8226?";
+                kind = "\\pnlvlblt{\\pntxtb\\u8226?}";
+            }
+            marker = "{\\pntext " + text + "\\tab}{\\*\\pn" + kind + "}";
         }
         if (left) out += "\\li" + num(left);
         if (first) out += "\\fi" + num(first);
         if (bf.topMargin() > 0) out += "\\sb" + num(twipsOfPixels(bf.topMargin()));
         if (bf.bottomMargin() > 0) out += "\\sa" + num(twipsOfPixels(bf.bottomMargin()));
-        for (const auto& tab : bf.tabPositions()) out += "\\tx" + num(twipsOfPixels(tab.position));
+        for (const auto& tab : bf.tabPositions()) {
+            if (tab.type == QTextOption::RightTab) out += "\\tqr";
+            else if (tab.type == QTextOption::CenterTab) out += "\\tqc";
+            else if (tab.type == QTextOption::DelimiterTab) out += "\\tqdec";
+            out += "\\tx" + num(twipsOfPixels(tab.position));
+        }
         out += " " + marker;
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
@@ -154,5 +171,14 @@ std::string RtfTables::colourTable() const {
 }
 
 std::string rtfOfDocument(const QTextDocument& doc, RtfTables& tables, int width) { return Writer(doc, tables).frame(doc.rootFrame(), width); }
+
+std::string rtfFileOfDocument(const QTextDocument& doc) {
+    constexpr int A4Width = 11906, Margin = 1134;
+    RtfTables tables;
+    tables.font(doc.defaultFont().family());  // \f0, the default
+    const std::string body = rtfOfDocument(doc, tables, A4Width - 2 * Margin);
+    return "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1\n" + tables.fontTable() + tables.colourTable() + "\\paperw" + num(A4Width) +
+           "\\margl" + num(Margin) + "\\margr" + num(Margin) + "\n" + body + "}\n";
+}
 
 }  // namespace orv::output

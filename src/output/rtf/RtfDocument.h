@@ -27,4 +27,8 @@ struct RtfTables {
 // The paragraphs of the document; `width` is the width in twips its tables spread over.
 std::string rtfOfDocument(const QTextDocument& doc, RtfTables& tables, int width);
 
+// A whole RTF file of the document (code page 1250 head, its fonts and colours, the paragraphs),
+// its tables spread over the text width of an A4 page with margins of 2 cm.
+std::string rtfFileOfDocument(const QTextDocument& doc);
+
 }  // namespace orv::output

@@ -1,0 +1,27 @@
+// The letters of the workstation (Dopisi): one per report name, stored as the bytes of an RTF
+// file; and the fields of the working header a letter of the calculation is filled from.
+#pragma once
+
+#include "core/Date.h"
+#include "store/Database.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::records {
+
+// The bytes of the letter whose ImeDopisa is `reportName` (letter case ignored); nullopt when
+// there is none.
+std::optional<std::string> letterBytes(store::Database& work, const std::string& reportName);
+
+// What a letter takes from the working header Izracun; all empty when there is no record.
+struct LetterHeader {
+    std::optional<Date> datum, datumOd, datumDo;
+    std::string nazivIzracuna;
+    std::optional<int> dniVLetu, metoda;
+    std::optional<double> obrMera, delezR;
+};
+LetterHeader readLetterHeader(store::Database& work);
+
+}  // namespace orv::records
