@@ -1,4 +1,5 @@
 #include "app/IzpisiPage.h"
+#include "app/LettersWidget.h"
 
 #include "ui/PagePartsWidget.h"
 #include "records/PartnerTableModel.h"
@@ -96,7 +97,7 @@ IzpisiPage::IzpisiPage(AppContext& ctx, QWidget* parent) : BasePage(ctx, QString
     notes_->layout()->setContentsMargins(4, 4, 4, 4);
     topLayout->addWidget(notes_, 8);
 
-    letters_ = ui::parts::contentFrame("DopisiGB", QStringLiteral(" Dopisi "), splitter);
+    letters_ = new LettersWidget(ctx_, splitter);
     splitter->addWidget(top);
     splitter->addWidget(letters_);
     splitter->setStretchFactor(0, 0);
@@ -207,9 +208,12 @@ QWidget* IzpisiPage::buildTexts(QWidget* parent) {
     return texts_;
 }
 
+LettersWidget* IzpisiPage::lettersWidget() const { return static_cast<LettersWidget*>(letters_.data()); }
+
 void IzpisiPage::afterStart() {
     store::DataSet* notes = ctx_.db.find("Pripisi");
     if (!header() || !notes || !ctx_.db.local || !ctx_.db.shared) return;
+    if (store::DataSet* letters = ctx_.db.find("Dopisi")) lettersWidget()->attach(*letters);
     if (!notesGrid_) {
         notesGrid_ = makeNotesGrid(*notes, ctx_.messages, ctx_.clock, notes_);
         notes_->layout()->addWidget(notesGrid_);

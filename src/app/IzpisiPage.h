@@ -43,6 +43,7 @@ class PartnerTableModel;
 
 namespace orv::app {
 
+class LettersWidget;
 
 class IzpisiPage final : public BasePage {
     Q_OBJECT
@@ -78,6 +79,7 @@ public:
     QGroupBox* textsFrame() const { return texts_; }
     QGroupBox* notesFrame() const { return notes_; }
     QGroupBox* lettersFrame() const { return letters_; }
+    LettersWidget* lettersWidget() const;
     grid::DataSetGridWidget* notesGrid() const { return notesGrid_; }
     ui::NavigatorWidget* headerNavigator() const { return headerNav_; }
     QPushButton* btIzpisi() const { return btIzpisi_; }

@@ -14,6 +14,17 @@ std::optional<std::string> letterBytes(store::Database& work, const std::string&
     return std::nullopt;
 }
 
+bool writeLetterBytes(store::Database& work, const std::string& name, const std::string& bytes) {
+    const auto q = work.query("SELECT ImeDopisa FROM Dopisi");
+    for (const auto& r : q.rows)
+        if (toUpperAscii(r[0].asText()) == toUpperAscii(name)) {
+            work.exec("UPDATE Dopisi SET Dopis = :d WHERE ImeDopisa = :n",
+                      {{"d", store::Blob(bytes.begin(), bytes.end())}, {"n", r[0].asText()}});
+            return true;
+        }
+    return false;
+}
+
 LetterHeader readLetterHeader(store::Database& work) {
     const auto q = work.query("SELECT Datum, DatumOd, DatumDo, NazivIzracuna, DniVLetu, Metoda, ObrMera, DelezR FROM Izracun");
     LetterHeader h;

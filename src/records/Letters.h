@@ -15,6 +15,9 @@ namespace orv::records {
 // there is none.
 std::optional<std::string> letterBytes(store::Database& work, const std::string& reportName);
 
+// Replaces the bytes of the letter named `name` (letter case ignored); false when there is none.
+bool writeLetterBytes(store::Database& work, const std::string& name, const std::string& bytes);
+
 // What a letter takes from the working header Izracun; all empty when there is no record.
 struct LetterHeader {
     std::optional<Date> datum, datumOd, datumDo;
