@@ -51,7 +51,9 @@ LettersWidget::LettersWidget(AppContext& ctx, QWidget* parent) : QGroupBox(QStri
     editor_->setObjectName(QStringLiteral("Editor"));
     editor_->setAcceptRichText(true);
     editor_->setTabChangesFocus(false);  // tab characters belong to letters
-    editor_->setLineWrapMode(QTextEdit::NoWrap);
+    // lines as long as on the printed page (17.4 cm at 96 dots per inch); a narrower editor scrolls
+    editor_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    editor_->setLineWrapColumnOrWidth(658);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // the selection stays visible when the focus goes to the font boxes
@@ -64,6 +66,9 @@ LettersWidget::LettersWidget(AppContext& ctx, QWidget* parent) : QGroupBox(QStri
     fontName_ = new QComboBox(this);
     fontName_->setObjectName(QStringLiteral("FontName"));
     fontName_->setMinimumContentsLength(16);
+    // a font the letter names but this machine lacks is still shown by its name, and may be typed
+    fontName_->setEditable(true);
+    fontName_->setInsertPolicy(QComboBox::NoInsert);
     fontName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     fillFontList(QString());
     fontSize_ = new QSpinBox(this);
@@ -228,6 +233,7 @@ void LettersWidget::loadCurrent() {
     }
     editor_->document()->setModified(false);
     editor_->setEnabled(any);
+    editor_->moveCursor(QTextCursor::Start);  // a letter is read from its head
     EditorPropertiesSelectionChange();
 }
 
@@ -284,6 +290,7 @@ void LettersWidget::EditorPropertiesSelectionChange() {
     if (fontName_->currentText() != family) {
         const int at = fontName_->findText(family);
         fontName_->setCurrentIndex(at);
+        if (at < 0) fontName_->setEditText(family);
     }
     const double pt = fmt.fontPointSize() > 0 ? fmt.fontPointSize() : editor_->document()->defaultFont().pointSizeF();
     fontSize_->setValue(std::max(6, static_cast<int>(pt + 0.5)));
