@@ -9,9 +9,15 @@
 #include "output/report/ReportRunner.h"
 #include "output/report/RowSources.h"
 #include "records/Letters.h"
+#include "records/Partners.h"
+#include "records/ReportHeaderTexts.h"
+#include "output/report/MailAttachment.h"
 #include "records/ProgramFiles.h"
 
 #include <QComboBox>
+
+#include <filesystem>
+#include <stdexcept>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -25,6 +31,7 @@ PrintInterestCommand::PrintInterestCommand(AppContext& ctx, calc::CalcFront& fro
         return dialog.kind();
     };
     openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    sendMail = [](const platform::MailMessage& m) { return platform::SendMail(m); };
 }
 
 void PrintInterestCommand::BtIzpisiClick() {
@@ -84,25 +91,57 @@ void PrintInterestCommand::BtIzpisiClick() {
             engine_.addMissingReports(output::LetterReportProject);
             engine_.selectReport(output::LetterReportName);
             engine_.setDocument(output::LetterParamName, output::letterDocument(std::string(bytes.begin(), bytes.end()), data));
-            if (kind->mail) {
-                ctx_.messages.ShowInfo(QStringLiteral("Pošiljanje izračuna po e-pošti še ni na voljo v tej različici programa."));
-                engine_.close();
-                return;
-            }
-            printAllRows();
+            if (kind->mail) mail("Spoštovani\r\rV prilogi vam pošiljamo obvestilo o >>");
+            else printAllRows();
             return;
         }
-        if (kind->mail) {
-            ctx_.messages.ShowInfo(QStringLiteral("Pošiljanje izračuna po e-pošti še ni na voljo v tej različici programa."));
-            engine_.close();
-            return;
-        }
-        printAllRows();
+        if (kind->mail) mail("Spoštovani\r\rV prilogi vam pošiljamo podroben izračun >>");
+        else printAllRows();
     } catch (const std::exception& e) {
         engine_.close();
         engine_.outputFileName.clear();
         ctx_.messages.showError(ui::utf8Text(e.what()));
     }
+}
+
+void PrintInterestCommand::mail(const std::string& opening) {
+    auto& services = front_.services();
+    const std::filesystem::path folder = ctx_.env.programDir / "Izpisi" / "Eposta";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder)) {
+        engine_.close();
+        throw std::runtime_error("Ne morem ustvariti " + folder.string());
+    }
+    records::HeaderTexts header = records::readHeaderTexts(services.work);
+    const std::filesystem::path file = folder / output::mailAttachmentName(header.naziv, header.nazivIzracuna);
+    // written as rich text without the setup dialog, whatever the user chose for printing
+    const output::ReportOptions saved = engine_.options();
+    engine_.options().destination = output::ReportDestination::File;
+    engine_.options().fileType = output::ReportFileType::Rtf;
+    engine_.options().fileName = QString::fromStdString(file.string());
+    try {
+        engine_.writeFile();
+    } catch (...) {
+        engine_.options() = saved;
+        engine_.close();
+        engine_.outputFileName.clear();
+        throw;
+    }
+    engine_.options() = saved;
+    engine_.close();
+    engine_.outputFileName.clear();
+    // the addressee as the register has it now
+    if (header.sifStranke >= 1 && ctx_.db.shared && records::choosePartnerForHeader(services.work, *ctx_.db.shared, header.sifStranke))
+        header = records::readHeaderTexts(services.work);
+    platform::MailMessage m;
+    m.subject = header.nazivIzracuna;
+    m.body = output::mailBodyText(opening + header.nazivIzracuna + " <<");
+    m.toAddress = header.email;
+    m.toName = header.naziv;
+    m.attachment = file.string();
+    const auto sent = sendMail(m);
+    if (!sent.handedOver) ctx_.messages.ShowInfo(ui::utf8Text(sent.error));
 }
 
 void PrintInterestCommand::printAllRows() {

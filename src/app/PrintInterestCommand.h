@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "app/VrstaIzpisaDialog.h"
 #include "output/report/ReportEngine.h"
+#include "platform/MailHandOver.h"
 
 #include <QWidget>
 
@@ -34,11 +35,16 @@ public:
     std::function<void(const QString& file)> openFile;
     // The main tab "Izračuni" is shown (the inner tab stays as it was).
     std::function<void()> showCalculations;
+    // SendMail: the hand-over to the user's mail client.
+    std::function<platform::MailResult(const platform::MailMessage&)> sendMail;
     // PrincipalText of the last print, for the letters.
     const std::string& principalText() const { return principalText_; }
 
 private:
     void printAllRows();
+    // The letter or report written as RTF into Izpisi/Eposta and handed to the mail client with
+    // `opening`, the calculation's title and " <<" as its text.
+    void mail(const std::string& opening);
 
     AppContext& ctx_;
     calc::CalcFront& front_;

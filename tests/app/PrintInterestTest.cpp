@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <regex>
 #include <cstdio>
 
@@ -202,4 +203,46 @@ TEST_F(PrintInterest, ThePreviewIsModalMaximisedAt80PercentWithEveryPage) {
     EXPECT_NEAR(pageWidth, expectedWidth, 2);
     // a preview writes no file, so nothing is offered to open
     EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(PrintInterest, MailedTheFileGoesToIzpisiEpostaAndTheMailClientGetsItAsAList) {
+    calculate();
+    // the partner of the calculation has since got an e-mail address: the register's holds
+    form->context().db.shared->insert("Partnerji", {{"Sifra", 3}, {"KNaziv", std::string("Kovač/Janez: s.p.")},
+                                                    {"Email", std::string("janez@example.si")}});
+    form->context().db.local->exec("UPDATE Izracun SET SifStranke = 3, Naziv = 'Kovač/Janez: s.p.', Email = ''");
+    // a stand-in mail client on PATH that writes down its arguments, one per line
+    const auto bin = inst.root() / "bin";
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-email");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"" << (inst.root() / "args").string() << "\"\n";
+    }
+    std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + path);
+    kind = app::PrintKind{false, true};
+    form->calcFront()->zamudne()->btNatisni()->click();
+    qputenv("PATH", path);
+    EXPECT_TRUE(texts().empty()) << texts().front().toStdString();
+
+    const std::string title = form->context().db.local->query("SELECT NazivIzracuna FROM Izracun").rows[0][0].asText();
+    // the parts of the name without the separators and the blanks at their ends
+    const std::string trimmed = QString::fromStdString(title).trimmed().toStdString();
+    const auto file = inst.programDir() / "Izpisi" / "Eposta" / ("Kovač_Janez_ s.p.-" + trimmed + ".doc");
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    std::ifstream doc(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(doc), {}).rfind("{\\rtf1", 0), 0u);  // rich text, whatever the name says
+    std::ifstream in(inst.root() / "args");
+    const std::string args(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(args, "--utf8\n--\n--subject\n--\n" + title + "\n--\n--body\n--\nSpoštovani\n\nV prilogi vam pošiljamo podroben izračun >>" + title +
+                        " <<\n--\n--attach\n--\n" + file.string() + "\n--\njanez@example.si\n--\n");
+    EXPECT_FALSE(std::filesystem::exists(inst.root() / "specifikacija.pdf"));  // nothing printed besides
+
+    // no mail client at all: said plainly
+    qputenv("PATH", QByteArray::fromStdString((inst.root() / "nothing").string()));
+    form->calcFront()->zamudne()->btNatisni()->click();
+    qputenv("PATH", path);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(texts().front().startsWith(QStringLiteral("Programa za pošiljanje e-pošte ni mogoče najti"))) << texts().front().toStdString();
 }
