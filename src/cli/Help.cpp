@@ -60,7 +60,8 @@ const std::vector<CommandHelp>& commandHelp() {
          "       [--currency EUR] [--method conformal|linear] [--rate R] [--days-in-year 0|360|365|366]\n"
          "       [--reval-kind 0|1|2] [--share N] [--stop-rule] [--zom-tom] [--full-zom-from-2003]\n"
          "       [--debt-changes DATOTEKA.csv] [--shared DIR | --rates DIR] [--work DIR] [--format table|csv|json]\n"
-         "       [--pdf DATOTEKA.pdf] [--rtf DATOTEKA.rtf] [--xlsx DATOTEKA.xlsx] [--html DATOTEKA.html]",
+         "       [--pdf DATOTEKA.pdf] [--rtf DATOTEKA.rtf] [--xlsx DATOTEKA.xlsx] [--html DATOTEKA.html]\n"
+         "       [--letter DOPIS.pdf|DOPIS.rtf]",
          "izračun obresti brez okna",
          "  --kind K          default (zamudne), default-revalued (zamudne z revalorizacijo), contractual\n"
          "                    (pogodbene), contractual-revalued (pogodbene z revalorizacijo)\n"
@@ -88,6 +89,8 @@ const std::vector<CommandHelp>& commandHelp() {
          "  --xlsx DATOTEKA   zapiše tudi preglednico izračuna, kot jo izvozi okno: naslov, obdobje, glavnica\n"
          "                    in način nad tabelo, vrstice po valutah z vsotami, opomba in oznaka sprememb\n"
          "  --html DATOTEKA   zapiše isto kot stran HTML\n"
+         "  --letter DATOTEKA zapiše tudi dopis izračuna (PDF, ali RTF za ime na .rtf): dopis delovne baze\n"
+         "                    z --work, sicer dopis, ki ga prinaša program\n"
          "Pogodbene obresti brez revalorizacije tabel obrestnih mer ne potrebujejo. Izpis v tabeli se začne z\n"
          "zahtevkom in konča z opozorili o obdobjih, ki jih tabele ne pokrivajo (ta so tudi na izhodu za napake).\n"
          "Status: 0 izračunano, 2 zavrnjen vnos ali izračun ni mogoč, 1 druga napaka.\n"
