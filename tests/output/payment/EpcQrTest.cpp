@@ -51,7 +51,7 @@ TEST(PaymentEpcQr, AmountWithADecimalPoint) {
         PaymentOrder o = sampleOrder();
         o.amountCents = c.cents;
         const std::string text = epcQrPayload(o).bytes;
-        EXPECT_NE(text.find(std::string("\n") + c.element + "\n"), std::string::npos) << c.cents << text;
+        EXPECT_NE(text.find(std::string("\n").append(c.element).append("\n")), std::string::npos) << c.cents << text;
     }
 }
 
@@ -70,7 +70,7 @@ TEST(PaymentEpcQr, LongTextsAreShortenedByWholeCharacters) {
     o.creditorName = repeated("č", 80);
     o.purpose = "x";
     text = epcQrPayload(o).bytes;
-    EXPECT_NE(text.find("\n" + repeated("č", 70) + "\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string("\n").append(repeated("č", 70)).append("\n")), std::string::npos);
 
     // 70 two-byte letters and 140 more in the remittance text pass the 331 bytes a reader takes:
     // the remittance text gives way, never in the middle of a letter.

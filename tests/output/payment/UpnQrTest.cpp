@@ -130,7 +130,7 @@ TEST(PaymentUpnQr, OrdersNoBankCanTakeAreRefused) {
          "Referenca prejemnika ni pravilna (SI00… ali RF…)."},
         {"letters in SI", [](PaymentOrder& o) { o.creditorReference = "SI00 12AB"; },
          "Referenca prejemnika ni pravilna (SI00… ali RF…)."},
-        {"SI too long", [](PaymentOrder& o) { o.creditorReference = "SI00" + std::string(23, '1'); },
+        {"SI too long", [](PaymentOrder& o) { o.creditorReference = std::string("SI00").append(23, '1'); },
          "Referenca prejemnika ni pravilna (SI00… ali RF…)."},
         {"purpose code", [](PaymentOrder& o) { o.purposeCode = "othr"; }, "Koda namena mora biti iz štirih velikih črk."},
     };
