@@ -12,6 +12,7 @@
 #include "records/Partners.h"
 #include "records/ReportHeaderTexts.h"
 #include "output/report/MailAttachment.h"
+#include "output/report/PaymentCodes.h"
 #include "records/ProgramFiles.h"
 
 #include <QComboBox>
@@ -76,6 +77,17 @@ void PrintInterestCommand::BtIzpisiClick() {
         principalText_ = texts.principalText;
         summary.AmountsInEur = texts.amountsInEur;
         engine_.setRowSource("RvObracun", output::obracunRowSource(rows));
+        // the payment order of what is owed, under the owed block and under the letter
+        output::PaymentRequest pay;
+        pay.company = records::readCompanyData(services.work);
+        pay.header = records::readHeaderTexts(services.work);
+        pay.calculationNumber = records::readLetterHeader(services.work).stIzracuna;
+        pay.owed = summary.Owed.total;
+        pay.currency = rows.empty() ? std::string() : std::string(rows.back().currency.view());
+        pay.today = ctx_.clock.today();
+        pay.settings = output::readPaymentSettings(ctx_.env.programDir);
+        const auto codes = output::paymentCodes(pay);
+        engine_.setPayment(codes.block);
 
         if (kind->letter) {
             // the letters as they are now: the page of letters may have changed them
@@ -84,6 +96,8 @@ void PrintInterestCommand::BtIzpisiClick() {
                 ctx_.messages.ShowInfo(ui::utf8Text(reportName) + QStringLiteral(" ne obstaja !!"));
                 return;
             }
+            // a letter asks the debtor to pay: why it has no code is said
+            if (codes.problem) ctx_.messages.ShowInfo(ui::utf8Text(*codes.problem));
             const auto bytes = front_.letters().field("Dopis").asBlob();
             const auto data = output::letterData(records::readLetterHeader(services.work), texts.params, texts.principalText, summary,
                                                  services.state.results.globStDni);
@@ -95,6 +109,8 @@ void PrintInterestCommand::BtIzpisiClick() {
             else printAllRows();
             return;
         }
+        // the specification carries the codes only when the company has an IBAN: a wrong one is said
+        if (codes.why == output::PaymentOutcome::Problem::WrongIban) ctx_.messages.ShowInfo(ui::utf8Text(*codes.problem));
         if (kind->mail) mail("Spoštovani\r\rV prilogi vam pošiljamo podroben izračun >>");
         else printAllRows();
     } catch (const std::exception& e) {

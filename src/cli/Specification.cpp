@@ -5,6 +5,7 @@
 #include "engines/Rows.h"
 #include "output/report/InterestReportParams.h"
 #include "output/report/LetterFill.h"
+#include "output/report/PaymentCodes.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/RowSources.h"
 #include "records/Installation.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -95,11 +97,32 @@ output::InterestReportTexts printTexts(const Args& args, const CalcInput& input,
                                         output::reportCoverage(calc::printedWarnings(outcome.gaps, labelled), labelled));
 }
 
+// The payment order of what is owed: the company, its IBAN and the addressee from --work.
+output::PaymentOutcome paymentFor(const Context& ctx, const Args& args, const calc::CalcOutcome& outcome,
+                                  const std::vector<engines::ObracunRow>& labelled) {
+    output::PaymentRequest pay;
+    if (const auto work = args.get("work")) {
+        auto db = store::Database::open(*work, store::DatabaseKind::Working);
+        pay.company = records::readCompanyData(*db);
+        pay.header = records::readHeaderTexts(*db);
+        pay.calculationNumber = records::readLetterHeader(*db).stIzracuna;
+    }
+    pay.owed = outcome.result.summary.Owed.total;
+    pay.currency = labelled.empty() ? std::string() : std::string(labelled.back().currency.view());
+    pay.today = SystemClock().today();
+    pay.settings = output::readPaymentSettings(ctx.programDir);
+    return output::paymentCodes(pay);
+}
+
 void writeSpecification(const Context& ctx, const Args& args, const CalcInput& input, const calc::CalcOutcome& outcome,
                         const std::vector<engines::ObracunRow>& rows, const std::string& path, output::ReportFileType type) {
     std::vector<engines::ObracunRow> labelled;
     std::string days;
-    const auto texts = printTexts(args, input, outcome, rows, labelled, days);
+    auto texts = printTexts(args, input, outcome, rows, labelled, days);
+    // the codes when the company has a right IBAN; a wrong one is said
+    const auto pay = paymentFor(ctx, args, outcome, labelled);
+    texts.params.setPayment(pay.block);
+    if (pay.why == output::PaymentOutcome::Problem::WrongIban) std::cerr << *pay.problem << "\n";
     writeProjectReport(ctx, outcome.result.ReportName, texts.params, output::interestReportParamNames(), "RvObracun",
                        output::obracunRowSource(labelled), path, type);
 }
@@ -134,6 +157,9 @@ void writeLetter(const Context& ctx, const Args& args, const CalcInput& input, c
     header.delezR = zam ? 0.0 : (in.revalued ? engines::ShareRFromInput(in.shareR) : 100.0);
     const auto data = output::letterData(header, texts.params, texts.principalText, outcome.result.summary, days);
     texts.params.setDocument(output::LetterParamName, output::letterDocument(*bytes, data));
+    const auto pay = paymentFor(ctx, args, outcome, labelled);
+    texts.params.setPayment(pay.block);
+    if (pay.problem) std::cerr << *pay.problem << "\n";
     writeProjectReport(ctx, output::LetterReportName, texts.params, {output::LetterParamName}, "RvObracun", output::obracunRowSource(labelled),
                        path, type);
 }
@@ -154,6 +180,7 @@ void writeProjectReport(const Context& ctx, const std::string& report, const out
         if (auto d = params.document(p)) engine.setDocument(p, d);
         else engine.setParam(p, params.get(p));
     }
+    engine.setPayment(params.payment());
     engine.setRowSource(source, std::move(rows));
     engine.options().fileType = type;
     engine.options().fileName = QString::fromStdString(path);

@@ -26,7 +26,7 @@ bool writeLetterBytes(store::Database& work, const std::string& name, const std:
 }
 
 LetterHeader readLetterHeader(store::Database& work) {
-    const auto q = work.query("SELECT Datum, DatumOd, DatumDo, NazivIzracuna, DniVLetu, Metoda, ObrMera, DelezR FROM Izracun");
+    const auto q = work.query("SELECT Datum, DatumOd, DatumDo, NazivIzracuna, DniVLetu, Metoda, ObrMera, DelezR, StIzracuna FROM Izracun");
     LetterHeader h;
     if (q.rows.empty()) return h;
     const auto& r = q.rows[0];
@@ -38,6 +38,7 @@ LetterHeader readLetterHeader(store::Database& work) {
     if (auto v = r[5].optInt()) h.metoda = static_cast<int>(*v);
     h.obrMera = r[6].optFloat();
     h.delezR = r[7].optFloat();
+    h.stIzracuna = r[8].optInt();
     return h;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Date.h"
 #include "store/Database.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct LetterHeader {
     std::string nazivIzracuna;
     std::optional<int> dniVLetu, metoda;
     std::optional<double> obrMera, delezR;
+    std::optional<std::int64_t> stIzracuna;  // the number of the saved calculation it was loaded from
 };
 LetterHeader readLetterHeader(store::Database& work);
 

@@ -130,9 +130,19 @@ TEST_F(PrintInterest, TheLetterOfTheCalculationIsPrintedFilledInAndAMissingOneIs
                                "obresti <realobresti>, dolg {\\b <saldo>}, \\'9ae enkrat <sal{\\i do}>.\\par}";
     form->context().db.local->exec("UPDATE Dopisi SET ImeDopisa = 'izpiszom', Dopis = :d WHERE ImeDopisa = 'IzpisZom'",
                                    {{"d", store::Blob(letter.begin(), letter.end())}});
-    s.messages.answers = {ui::Answer::No};  // no viewer
+    // without the company's IBAN the letter goes without a payment code, and says why
+    s.messages.answers = {ui::Answer::Ok, ui::Answer::No};  // no viewer
+    form->calcFront()->zamudne()->btNatisni()->click();
+    EXPECT_EQ(texts(), (std::vector<QString>{QStringLiteral("Kod QR za plačilo ni: med podatki o našem podjetju ni IBAN (Tr.račun)."),
+                                             QStringLiteral("Ali želite pogledati podatke v Pregledovalniku ?")}));
+    EXPECT_EQ(pdfText((inst.root() / "specifikacija.pdf").string()).find("IBAN:"), std::string::npos);
+    // with it the order is under the letter
+    form->context().db.local->exec("UPDATE Config SET NAZIV = 'Posojilnica d.o.o.', ZIRORAC = 'SI56 2633 0001 2039 086'");
+    s.messages.messages.clear();
+    s.messages.answers = {ui::Answer::No};
     form->calcFront()->zamudne()->btNatisni()->click();
     EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("Ali želite pogledati podatke v Pregledovalniku ?")});
+    EXPECT_NE(pdfText((inst.root() / "specifikacija.pdf").string()).find("IBAN: SI56 2633 0001 2039 086"), std::string::npos);
     // the words as a reader takes them, whatever the lines they fall on
     const std::string text = std::regex_replace(pdfText((inst.root() / "specifikacija.pdf").string()), std::regex("\\s+"), " ");
     const auto& summary = form->calcFront()->services().state.results.summary;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Amount.h"
+#include "core/Clock.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -356,4 +357,52 @@ TEST(SpecificationPdf, TheLetterOfTheCalculationIsWrittenFilledInAsPdfAndRtf) {
     const auto missing = runCli(rtf);
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("IzpisPog ne obstaja !!"), std::string::npos) << missing.err;
+}
+
+TEST(SpecificationPdf, TheLetterAndTheSpecificationCarryPaymentCodesThatAReaderDecodes) {
+    orv::test::TempDir dir;
+    ASSERT_EQ(runCli({"init", "--work", (dir / "w").string(), "--shared", (dir / "s").string(), "--data", OBRESTI_DATA}).status, 0);
+    {
+        auto work = orv::store::Database::open(dir / "w", orv::store::DatabaseKind::Working);
+        orv::records::writeCompanyData(*work, {"Posojilnica d.o.o.", "Trg 1", "1000 Ljubljana", "", "SI56 2633 0001 2039 086"});
+        work->exec("INSERT INTO Izracun (StIzracuna, Naziv, Ulica, Kraj) VALUES (42, 'Kovač Janez s.p.', 'Cesta 1', '2000 Maribor')");
+    }
+    const std::vector<std::string> request{"calc",    "--kind", "default",   "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "10.000,00",
+                                           "--shared", (dir / "s").string(), "--work", (dir / "w").string()};
+    auto letter = request;
+    letter.insert(letter.end(), {"--letter", (dir / "d.pdf").string(), "--pdf", (dir / "s.pdf").string()});
+    const auto r = runCli(letter);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Kod QR"), std::string::npos) << r.err;
+    const std::string due = orv::Date::fromSerial(orv::SystemClock().today().serial() + 8).toString();
+
+    for (const auto* pdf : {"d.pdf", "s.pdf"}) {
+        // vector squares, no picture; read back from the page as a scanner would
+        EXPECT_EQ(commandText("pdfimages -list " + orv::test::shellQuote((dir / pdf).string()) + " | tail -n +3"), "") << pdf;
+        commandText("pdftoppm -r 300 -png " + orv::test::shellQuote((dir / pdf).string()) + " " + orv::test::shellQuote((dir / "page").string()));
+        std::string codes;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("page", 0) == 0) {
+                codes += commandText("zbarimg --raw -q " + orv::test::shellQuote(e.path().string()) + " 2>/dev/null");
+                std::filesystem::remove(e.path());
+            }
+        // the UPN QR code: its 19 fields and the control number
+        const std::string upn = "UPNQR\n\n\n\n\nKovač Janez s.p.\nCesta 1\n2000 Maribor\n00001089753\n\n\nOTHR\nPoplačilo dolga in zamudnih obresti\n" + due +
+                                "\nSI56263300012039086\nSI0042\nPosojilnica d.o.o.\nTrg 1\n1000 Ljubljana\n";
+        EXPECT_NE(codes.find(upn), std::string::npos) << pdf << "\n" << codes;
+        EXPECT_NE(codes.find("BCD\n002\n1\nSCT\n\nPosojilnica d.o.o.\nSI56263300012039086\nEUR10897.53\nOTHR\n"), std::string::npos) << pdf << "\n" << codes;
+    }
+    const std::string text = pdfText((dir / "d.pdf").string());
+    EXPECT_NE(text.find("IBAN: SI56 2633 0001 2039 086"), std::string::npos) << text;
+    EXPECT_NE(text.find("Referenca: SI0042"), std::string::npos) << text;
+
+    // a wrong IBAN: said, and no code
+    {
+        auto work = orv::store::Database::open(dir / "w", orv::store::DatabaseKind::Working);
+        orv::records::writeCompanyData(*work, {"Posojilnica d.o.o.", "Trg 1", "1000 Ljubljana", "", "SI56 2633 0001 2039 087"});
+    }
+    const auto wrong = runCli(letter);
+    ASSERT_EQ(wrong.status, 0) << wrong.err;
+    EXPECT_NE(wrong.err.find("ni pravilen IBAN"), std::string::npos) << wrong.err;
+    EXPECT_EQ(pdfText((dir / "d.pdf").string()).find("IBAN:"), std::string::npos);
 }

@@ -252,6 +252,7 @@ FilledReport fillReport(const ReportDef& def, const ReportParams& params, const 
         return plainDocument(plain, def);
     };
     r.upperDocument = documentOf(def.upper, r.upper);
+    r.payment = params.payment();
     r.lowerDocument = documentOf(def.lower, r.lower);
     r.footer = substituteParams(def.footer, params);
     r.runningHeader = substituteParams(def.runningHeader, params);

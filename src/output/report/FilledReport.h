@@ -2,6 +2,7 @@
 // text final, every cell formatted as it will be printed. Layout, PDF and RTF start from it.
 #pragma once
 
+#include "output/report/PaymentBlock.h"
 #include "output/report/ReportProject.h"
 #include "store/Value.h"
 
@@ -22,12 +23,17 @@ public:
     std::string get(const std::string& name) const;  // empty when never set
     void setDocument(const std::string& name, std::shared_ptr<const QTextDocument> document);
     std::shared_ptr<const QTextDocument> document(const std::string& name) const;  // nullptr when never set
+    // The payment order a band "plačilo" prints; none: the band prints nothing.
+    void setPayment(std::shared_ptr<const PaymentBlock> block) { payment_ = std::move(block); }
+    std::shared_ptr<const PaymentBlock> payment() const { return payment_; }
     void clear() {
         values_.clear();
         documents_.clear();
+        payment_.reset();
     }
 
 private:
+    std::shared_ptr<const PaymentBlock> payment_;
     std::map<std::string, std::string> values_;  // by upper-case name
     std::map<std::string, std::shared_ptr<const QTextDocument>> documents_;
 };
@@ -56,6 +62,7 @@ struct FilledReport {
     // The text above the table and the closing text as rich text: the parameter's own document,
     // or the plain text above in the report's font (nullptr when the text is empty).
     std::shared_ptr<const QTextDocument> upperDocument, lowerDocument;
+    std::shared_ptr<const PaymentBlock> payment;  // for the band "plačilo"
     std::vector<std::vector<std::string>> cells;  // rows × columns of def.columns
     std::vector<bool> marked;
     // The rows in their groups, in order; one group without header and footer when the report

@@ -54,6 +54,7 @@ Vir = RvObracun
 ZgornjiBesedilo = {Dopis}
 Noga = Stran {Stran} od {Strani}
 Pas = besedilo
+Pas = plačilo | skupaj
 Pas = nogastrani
 )";
 

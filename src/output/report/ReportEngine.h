@@ -55,6 +55,7 @@ public:
     std::string param(const std::string& name) const { return params_.get(name); }
     // A rich text parameter: a text of the project that is only "{Name}" prints it as it is.
     void setDocument(const std::string& name, std::shared_ptr<const QTextDocument> document) { params_.setDocument(name, std::move(document)); }
+    void setPayment(std::shared_ptr<const PaymentBlock> block) { params_.setPayment(std::move(block)); }
     void clearParams() { params_.clear(); }
     void setRowSource(const std::string& name, RowSource rows) { sources_[name] = std::move(rows); }
 

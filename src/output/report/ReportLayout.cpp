@@ -1,5 +1,7 @@
 #include "output/report/ReportLayout.h"
 
+#include "output/payment/QrDraw.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -468,7 +470,41 @@ private:
             pendingSpace_ = mm(4);
             richText(r_.lowerDocument, b.kind);
             return;
+        case BandKind::Payment:
+            if (!r_.payment || r_.payment->codes.empty()) return;
+            pendingSpace_ = mm(6);
+            payment(*r_.payment);
+            return;
         }
+    }
+
+    // The codes side by side from the left, a caption under each, the order in words beside them
+    // (or under them when there is no room); one piece, never split between pages.
+    void payment(const PaymentBlock& p) {
+        Chunk& c = begin(BandKind::Payment, -1);
+        double x = left_, tallest = 0;
+        const double captionH = m(FSmall).lineHeight();
+        for (const auto& code : p.codes) {
+            const double w = mm(code.widthMm);
+            PageItem it;
+            it.kind = PageItem::Kind::Qr;
+            it.rect = QRectF(x, 0, w, w);
+            it.symbol = std::make_shared<payment::QrMatrix>(code.symbol);
+            c.items.push_back(std::move(it));
+            const QString caption = QString::fromStdString(code.caption);
+            put(x + (w - m(FSmall).width(caption)) / 2, w + mm(1), caption, FSmall);
+            tallest = std::max(tallest, w + mm(1) + captionH);
+            x += w + mm(6);
+        }
+        double textX = x, textY = 0, textW = right_ - x;
+        if (textW < mm(50)) {  // no room beside: under the codes
+            textX = left_;
+            textY = tallest + mm(2);
+            textW = contentWidth();
+        }
+        double y = textY;
+        for (const auto& l : p.lines) y += text(textX, y, textW, QString::fromStdString(l), FText, Qt::AlignLeft);
+        c.height = std::max(tallest, y);
     }
 
     void title() {
@@ -811,6 +847,9 @@ void paintPage(QPainter& painter, const LaidOutReport& report, int page, double 
             font = -1;
             break;
         }
+        case PageItem::Kind::Qr:
+            if (it.symbol) payment::drawQr(painter, *it.symbol, it.rect);
+            break;
         case PageItem::Kind::Text:
             if (font != it.font) {
                 painter.setFont(report.fonts[static_cast<size_t>(it.font)]);

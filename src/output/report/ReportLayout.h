@@ -2,6 +2,7 @@
 // 1/1200 inch, so that the same pages go to the preview, a printer and a PDF file alike.
 #pragma once
 
+#include "output/payment/QrSymbol.h"
 #include "output/report/FilledReport.h"
 
 #include <QColor>
@@ -25,12 +26,13 @@ inline constexpr double LayoutDpi = 1200.0;
 inline constexpr double UnitsPerMm = LayoutDpi / 25.4;
 
 struct PageItem {
-    enum class Kind { Text, Line, Shade, Document } kind = Kind::Text;
-    QRectF rect;     // Line: from topLeft to bottomRight; Shade: the area; Document: the slice of the document
+    enum class Kind { Text, Line, Shade, Document, Qr } kind = Kind::Text;
+    QRectF rect;     // Line: from topLeft to bottomRight; Shade: the area; Document: the slice of the document; Qr: the symbol with its quiet zone
     QPointF origin;  // Text: the baseline start of one line; Document: where the slice's top left stands
     int font = 0;    // index into LaidOutReport::fonts
     QString text;    // Text: the line; Shade: the colour's name
     std::shared_ptr<const QTextDocument> document;  // Document: laid out in layout units
+    std::shared_ptr<const payment::QrMatrix> symbol;  // Qr
 };
 
 // What stands on a page, piece by piece, for writers that lay out again (RTF): the band, the

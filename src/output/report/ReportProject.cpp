@@ -70,6 +70,7 @@ constexpr BandNameOf BandNames[] = {
     {BandKind::Coverage, "opozorilo"},     {BandKind::ColumnHeader, "glavatabele"}, {BandKind::GroupHeader, "glavaskupine"},
     {BandKind::Detail, "vrstice"},         {BandKind::GroupFooter, "nogaskupine"},  {BandKind::Summary, "vsote"},
     {BandKind::Owed, "dolg"},              {BandKind::Closing, "zaključek"},        {BandKind::PageFooter, "nogastrani"},
+    {BandKind::Payment, "plačilo"},
 };
 
 std::string allBandNames() {
@@ -259,6 +260,7 @@ std::vector<ReportBand> defaultBands() {
             {BandKind::GroupFooter, true, false, 2},
             {BandKind::Summary, true, true, 2},
             {BandKind::Owed, true, true},
+            {BandKind::Payment, true},
             {BandKind::Closing, true},
             {BandKind::PageFooter}};
 }

@@ -55,6 +55,7 @@ enum class BandKind {
     Summary,       // vsote: the totals line (Vsota)
     Owed,          // dolg: Dolg
     Closing,       // zaključek: SpodnjiBesedilo
+    Payment,       // plačilo: the payment QR codes with the order in words (when the program has one)
     PageFooter,    // nogastrani: Noga
 };
 

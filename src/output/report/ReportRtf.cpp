@@ -188,6 +188,14 @@ private:
             return;
         }
         case BandKind::Summary: row(r_.totals, Line::Totals, false, piece.height); return;
+        case BandKind::Payment: {
+            // the order in words: a word processor's page carries no payment code to scan
+            if (!r_.payment) return;
+            std::string text;
+            for (const auto& l : r_.payment->lines) text += (text.empty() ? "" : "\n") + l;
+            paragraph(piece, text, d.textPt, false);
+            return;
+        }
         default: return;
         }
     }
