@@ -1,8 +1,10 @@
 // Letters: a letter of twenty pages (the shipped dunning letter's paragraphs repeated, with bold
 // and italic words, bullets and a table) read into the letter editor; and the shipped letter
-// filled in with every placeholder and written to PDF through the report of letters.
+// filled in with every placeholder and both payment codes, written to PDF through the report of
+// letters.
 #include "QtBenchMain.h"
 #include "output/report/LetterFill.h"
+#include "output/report/PaymentCodes.h"
 #include "output/report/ReportEngine.h"
 #include "output/report/ReportFiles.h"
 #include "output/rtf/RtfReader.h"
@@ -85,6 +87,22 @@ void BM_LetterFilledAndWrittenToPdf(benchmark::State& state) {
         engine.open();
         engine.selectReport(LetterReportName);
         engine.setDocument(LetterParamName, letterDocument(rtf, d));
+        // both payment codes of what is owed, made afresh each time
+        PaymentRequest pay;
+        pay.company = {"Posojilnica d.o.o.", "Trg 1", "1000 Ljubljana", "", "SI56 2633 0001 2039 086"};
+        pay.header.naziv = "Dolžnik d.o.o.";
+        pay.header.ulica = "Ulica 5";
+        pay.header.kraj = "2000 Maribor";
+        pay.calculationNumber = 4711;
+        pay.owed = 15864.27;
+        pay.currency = "EUR";
+        pay.today = Date::fromYmd(2026, 12, 18);
+        const auto codes = paymentCodes(pay);
+        if (!codes.block) {
+            state.SkipWithError("no payment codes");
+            return;
+        }
+        engine.setPayment(codes.block);
         const LaidOutReport laid = layOutReport(engine.fill());
         QBuffer out;
         out.open(QIODevice::WriteOnly);
