@@ -151,7 +151,7 @@ TEST(ReportProject, BandsAreReadInTheirOrderWithTheirKeepingAndAProjectWithoutTh
     for (const auto& b : old.bands) order.push_back(b.kind);
     EXPECT_EQ(order, (std::vector<BandKind>{BandKind::PageHeader, BandKind::Title, BandKind::Text, BandKind::Coverage, BandKind::ColumnHeader,
                                             BandKind::GroupHeader, BandKind::Detail, BandKind::GroupFooter, BandKind::Summary, BandKind::Owed,
-                                            BandKind::Closing, BandKind::PageFooter}));
+                                            BandKind::Payment, BandKind::Closing, BandKind::PageFooter}));
     EXPECT_TRUE(old.groupField.empty());
     EXPECT_EQ(old.coverage, "{Opozorilo}");  // an older project prints the warnings too
 
