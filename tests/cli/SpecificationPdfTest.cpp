@@ -396,6 +396,22 @@ TEST(SpecificationPdf, TheLetterAndTheSpecificationCarryPaymentCodesThatAReaderD
     EXPECT_NE(text.find("IBAN: SI56 2633 0001 2039 086"), std::string::npos) << text;
     EXPECT_NE(text.find("Referenca: SI0042"), std::string::npos) << text;
 
+    // the letter as RTF (as it is mailed) carries the codes as pictures a word processor shows
+    auto rtf = request;
+    rtf.insert(rtf.end(), {"--letter", (dir / "d.rtf").string()});
+    ASSERT_EQ(runCli(rtf).status, 0);
+    const std::string convert = "cd " + orv::test::shellQuote(dir.path().string()) + " && HOME=" + orv::test::shellQuote(dir.path().string()) +
+                                " soffice -env:UserInstallation=file://" + (dir / "profil").string() +
+                                " --headless --convert-to pdf --outdir lo d.rtf >/dev/null 2>&1";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    commandText("pdftoppm -r 200 -png " + orv::test::shellQuote((dir / "lo" / "d.pdf").string()) + " " +
+                orv::test::shellQuote((dir / "lo" / "p").string()));
+    std::string scanned;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "lo"))
+        if (e.path().extension() == ".png") scanned += commandText("zbarimg --raw -q " + orv::test::shellQuote(e.path().string()) + " 2>/dev/null");
+    EXPECT_NE(scanned.find("UPNQR\n"), std::string::npos) << scanned;
+    EXPECT_NE(scanned.find("EUR10897.53\n"), std::string::npos) << scanned;
+
     // a wrong IBAN: said, and no code
     {
         auto work = orv::store::Database::open(dir / "w", orv::store::DatabaseKind::Working);

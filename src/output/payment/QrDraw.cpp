@@ -1,5 +1,7 @@
 #include "output/payment/QrDraw.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
@@ -35,6 +37,25 @@ void drawQr(QPainter& painter, const QrMatrix& symbol, const QRectF& target) {
     painter.fillRect(square, Qt::white);
     painter.fillPath(dark, Qt::black);
     painter.restore();
+}
+
+QByteArray qrPng(const QrMatrix& symbol, int modulePixels) {
+    const int modules = symbol.size + 2 * QrQuietZone;
+    QImage image(modules * modulePixels, modules * modulePixels, QImage::Format_Mono);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    image.fill(0);
+    for (int y = 0; y < symbol.size; ++y)
+        for (int x = 0; x < symbol.size; ++x)
+            if (symbol.at(x, y))
+                for (int dy = 0; dy < modulePixels; ++dy)
+                    for (int dx = 0; dx < modulePixels; ++dx)
+                        image.setPixel((QrQuietZone + x) * modulePixels + dx, (QrQuietZone + y) * modulePixels + dy, 1);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return png;
 }
 
 }  // namespace orv::output::payment

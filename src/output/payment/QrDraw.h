@@ -4,6 +4,8 @@
 
 #include "output/payment/QrSymbol.h"
 
+#include <QByteArray>
+
 class QPainter;
 class QRectF;
 
@@ -17,5 +19,9 @@ inline constexpr int QrQuietZone = 4;
 // are filled as one path, so that no seam between neighbours shows when a viewer smooths edges.
 // The caller decides the size (the UPN QR code must be at least 40 × 40 mm on paper).
 void drawQr(QPainter& painter, const QrMatrix& symbol, const QRectF& target);
+
+// The symbol as a black-and-white PNG, each module `modulePixels` square, the quiet zone
+// included: for formats that hold pictures but not drawings (RTF).
+QByteArray qrPng(const QrMatrix& symbol, int modulePixels = 4);
 
 }  // namespace orv::output::payment

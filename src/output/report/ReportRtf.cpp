@@ -1,6 +1,7 @@
 #include "output/report/ReportFiles.h"
 #include "output/rtf/RtfDocument.h"
 #include "output/rtf/RtfText.h"
+#include "output/payment/QrDraw.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,20 @@ namespace {
 constexpr double TwipsPerMm = 1440.0 / 25.4;
 
 int twips(double mmValue) { return static_cast<int>(std::lround(mmValue * TwipsPerMm)); }
+
+// Bytes as the hexadecimal lines of an RTF picture.
+std::string hexLines(const QByteArray& bytes) {
+    std::string out;
+    out.reserve(static_cast<size_t>(bytes.size()) * 2 + static_cast<size_t>(bytes.size()) / 32 + 2);
+    static const char* digits = "0123456789abcdef";
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+        if (i % 64 == 63) out.push_back('\n');
+    }
+    return out + "\n";
+}
 int halfPoints(double pt) { return static_cast<int>(std::lround(pt * 2)); }
 
 const char* alignWord(CellAlign a) {
@@ -189,8 +204,25 @@ private:
         }
         case BandKind::Summary: row(r_.totals, Line::Totals, false, piece.height); return;
         case BandKind::Payment: {
-            // the order in words: a word processor's page carries no payment code to scan
             if (!r_.payment) return;
+            // the codes as pictures in their size on paper (a mailed letter is scanned from the
+            // screen or its print), their captions under them, then the order in words
+            endTable();
+            std::string pictures, captions;
+            for (const auto& code : r_.payment->codes) {
+                const int w = twips(code.widthMm);
+                pictures += "{\\pict\\pngblip\\picwgoal" + std::to_string(w) + "\\pichgoal" + std::to_string(w) + "\n" +
+                            hexLines(payment::qrPng(code.symbol)) + "}\\tab ";
+                captions += rtfEscape(code.caption) + "\\tab ";
+            }
+            std::string tabs;
+            double x = 0;
+            for (const auto& code : r_.payment->codes) {
+                x += code.widthMm + 6;
+                tabs += "\\tx" + std::to_string(twips(x));
+            }
+            s_ += pard(0) + tabs + "\\sb" + std::to_string(twips(4)) + " " + pictures + "\\par\n";
+            s_ += pard(0) + tabs + "\\f0" + size(d.smallPt) + " " + captions + "\\par\n";
             std::string text;
             for (const auto& l : r_.payment->lines) text += (text.empty() ? "" : "\n") + l;
             paragraph(piece, text, d.textPt, false);
