@@ -21,6 +21,7 @@ std::string PxWebSettings::variable(const std::string& name) const {
 
 PxWebSettings defaultPxWebSettings(std::string_view section) {
     PxWebSettings s;
+    s.section = std::string(section);
     if (equalsNoCase(section, SursSection)) {
         s.apiBase = DefaultSursApiBase;
         s.table = DefaultSursTable;

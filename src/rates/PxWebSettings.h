@@ -34,6 +34,7 @@ inline constexpr const char* SursSection = "SURS";
 inline constexpr const char* BsiSection = "BSI";
 
 struct PxWebSettings {
+    std::string section;  // of obresti.ini, named in messages ("SURS")
     std::string apiBase;  // ends with '/'
     std::string table;    // the path below apiBase
     // A name the program looks for ("Mesec") → the variable's code in this table ("MESEC").
