@@ -40,7 +40,7 @@ struct PxWebSettings {
     // A name the program looks for ("Mesec") → the variable's code in this table ("MESEC").
     std::map<std::string, std::string> codes;
 
-    // The table's URL, or empty when either part is not set.
+    // The table's URL, or empty when the address or the table is not set.
     std::string tableUrl() const;
     // The code set for that name, or the name itself (findVariable matches codes and texts).
     std::string variable(const std::string& name) const;
