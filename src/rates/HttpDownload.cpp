@@ -155,6 +155,12 @@ DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* o
 
     curl_slist* headers = curl_slist_append(nullptr, (std::string("Accept: ") + AcceptHeader).c_str());
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerGuard(headers, curl_slist_free_all);
+    if (!request.postBody.empty()) {
+        if (curl_slist* more = curl_slist_append(headers, ("Content-Type: " + request.postContentType).c_str())) headers = more;
+        // Copied by libcurl: the body is sent the same for every file of the list.
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
+        curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, request.postBody.c_str());
+    }
 
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);

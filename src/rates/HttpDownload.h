@@ -1,4 +1,4 @@
-// HTTPS GET of a list of files into a directory, with libcurl over OpenSSL: the server's
+// HTTPS GET (or POST of a query) of a list of files into a directory, with libcurl over OpenSSL: the server's
 // certificate verified against the system's trusted roots (plus an optional CA file), a read
 // timeout, the proxy rules of the settings and progress reported to an observer.
 #pragma once
@@ -57,6 +57,10 @@ struct DownloadRequest {
     std::int64_t maxFileBytes = MaxDownloadBytes;  // a larger file is refused, announced or not
     // Names of the local files where they differ from the names fetched (a URL with a query).
     std::vector<std::string> localNames;
+    // When set, every file is asked for with POST of this body (a PxWeb query is JSON) instead
+    // of GET; the answer is written to the file as any other.
+    std::string postBody;
+    std::string postContentType = "application/json";
 };
 
 // Told about the transfer as it goes; called on the thread that runs DownloadFiles.

@@ -1,0 +1,59 @@
+#include "rates/PxWebSettings.h"
+
+#include "core/Text.h"
+
+namespace orv::rates {
+
+namespace {
+constexpr std::string_view VariablePrefix = "Spremenljivka.";
+}
+
+std::string PxWebSettings::tableUrl() const {
+    if (apiBase.empty() || table.empty()) return {};
+    return apiBase + table;
+}
+
+std::string PxWebSettings::variable(const std::string& name) const {
+    for (const auto& [key, code] : codes)
+        if (equalsNoCase(key, name)) return code;
+    return name;
+}
+
+PxWebSettings defaultPxWebSettings(std::string_view section) {
+    PxWebSettings s;
+    s.section = std::string(section);
+    if (equalsNoCase(section, SursSection)) {
+        s.apiBase = DefaultSursApiBase;
+        s.table = DefaultSursTable;
+    } else if (equalsNoCase(section, BsiSection)) {
+        s.apiBase = DefaultBsiApiBase;
+        s.table = DefaultBsiTable;
+    }
+    return s;
+}
+
+PxWebSettings pxWebSettingsFrom(const platform::IniFile& ini, std::string_view section) {
+    PxWebSettings s = defaultPxWebSettings(section);
+    if (const auto v = ini.value(section, "ApiBase"); v && !trimmed(*v).empty()) s.apiBase = trimmed(*v);
+    if (const auto v = ini.value(section, "Tabela"); v && !trimmed(*v).empty()) s.table = trimmed(*v);
+    if (const auto* sec = ini.section(section)) {
+        for (const auto& e : sec->entries) {
+            if (e.key.size() <= VariablePrefix.size() || !equalsNoCase(std::string_view(e.key).substr(0, VariablePrefix.size()), VariablePrefix))
+                continue;
+            const std::string name = trimmed(std::string_view(e.key).substr(VariablePrefix.size()));
+            const std::string code = trimmed(e.value);
+            if (!name.empty() && !code.empty() && !s.codes.count(name)) s.codes[name] = code;  // the first of a name counts, as in value()
+        }
+    }
+    if (!s.apiBase.empty() && s.apiBase.back() != '/') s.apiBase += '/';
+    return s;
+}
+
+PxWebSettings loadPxWebSettings(const std::filesystem::path& programDir, std::string_view section) {
+    // Read with inih, as every file of this form: a comment after a value (" ; ...") does not belong to it.
+    if (const auto ini = platform::IniFile::read(programDir / "obresti.ini")) return pxWebSettingsFrom(*ini, section);
+    PxWebSettings s = defaultPxWebSettings(section);
+    return s;
+}
+
+}  // namespace orv::rates
