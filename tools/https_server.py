@@ -6,7 +6,10 @@
 
 Prints "port N" once it listens, then one line per request:
   "GET <path> <status> ua=<User-Agent> accept=<Accept> length=<Content-Length or ->"
-Files are served from DIR under the prefix (a query after the name is ignored); everything else is 404. A file named by --stall
+  "POST <path> <status> type=<Content-Type> body=<the request's body on one line>"
+Files are served from DIR under the prefix (a query after the name is ignored); everything else is 404.
+A POST to a name is answered with the file of that name and ".post" after it (a PxWeb table
+answers its metadata to GET and its data to a POSTed query). A file named by --stall
 is answered with its headers and a few bytes, then nothing (for the read timeout). With
 --no-length a file is sent without Content-Length, its end marked by closing the connection
 (as some servers and proxies do). The server stops by itself after N requests or after the
@@ -76,6 +79,27 @@ def main():
                 time.sleep(min(30.0, max(0.0, deadline - time.monotonic())))
                 self.close_connection = True
                 return
+            self.wfile.write(body)
+
+        def do_POST(self):
+            state["requests"] += 1
+            length = int(self.headers.get("Content-Length", "0") or "0")
+            posted = self.rfile.read(min(length, 1 << 20)) if length > 0 else b""
+            status = 404
+            body = b"Not found\n"
+            if self.path.startswith(a.prefix):
+                name = self.path[len(a.prefix):].split("?", 1)[0]
+                path = os.path.join(a.root, name + ".post")
+                if "/" not in name and name and os.path.isfile(path):
+                    with open(path, "rb") as f:
+                        body = f.read()
+                    status = 200
+            print("POST %s %d type=%s body=%s" % (self.path, status, self.headers.get("Content-Type", "-"),
+                                                  posted.decode("utf-8", "replace").replace("\n", " ")), flush=True)
+            self.send_response(status)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
             self.wfile.write(body)
 
     class Server(http.server.HTTPServer):

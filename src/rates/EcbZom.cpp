@@ -155,6 +155,7 @@ EcbFetch fetchEcbSeries(const DownloadSettings& settings, const fs::path& direct
     r.caFile = settings.caFile;
     r.readTimeoutMs = settings.readTimeoutMs;
     r.caption = text::RefreshCaption;
+    r.addressSetting = "EcbUrl v obresti.ini";
     const fs::path local = directory / r.localNames[0];
     const DownloadResult got = DownloadFiles(r, observer);
     std::string body;

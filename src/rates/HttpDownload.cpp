@@ -123,11 +123,11 @@ std::string localFileError(const fs::path& file, int err) {
     return "Datoteke " + file.string() + " ni mogoče ustvariti: " + std::strerror(err);
 }
 
-std::string tooLargeError(const std::string& name, std::int64_t maxBytes) {
+std::string tooLargeError(const std::string& name, std::int64_t maxBytes, const std::string& addressSetting) {
     const std::int64_t mb = maxBytes / (1024 * 1024);
     const std::string limit = mb > 0 ? std::to_string(mb) + " MB" : std::to_string(maxBytes) + " B";
-    return "Datoteka " + name + " je prevelika (dovoljeno je največ " + limit +
-           "), zato prenos ni bil izveden. Preverite naslov strežnika (DownloadBaseUrl v obresti.ini).";
+    return "Datoteka " + name + " je prevelika (dovoljeno je največ " + limit + "), zato prenos ni bil izveden. Preverite naslov strežnika (" +
+           addressSetting + ").";
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ DownloadResult DownloadFiles(const DownloadRequest& request, DownloadObserver* o
             failure = "Čas branja je potekel (" + std::to_string(request.readTimeoutMs) +
                       " ms): strežnik je med prenosom prenehal pošiljati. Preverite povezavo z internetom in poskusite znova pozneje.";
         } else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-            failure = tooLargeError(name, request.maxFileBytes);
+            failure = tooLargeError(name, request.maxFileBytes, request.addressSetting);
         } else if (t.writeErrno) {
             failure = localFileError(local, t.writeErrno);
         } else if (rc != CURLE_OK && connectStatus >= 300) {

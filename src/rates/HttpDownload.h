@@ -61,6 +61,8 @@ struct DownloadRequest {
     // of GET; the answer is written to the file as any other.
     std::string postBody;
     std::string postContentType = "application/json";
+    // The setting that holds the address, named when a file is refused as too large.
+    std::string addressSetting = "DownloadBaseUrl v obresti.ini";
 };
 
 // Told about the transfer as it goes; called on the thread that runs DownloadFiles.

@@ -29,6 +29,7 @@ PxFetch fetch(const PxWebSettings& table, const std::string& query, const Downlo
     r.readTimeoutMs = download.readTimeoutMs;
     r.caption = text::RefreshCaption;
     r.postBody = query;
+    r.addressSetting = "ApiBase in Tabela v razdelku [" + table.section + "] datoteke obresti.ini";
     const fs::path local = directory / r.localNames[0];
     const DownloadResult got = DownloadFiles(r, observer);
     {

@@ -1,6 +1,8 @@
-// The PxWeb requests' failures that need no server: what is not set is named by its key, and a
-// refused transfer carries the refresh's prefix and the URL. (The local HTTPS test server answers
-// GET only, so the POST is not run against it.)
+// The PxWeb requests: against the local HTTPS test server (its test CA trusted), the metadata by
+// GET and the data by a POSTed query, read as the client reads them; and the failures that need
+// no server: what is not set is named by its key, a refused transfer carries the refresh's prefix
+// and the URL.
+#include "Peers.h"
 #include "TempDir.h"
 #include "rates/PxWeb.h"
 #include "rates/PxWebFetch.h"
@@ -8,12 +10,53 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using namespace orv;
 using namespace orv::rates;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::filesystem::path(PXWEB_TEST_DATA) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PxWebFetch, MetadataByGetAndDataByAPostedQueryFromAServer) {
+    test::TempDir root, downloads;
+    std::ofstream(root.path() / "TOM.px", std::ios::binary) << fixture("metapodatki.json");
+    std::ofstream(root.path() / "TOM.px.post", std::ios::binary) << fixture("podatki-jsonstat.json");
+    test::HttpsServer server(root.path());
+    PxWebSettings table = defaultPxWebSettings(SursSection);
+    table.apiBase = server.baseUrl();
+    table.table = "TOM.px";
+    DownloadSettings download;
+    download.caFile = test::testCa() / "ca.pem";
+
+    const PxFetch meta = fetchPxMetadata(table, download, downloads.path(), {});
+    ASSERT_FALSE(meta.failure) << *meta.failure;
+    const PxTableMeta parsed = parsePxMetadata(meta.body);
+    const PxVariable& month = findVariable(parsed, "Mesec");
+    ASSERT_FALSE(month.values.empty());
+
+    const std::string query = pxQuery({{month.code, {month.values.front()}}}, PxFormat::JsonStat);
+    const PxFetch data = fetchPxData(table, query, download, downloads.path(), {});
+    ASSERT_FALSE(data.failure) << *data.failure;
+    EXPECT_EQ(data.body, fixture("podatki-jsonstat.json"));
+    EXPECT_NO_THROW(parsePxJsonStat(data.body));
+    EXPECT_TRUE(std::filesystem::is_empty(downloads.path()));  // the files of the transfers are gone
+
+    // what the server saw: a GET of the table, then the query POSTed as JSON
+    const auto lines = server.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_THAT(lines[0], StartsWith("GET /Downloads/UpdateObresti/Data/TOM.px 200"));
+    EXPECT_THAT(lines[1], StartsWith("POST /Downloads/UpdateObresti/Data/TOM.px 200 type=application/json"));
+    EXPECT_THAT(lines[1], HasSubstr(std::string("\"code\"")));
+    EXPECT_THAT(lines[1], HasSubstr(month.values.front()));
+}
 
 TEST(PxWebFetch, WhatIsNotSetIsNamedByItsKeyAndNothingIsFetched) {
     test::TempDir dir;
