@@ -271,13 +271,17 @@ void AmortizacijaPage::onLoanChosen(int stevilka) {
     showCurrent();
 }
 
-bool AmortizacijaPage::BtIzracAmnacClick() {
-    if (!editor_) return false;
-    // a value still being typed counts
+void AmortizacijaPage::takeTypedValues() {
+    // a value still being typed counts, as if the field had been left
     znesek_->accept();
     obrMera_->accept();
     zacDatum_->accept();
     doba_->interpretText();
+}
+
+bool AmortizacijaPage::BtIzracAmnacClick() {
+    if (!editor_) return false;
+    takeTypedValues();
     bool ok = false;
     try {
         ok = editor_->compute();
@@ -375,10 +379,7 @@ void AmortizacijaPage::tabShown() {
 
 bool AmortizacijaPage::BtIzpisAmnacClick() {
     if (!print_) return false;
-    znesek_->accept();
-    obrMera_->accept();
-    zacDatum_->accept();
-    doba_->interpretText();
+    takeTypedValues();
     const bool printed = print_->BtIzpisAmnacClick();
     reloadGrid();
     showCurrent();

@@ -71,6 +71,7 @@ private:
     void onLoanChosen(int stevilka);
     std::optional<int> currentNumber() const;
     void offerNewLoanWhenNone();
+    void takeTypedValues();
 
     std::unique_ptr<loans::LoanEditor> editor_;
     std::unique_ptr<PrintPlanCommand> print_;

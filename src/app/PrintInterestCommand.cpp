@@ -70,7 +70,9 @@ void PrintInterestCommand::BtIzpisiClick() {
         auto& summary = services.state.results.summary;
         auto rows = calc::readObracunRows(services.work);
         engines::labelCurrencies(rows, services.state.results.currency);
-        const auto texts = output::interestReportParams(records::readHeaderTexts(services.work), in, summary, services.state.results.globStDni,
+        const records::HeaderTexts header = records::readHeaderTexts(services.work);
+        const records::LetterHeader letterHeader = records::readLetterHeader(services.work);
+        const auto texts = output::interestReportParams(header, in, summary, services.state.results.globStDni,
                                                         output::reportCoverage(calc::printedWarnings(services.state.results.gaps, rows), rows));
         for (const auto& p : output::interestReportParamNames())
             if (p != "NazivReporta" || in.tab != output::PrintInputs::Tab::Other) engine_.setParam(p, texts.params.get(p));
@@ -80,8 +82,8 @@ void PrintInterestCommand::BtIzpisiClick() {
         // the payment order of what is owed, under the owed block and under the letter
         output::PaymentRequest pay;
         pay.company = records::readCompanyData(services.work);
-        pay.header = records::readHeaderTexts(services.work);
-        pay.calculationNumber = records::readLetterHeader(services.work).stIzracuna;
+        pay.header = header;
+        pay.calculationNumber = letterHeader.stIzracuna;
         pay.owed = summary.Owed.total;
         pay.currency = rows.empty() ? std::string() : std::string(rows.back().currency.view());
         pay.today = ctx_.clock.today();
@@ -99,7 +101,7 @@ void PrintInterestCommand::BtIzpisiClick() {
             // a letter asks the debtor to pay: why it has no code is said
             if (codes.problem) ctx_.messages.ShowInfo(ui::utf8Text(*codes.problem));
             const auto bytes = front_.letters().field("Dopis").asBlob();
-            const auto data = output::letterData(records::readLetterHeader(services.work), texts.params, texts.principalText, summary,
+            const auto data = output::letterData(letterHeader, texts.params, texts.principalText, summary,
                                                  services.state.results.globStDni);
             // the letter's own rich text takes the page: the report of letters carries nothing else
             engine_.addMissingReports(output::LetterReportProject);

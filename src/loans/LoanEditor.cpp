@@ -35,21 +35,7 @@ Snapshot snapshotOf(const store::DataSet& ds) {
 }  // namespace
 
 Loan loanOf(const store::DataSet& ds) {
-    Loan l;
-    l.Stevilka = static_cast<int>(ds.field("Stevilka").asInt());
-    if (const auto v = ds.field("VrstaIzracuna"); !v.isNull()) l.VrstaIzracuna = v.asBool();
-    l.Doba = static_cast<int>(ds.field("Doba").asInt());
-    l.RObrMera = ds.field("RObrMera").asFloat();
-    l.Perioda = optInt(ds.field("Perioda"));
-    l.SifPart = optInt(ds.field("SifPart"));
-    l.Obrok = ds.field("Obrok").asFloat();
-    l.NomObrMera = ds.field("NomObrMera").optFloat();
-    if (const auto d = ds.field("ZacDatum").asDate()) l.ZacDatum = *d;
-    l.KonDatum = ds.field("KonDatum").asDate();
-    l.Znesek = ds.field("Znesek").asFloat();
-    l.Valuta = ds.field("Valuta").asText();
-    l.Valid = ds.field("Valid").asBool();
-    return l;
+    return loanOfFields([&](std::string_view name) { return ds.field(name); });
 }
 
 LoanEditor::LoanEditor(store::DataSet& krediti, const Clock& clock) : ds_(krediti), clock_(clock) {}

@@ -4,23 +4,26 @@
 
 namespace orv::loans {
 
-Loan loanFromRecord(const store::QueryResult& r, size_t row) {
+Loan loanOfFields(const std::function<store::Value(std::string_view)>& field) {
     Loan l;
-    l.Stevilka = static_cast<int>(r.at(row, "Stevilka").asInt());
-    const auto& vrsta = r.at(row, "VrstaIzracuna");
-    if (!vrsta.isNull()) l.VrstaIzracuna = vrsta.asBool();
-    l.Doba = static_cast<int>(r.at(row, "Doba").asInt());
-    l.RObrMera = r.at(row, "RObrMera").asFloat();
-    if (auto p = r.at(row, "Perioda").optInt()) l.Perioda = static_cast<int>(*p);
-    if (auto p = r.at(row, "SifPart").optInt()) l.SifPart = static_cast<int>(*p);
-    l.Obrok = r.at(row, "Obrok").asFloat();
-    l.NomObrMera = r.at(row, "NomObrMera").optFloat();
-    if (auto d = r.at(row, "ZacDatum").asDate()) l.ZacDatum = *d;
-    l.KonDatum = r.at(row, "KonDatum").asDate();
-    l.Znesek = r.at(row, "Znesek").asFloat();
-    l.Valuta = r.at(row, "Valuta").asText();
-    l.Valid = r.at(row, "Valid").asBool();
+    l.Stevilka = static_cast<int>(field("Stevilka").asInt());
+    if (const auto v = field("VrstaIzracuna"); !v.isNull()) l.VrstaIzracuna = v.asBool();
+    l.Doba = static_cast<int>(field("Doba").asInt());
+    l.RObrMera = field("RObrMera").asFloat();
+    if (const auto p = field("Perioda").optInt()) l.Perioda = static_cast<int>(*p);
+    if (const auto p = field("SifPart").optInt()) l.SifPart = static_cast<int>(*p);
+    l.Obrok = field("Obrok").asFloat();
+    l.NomObrMera = field("NomObrMera").optFloat();
+    if (const auto d = field("ZacDatum").asDate()) l.ZacDatum = *d;
+    l.KonDatum = field("KonDatum").asDate();
+    l.Znesek = field("Znesek").asFloat();
+    l.Valuta = field("Valuta").asText();
+    l.Valid = field("Valid").asBool();
     return l;
+}
+
+Loan loanFromRecord(const store::QueryResult& r, size_t row) {
+    return loanOfFields([&](std::string_view name) { return r.at(row, name); });
 }
 
 std::optional<Loan> readLoan(store::Database& shared, int stevilka) {

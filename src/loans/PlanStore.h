@@ -6,12 +6,16 @@
 #include "loans/Loan.h"
 #include "store/Database.h"
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 namespace orv::loans {
 
+// A loan from its Krediti fields, whatever holds them (a query's row, a data set's record).
+Loan loanOfFields(const std::function<store::Value(std::string_view)>& field);
 Loan loanFromRecord(const store::QueryResult& r, size_t row);
 std::optional<Loan> readLoan(store::Database& shared, int stevilka);
 
