@@ -54,8 +54,9 @@ LettersWidget::LettersWidget(AppContext& ctx, QWidget* parent) : QGroupBox(QStri
     // lines as long as on the printed page (17.4 cm at 96 dots per inch); a narrower editor scrolls
     editor_->setLineWrapMode(QTextEdit::FixedPixelWidth);
     editor_->setLineWrapColumnOrWidth(658);
-    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // both ways, each when the letter needs it
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // the selection stays visible when the focus goes to the font boxes
     QPalette pal = editor_->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace orv::app {
 
@@ -43,22 +44,10 @@ PlanDetailWidget::PlanDetailWidget(std::vector<loans::AmnacRow> rows, QWidget* p
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setHighlightSections(false);
-    // a plan of very large amounts may be wider than the grid: it scrolls, its footer with it
+    // only in a window too narrow for a plan of huge amounts at the smallest font: it scrolls,
+    // its footer with it
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const QFontMetrics fm = view_->fontMetrics();
     const loans::PlanTotals t = model_->totals();
-    widths_.assign(PlanTableModel::ColumnCount, 0);
-    widths_[PlanTableModel::C_ST] = std::max(fm.horizontalAdvance(QStringLiteral("Skupaj")), fm.horizontalAdvance(QStringLiteral("9999"))) + 20;
-    widths_[PlanTableModel::C_DATUM] = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
-    // each amount column as wide as its largest figure: its sum, or the loan for the remaining debt
-    const std::pair<int, double> largest[] = {{PlanTableModel::C_OBROK, t.Obrok},
-                                               {PlanTableModel::C_RUDIVUD, t.Rudivud},
-                                               {PlanTableModel::C_RAZDOLZNINA, t.Razdolznina},
-                                               {PlanTableModel::C_OSTANEK, model_->rows().empty() ? 0.0 : model_->rows().front().Ostanek.value_or(0.0)}};
-    for (const auto& [c, v] : largest)
-        widths_[static_cast<size_t>(c)] =
-            std::max(fm.horizontalAdvance(amount(v)), fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString())) + 24;
-    for (int c = 0; c < PlanTableModel::ColumnCount; ++c) view_->setColumnWidth(c, widths_[static_cast<size_t>(c)]);
     footer_ = new ui::GridFooterWidget(view_, this);
     footer_->setObjectName(QStringLiteral("AmnacFooter"));
     footer_->setText(PlanTableModel::C_ST, QStringLiteral("Skupaj"), Qt::AlignLeft | Qt::AlignVCenter);
@@ -86,14 +75,43 @@ void PlanDetailWidget::resizeEvent(QResizeEvent* event) {
     fitColumns();
 }
 
+std::vector<int> PlanDetailWidget::leastWidths(const QFont& font) const {
+    const QFontMetrics fm(font);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics fb(bold);  // the sums in the footer
+    const loans::PlanTotals t = model_->totals();
+    std::vector<int> w(PlanTableModel::ColumnCount, 0);
+    w[PlanTableModel::C_ST] = std::max(fb.horizontalAdvance(QStringLiteral("Skupaj")), fm.horizontalAdvance(QStringLiteral("9999"))) + 20;
+    w[PlanTableModel::C_DATUM] = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
+    // each amount column as wide as its largest figure: its sum, or the loan for the remaining debt
+    const std::pair<int, double> largest[] = {{PlanTableModel::C_OBROK, t.Obrok},
+                                               {PlanTableModel::C_RUDIVUD, t.Rudivud},
+                                               {PlanTableModel::C_RAZDOLZNINA, t.Razdolznina},
+                                               {PlanTableModel::C_OSTANEK, model_->rows().empty() ? 0.0 : model_->rows().front().Ostanek.value_or(0.0)}};
+    for (const auto& [c, v] : largest)
+        w[static_cast<size_t>(c)] =
+            std::max(fb.horizontalAdvance(amount(v)), fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString())) + 20;
+    return w;
+}
+
 void PlanDetailWidget::fitColumns() {
-    int least = 0;
-    for (int w : widths_) least += w;
     const int bar = model_->rowCount() > PlanRowsShown ? view_->verticalScrollBar()->sizeHint().width() : 0;
-    const int spare = std::max(0, width() - 2 * view_->frameWidth() - bar - least);
-    const int each = spare / 4;
+    const int room = width() - 2 * view_->frameWidth() - bar;
+    // the figures of a plan of huge amounts get a smaller font before the grid would scroll
+    QFont font = this->font();
+    const double base = font.pointSizeF();
+    std::vector<int> widths = leastWidths(font);
+    auto sum = [](const std::vector<int>& w) { return std::accumulate(w.begin(), w.end(), 0); };
+    for (double pt = base - 0.5; sum(widths) > room && pt >= std::max(6.0, base * 0.7); pt -= 0.5) {
+        font.setPointSizeF(pt);
+        widths = leastWidths(font);
+    }
+    view_->setFont(font);
+    footer_->setFont(font);
+    const int each = std::max(0, room - sum(widths)) / 4;
     for (int c = 0; c < PlanTableModel::ColumnCount; ++c)
-        view_->setColumnWidth(c, widths_[static_cast<size_t>(c)] + (c >= PlanTableModel::C_OBROK ? each : 0));
+        view_->setColumnWidth(c, widths[static_cast<size_t>(c)] + (c >= PlanTableModel::C_OBROK ? each : 0));
 }
 
 LoanGridWidget::LoanGridWidget(std::function<std::vector<loans::AmnacRow>(int)> readPlan, QWidget* parent)

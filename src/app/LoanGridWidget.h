@@ -40,8 +40,8 @@ protected:
 private:
     // The columns as wide as their largest figure; room to spare goes to the amounts.
     void fitColumns();
+    std::vector<int> leastWidths(const QFont& font) const;
 
-    std::vector<int> widths_;  // the least width of each column
     QTableView* view_;
     PlanTableModel* model_;
     ui::GridFooterWidget* footer_;
