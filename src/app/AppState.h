@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Date.h"
+#include "platform/Locations.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ namespace orv::app {
 struct AppState {
     // Directories, each with a trailing separator in its text form (see dirText).
     std::filesystem::path programDir;  // directory of the program file
+    platform::Locations places;        // data, manual, settings and what the program writes
     std::filesystem::path workDir;     // Database/Delovna under the current directory, absolute
     std::filesystem::path sharedDir;   // shared base + Skupna, absolute
 

@@ -20,7 +20,7 @@ QString withReason(const char* text, const std::string& reason) {
 
 }  // namespace
 
-fs::path backupFolder(const AppState& state) { return state.programDir / "Database" / store::BackupFolderName; }
+fs::path backupFolder(const AppState& state) { return state.places.userDir / "Database" / store::BackupFolderName; }
 
 std::optional<BackupFiles> makeBackups(AppContext& ctx) {
     const fs::path folder = backupFolder(ctx.state);

@@ -168,11 +168,13 @@ void MainWindow::InitApplication() {
         ctx_.db.closeShared();
         ctx_.db.closeWorking();
         st.programDir = ctx_.env.programDir;
+        st.places = ctx_.env.places();
         resolveWorkDir(st, ctx_.env);
         const bool settingRead = resolveSharedDir(st, ctx_.env, ctx_.settings);
         ctx_.report.sharedSettingRead = settingRead;
         captionSuffix_ = sharedDirCaption(st);
         applyCaption();
+        if (const auto done = provisionFirstStart(st, settingRead)) ctx_.messages.ShowInfo(*done);
         moveOlderSharedFiles(st, settingRead, ctx_.report);
         verifyWorkingTables(ctx_.db, st, ctx_.report);
         createSemaforTable(ctx_.db, st);

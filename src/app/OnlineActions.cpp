@@ -1,4 +1,5 @@
 #include "app/OnlineActions.h"
+#include "platform/OpenExternal.h"
 #include "app/HelpWindow.h"
 
 #include "app/MainWindowWidget.h"
@@ -12,7 +13,6 @@
 #include "rates/RateTablesWidget.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +25,7 @@ namespace orv::app {
 OnlineActions::OnlineActions(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("OnlineActions"));
     AppContext& ctx = window_.context();
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openUrl = platform::openExternal;
     news_ = new online::TFOrvenaNovice(ctx.messages, &window_);
     news_->openLink = [this](const QUrl& url) { return openUrl && openUrl(url); };
     update_ = new online::TFPosodobi(&window_);
@@ -52,10 +52,10 @@ void OnlineActions::AOrvenaNoviceExecute() {
 
 void OnlineActions::openManual(const std::string& section) {
     AppContext& ctx = window_.context();
-    const auto programDir = ctx.state.programDir.empty() ? ctx.env.programDir : ctx.state.programDir;
+    const std::filesystem::path helpDir = ctx.env.places().helpDir;
     std::error_code ec;
-    if (!std::filesystem::exists(online::manualFile(programDir), ec)) {
-        ctx.messages.ShowInfo(ui::utf8Text(online::manualMissingText(programDir)));
+    if (!std::filesystem::exists(online::manualFile(helpDir), ec)) {
+        ctx.messages.ShowInfo(ui::utf8Text(online::manualMissingText(helpDir)));
         return;
     }
     // the program's own window: it needs no browser; the browser is one button away there
@@ -63,7 +63,7 @@ void OnlineActions::openManual(const std::string& section) {
         help_ = new HelpWindow(&window_);
         help_->openUrl = [this](const QUrl& u) { return openUrl ? openUrl(u) : false; };
     }
-    help_->showSection(online::manualFile(programDir).parent_path(), section);
+    help_->showSection(helpDir, section);
 }
 
 void OnlineActions::PomocClick() { openManual(online::ManualIndex); }
@@ -113,13 +113,13 @@ void OnlineActions::BtPosodobiZdajClick() {
     ObrestneMerePage* page = window_.obrestneMerePage();
     rates::RateTablesWidget* rateTables = page ? page->rateTables() : nullptr;
     if (!rateTables) return;  // start-up has not opened the tables
-    const auto programDir = ctx.state.programDir.empty() ? ctx.env.programDir : ctx.state.programDir;
+    const std::filesystem::path settingsDir = ctx.env.places().settingsDir;
     online::UpdateCheckSetup setup;
     setup.sharedDir = ctx.state.sharedDir;
-    setup.download = rates::loadDownloadSettings(programDir);
+    setup.download = rates::loadDownloadSettings(settingsDir);
     if (setup.download.baseUrl.empty()) setup.download.baseUrl = ctx.state.downloadBaseUrl.toStdString();
     setup.debugMode = ctx.state.debugMode;
-    setup.settings = online::loadUpdateSettings(programDir);
+    setup.settings = online::loadUpdateSettings(settingsDir);
     online::UpdateCheck check(setup, rateTables->config(), ctx.clock, ctx.messages, *update_);
     check.endProgram = [this] { window_.close(); };
     check.CheckForUpdate(true);

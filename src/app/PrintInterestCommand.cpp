@@ -1,4 +1,5 @@
 #include "app/PrintInterestCommand.h"
+#include "platform/OpenExternal.h"
 #include "calc/WorkingHeader.h"
 
 #include "calc/CalcFront.h"
@@ -19,7 +20,6 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace orv::app {
@@ -31,7 +31,7 @@ PrintInterestCommand::PrintInterestCommand(AppContext& ctx, calc::CalcFront& fro
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.kind();
     };
-    openFile = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    openFile = [](const QString& file) { platform::openFileExternally(file); };
     sendMail = [](const platform::MailMessage& m) { return platform::SendMail(m); };
 }
 
@@ -53,7 +53,7 @@ void PrintInterestCommand::BtIzpisiClick() {
 
     try {
         const std::string& reportName = services.state.results.reportName;
-        engine_.setProjectFile(records::reportProjectPath(ctx_.env.programDir).string());
+        engine_.setProjectFile(records::reportProjectPath(ctx_.env.places().userDir).string());
         engine_.open();
         engine_.selectReport(reportName);
         engine_.clearParams();
@@ -87,7 +87,7 @@ void PrintInterestCommand::BtIzpisiClick() {
         pay.owed = summary.Owed.total;
         pay.currency = rows.empty() ? std::string() : std::string(rows.back().currency.view());
         pay.today = ctx_.clock.today();
-        pay.settings = output::readPaymentSettings(ctx_.env.programDir);
+        pay.settings = output::readPaymentSettings(ctx_.env.places().settingsDir);
         const auto codes = output::paymentCodes(pay);
         engine_.setPayment(codes.block);
 
@@ -124,7 +124,7 @@ void PrintInterestCommand::BtIzpisiClick() {
 
 void PrintInterestCommand::mail(const std::string& opening) {
     auto& services = front_.services();
-    const std::filesystem::path folder = ctx_.env.programDir / "Izpisi" / "Eposta";
+    const std::filesystem::path folder = ctx_.env.places().userDir / "Izpisi" / "Eposta";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder)) {

@@ -45,7 +45,7 @@ bool PrintPlanCommand::BtIzpisAmnacClick() {
         plan.Totals = loans::sumPlan(plan.Rows);
         plan.Obrok = loan.Obrok;
 
-        engine_.setProjectFile(records::reportProjectPath(ctx_.env.programDir).string());
+        engine_.setProjectFile(records::reportProjectPath(ctx_.env.places().userDir).string());
         engine_.open();
         engine_.selectReport("IzpisAmnac");
         engine_.clearParams();

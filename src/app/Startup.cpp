@@ -70,10 +70,12 @@ QString downloadBaseUrl(const SettingsStore& settings) {
     return QLatin1String("https://") + host + QString::fromUtf8(texts::RateDataPath);
 }
 
-void resolveWorkDir(AppState& state, const AppEnvironment& env) { state.workDir = normalDir(fs::path("Database") / "Delovna", env.currentDir); }
+platform::Locations AppEnvironment::places() const { return platform::locateThisProgram(programDir, currentDir); }
+
+void resolveWorkDir(AppState& state, const AppEnvironment& env) { state.workDir = normalDir(env.places().workDir, env.currentDir); }
 
 bool resolveSharedDir(AppState& state, const AppEnvironment& env, const SettingsStore& settings) {
-    std::string base = dirText(env.programDir) + "Database/";
+    std::string base = dirText(env.places().sharedBase);
     bool read = false;
     if (!state.debugMode) {
         if (const auto value = settings.read(QLatin1String(MrezniDirKey))) {
@@ -95,6 +97,18 @@ void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport
     report.moveRan = true;
     std::string error;
     if (!CopyFileList(state.workDir, state.sharedDir, true, error, state.sharedTableFiles, &report.movedFiles)) report.moveError = error;
+}
+
+std::optional<QString> provisionFirstStart(const AppState& state, bool sharedSettingRead) {
+    if (!state.places.installed || records::hasWorkingDatabase(state.workDir)) return std::nullopt;
+    std::error_code ec;
+    if (sharedSettingRead && !fs::is_directory(state.sharedDir, ec))
+        throw store::StoreError(store::ErrorCode::General, "Skupne mape " + dirText(state.sharedDir) +
+                                                               " ni. Priključite omrežno mapo ali popravite nastavitev MrezniDir.");
+    QStringList lines;
+    for (const std::string& line : records::installAndDescribe(state.workDir, state.sharedDir, state.places.dataDir, state.places.userDir))
+        lines << QString::fromStdString(line);
+    return QStringLiteral("Program je pripravil podatke za prvo uporabo.\r\r") + lines.join(QStringLiteral("\r"));
 }
 
 void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report) {

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/Databases.h"
 #include "app/SettingsStore.h"
+#include "platform/Locations.h"
 #include "core/Date.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct AppEnvironment {
     std::filesystem::path programDir;  // ProgramDir
     std::filesystem::path currentDir;  // the process's current directory
     QStringList arguments;             // the command line without the program name
+
+    // Where the data, the manual, obresti.ini and the databases are for a program in programDir.
+    platform::Locations places() const;
 };
 
 // What start-up did, for the debug window and for tests.
@@ -58,9 +62,11 @@ QString versionText();
 // (DownloadHost); empty when the installation names no host.
 QString downloadBaseUrl(const SettingsStore& settings);
 
-// WorkDir = Database/Delovna under the current directory, absolute.
+// WorkDir: Database/Delovna under the current directory (a source build) or under the user's
+// data folder (an installed program), absolute.
 void resolveWorkDir(AppState& state, const AppEnvironment& env);
-// SharedDir under ProgramDir/Database or under MrezniDir (never read in debug
+// SharedDir under the default base (ProgramDir/Database, or the user's data folder's Database
+// when installed) or under MrezniDir (never read in debug
 // mode). Returns whether the setting was read (an empty value counts as read).
 bool resolveSharedDir(AppState& state, const AppEnvironment& env, const SettingsStore& settings);
 // The text appended to the window caption.
@@ -68,6 +74,12 @@ QString sharedDirCaption(const AppState& state);
 // Moves the shared tables of an older installation from WorkDir to SharedDir when no
 // setting was read, in debug mode, or when WorkDir holds Izracuni.dat.
 void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport& report);
+// The first start of an installed program on this account (no working database yet): both
+// databases and the user's report project are made as obresti-cli init makes them, and init's
+// lines are returned to be shown. Nothing at any later start, nor in a source build (run.sh
+// runs init). A shared folder that MrezniDir names must exist: an unmounted share is not
+// replaced by an empty database of this workstation.
+std::optional<QString> provisionFirstStart(const AppState& state, bool sharedSettingRead);
 // Opens LocalObresti and verifies (repairing when needed) its tables in order.
 void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report);
 // Opens MrezaObresti and creates Semafor when it is missing.

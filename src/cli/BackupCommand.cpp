@@ -33,8 +33,8 @@ int runBackup(const Context& ctx) {
     const Args args(ctx.args, {"work", "shared", "out"}, {});
     if (!args.get("out")) throw UsageError(BackupUsage);
     const fs::path out = *args.get("out");
-    const fs::path work = args.get("work").value_or(defaultWorkDir().string());
-    const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+    const fs::path work = args.get("work").value_or(defaultWorkDir(ctx).string());
+    const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx).string());
     std::error_code ec;
     fs::create_directories(out, ec);
     if (!fs::is_directory(out, ec)) throw Refused("Ne morem ustvariti " + out.string());
@@ -66,8 +66,8 @@ int runRestore(const Context& ctx) {
     if (args.get(shared ? "work" : "shared"))
         throw Refused(std::string(restoredText(*kind, false)) + "\nDatoteka " + file.filename().string() + " je varnostna kopija " +
                       (shared ? "skupnih" : "delovnih") + " podatkov; --" + (shared ? "work" : "shared") + " zanjo ne velja.");
-    const fs::path dir = shared ? args.get("shared").value_or(defaultSharedDir(ctx.programDir).string())
-                                : args.get("work").value_or(defaultWorkDir().string());
+    const fs::path dir = shared ? args.get("shared").value_or(defaultSharedDir(ctx).string())
+                                : args.get("work").value_or(defaultWorkDir(ctx).string());
     fs::path base = fs::absolute(dir).lexically_normal();
     if (base.filename().empty()) base = base.parent_path();  // "…/Skupna/"
     const fs::path safetyFolder = base.parent_path() / store::BackupFolderName;

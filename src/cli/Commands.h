@@ -1,6 +1,8 @@
 // The commands of obresti-cli; each returns the process exit status.
 #pragma once
 
+#include "platform/Locations.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,7 @@ namespace orv::cli {
 struct Context {
     std::filesystem::path programDir;  // the directory the program was started from (a link's own), as the window finds it
     std::vector<std::string> args;     // after the command word
+    platform::Locations places;        // where the data, the databases and obresti.ini are
 };
 
 // Input the command cannot take; main prints the message alone and exits with 2.
@@ -42,9 +45,12 @@ int runRestore(const Context& ctx);
 void checkRateFiles(const std::filesystem::path& csvDir);
 void checkInstallationData(const std::filesystem::path& dataDir);
 
-// Where the databases are when no option names them: the working one under the current
-// directory, the shared one beside the program.
-std::filesystem::path defaultWorkDir();
-std::filesystem::path defaultSharedDir(const std::filesystem::path& programDir);
+// Where the databases are when no option names them: a source build's working one under the
+// current directory and its shared one beside the program; an installed program's both under
+// the user's data folder.
+std::filesystem::path defaultWorkDir(const Context& ctx);
+std::filesystem::path defaultSharedDir(const Context& ctx);
+// The installation data the program finds (the share folder, or data/ of a source build).
+std::filesystem::path installationData(const Context& ctx);
 
 }  // namespace orv::cli

@@ -22,7 +22,7 @@ int runExportRates(const Context& ctx) {
         checkRateFiles(*csv);
         written = rates::exportRateTablesFromCsv(*csv, out);
     } else {
-        shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+        shared = args.get("shared").value_or(defaultSharedDir(ctx).string());
         written = rates::exportRateTablesFromShared(*shared, out);
     }
     for (const auto& t : written) std::cout << (out / t.file).string() << "  " << t.table << ", " << countText(static_cast<std::int64_t>(t.rows), Rows) << "\n";

@@ -45,8 +45,8 @@ void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const 
 
 int runInfo(const Context& ctx) {
     const Args args(ctx.args, {"work", "shared"}, {});
-    describe(args.get("work").value_or(defaultWorkDir().string()), store::DatabaseKind::Working, "Delovna baza");
-    describe(args.get("shared").value_or(defaultSharedDir(ctx.programDir).string()), store::DatabaseKind::Shared, "Skupna baza");
+    describe(args.get("work").value_or(defaultWorkDir(ctx).string()), store::DatabaseKind::Working, "Delovna baza");
+    describe(args.get("shared").value_or(defaultSharedDir(ctx).string()), store::DatabaseKind::Shared, "Skupna baza");
     return 0;
 }
 

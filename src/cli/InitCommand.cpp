@@ -10,23 +10,19 @@ namespace orv::cli {
 
 int runInit(const Context& ctx) {
     const Args args(ctx.args, {"work", "shared", "data"}, {});
-    const std::filesystem::path work = args.get("work").value_or(defaultWorkDir().string());
-    const std::filesystem::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
-    const std::filesystem::path data = args.get("data") ? std::filesystem::path(*args.get("data")) : records::findDataDir(ctx.programDir);
+    const std::filesystem::path work = args.get("work").value_or(defaultWorkDir(ctx).string());
+    const std::filesystem::path shared = args.get("shared").value_or(defaultSharedDir(ctx).string());
+    const std::filesystem::path data = args.get("data") ? std::filesystem::path(*args.get("data")) : installationData(ctx);
     checkInstallationData(data);
-    records::ProvisionReport report;
+    std::vector<std::string> lines;
     try {
-        report = records::provisionInstallation(work, shared, data);
+        lines = records::installAndDescribe(work, shared, data, ctx.places.userDir);
     } catch (const store::StoreError& e) {
         // A table file that cannot be opened or read, or one another workstation holds: nothing was written.
         if (e.code() == store::ErrorCode::AccessDenied) throw Refused(e.what());
         throw;
     }
-    std::cout << "Delovna baza: " << std::filesystem::absolute(work).string() << "\n";
-    std::cout << "Skupna baza:  " << std::filesystem::absolute(shared).string() << "\n";
-    if (report.filled.empty()) std::cout << "Namestitev je že pripravljena; nič ni bilo spremenjeno.\n";
-    for (const auto& line : report.filled) std::cout << "Napolnjeno: " << line << "\n";
-    for (const auto& file : records::installProgramFiles(ctx.programDir, data)) std::cout << "Nameščeno: " << file << "\n";
+    for (const auto& line : lines) std::cout << line << "\n";
     return 0;
 }
 

@@ -23,7 +23,7 @@ int runPartners(const Context& ctx) {
     const bool import = ctx.args[0] == "import";
     const fs::path file = ctx.args[1];
     const Args args(std::vector<std::string>(ctx.args.begin() + 2, ctx.args.end()), {"shared"}, {"allow-empty"});
-    const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+    const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx).string());
     if (!fs::is_directory(shared)) throw Refused("Skupne baze ni: " + shared.string());
     auto db = store::Database::open(shared, store::DatabaseKind::Shared);
     if (!db->tableExists("Partnerji")) throw Refused(store::tableUnavailableText(*db, "Partnerji"));

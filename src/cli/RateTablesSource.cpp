@@ -17,8 +17,8 @@ std::string rateTableTitle(const std::string& table) { return table == "ZOBREST"
 
 RateTablesSource::RateTablesSource(const Context& ctx, const Args& args) {
     if (const auto dir = args.get("rates")) csvDir_ = *dir;
-    sharedDir_ = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
-    workDir_ = args.get("work").value_or(defaultWorkDir().string());
+    sharedDir_ = args.get("shared").value_or(defaultSharedDir(ctx).string());
+    workDir_ = args.get("work").value_or(defaultWorkDir(ctx).string());
 }
 
 RateTablesSource::~RateTablesSource() = default;

@@ -167,11 +167,11 @@ int runRefreshRates(const Context& ctx) {
     const Args args(ctx.args, {"shared", "work", "source"}, {"accept"});
     const std::string source = args.get("source").value_or("server");
     if (source != "server" && source != "ecb") throw UsageError("Neznan vir: " + source + " (server ali ecb).");
-    const fs::path sharedDir = args.get("shared").value_or(defaultSharedDir(ctx.programDir).string());
+    const fs::path sharedDir = args.get("shared").value_or(defaultSharedDir(ctx).string());
     std::error_code ec;
     if (!fs::is_directory(sharedDir, ec)) throw Refused("Skupne baze ni: " + sharedDir.string());
-    WorkSettings work(args.get("work").value_or(defaultWorkDir().string()));
-    const rates::DownloadSettings settings = rates::loadDownloadSettings(ctx.programDir);
+    WorkSettings work(args.get("work").value_or(defaultWorkDir(ctx).string()));
+    const rates::DownloadSettings settings = rates::loadDownloadSettings(ctx.places.settingsDir);
 
     // A refresh killed part-way (here or on another workstation) is finished before this one
     // compares anything with the files in place.

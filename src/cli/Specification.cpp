@@ -110,7 +110,7 @@ output::PaymentOutcome paymentFor(const Context& ctx, const Args& args, const ca
     pay.owed = outcome.result.summary.Owed.total;
     pay.currency = labelled.empty() ? std::string() : std::string(labelled.back().currency.view());
     pay.today = SystemClock().today();
-    pay.settings = output::readPaymentSettings(ctx.programDir);
+    pay.settings = output::readPaymentSettings(ctx.places.settingsDir);
     return output::paymentCodes(pay);
 }
 
@@ -135,7 +135,7 @@ void writeLetter(const Context& ctx, const Args& args, const CalcInput& input, c
     if (const auto work = args.get("work")) {
         bytes = records::letterBytes(*store::Database::open(*work, store::DatabaseKind::Working), name);
     } else {
-        std::ifstream in(records::findDataDir(ctx.programDir) / "letters" / (name + ".rtf"), std::ios::binary);
+        std::ifstream in(installationData(ctx) / "letters" / (name + ".rtf"), std::ios::binary);
         if (in) bytes = std::string(std::istreambuf_iterator<char>(in), {});
     }
     if (!bytes) throw Refused(name + " ne obstaja !!");
@@ -168,8 +168,8 @@ void writeProjectReport(const Context& ctx, const std::string& report, const out
                         const std::vector<std::string>& names, const std::string& source, output::RowSource rows, const std::string& path,
                         output::ReportFileType type) {
     ensureGuiLayer();
-    fs::path project = records::reportProjectPath(ctx.programDir);
-    if (!fs::exists(project)) project = records::findDataDir(ctx.programDir) / "Izpisi" / "ObrestiRep.rav";
+    fs::path project = records::reportProjectPath(ctx.places.userDir);
+    if (!fs::exists(project)) project = installationData(ctx) / "Izpisi" / "ObrestiRep.rav";
     SystemClock clock;
     output::ReportEngine engine(clock);
     engine.setProjectFile(project.string());

@@ -27,8 +27,8 @@ struct Target {
 
 std::vector<Target> targets(const Context& ctx) {
     const Args args(ctx.args, {"work", "shared"}, {});
-    return {{args.get("work").value_or(defaultWorkDir().string()), store::DatabaseKind::Working, "Delovna baza"},
-            {args.get("shared").value_or(defaultSharedDir(ctx.programDir).string()), store::DatabaseKind::Shared, "Skupna baza"}};
+    return {{args.get("work").value_or(defaultWorkDir(ctx).string()), store::DatabaseKind::Working, "Delovna baza"},
+            {args.get("shared").value_or(defaultSharedDir(ctx).string()), store::DatabaseKind::Shared, "Skupna baza"}};
 }
 
 // Goes through every table of both databases; with repair, mends what needs it.

@@ -2,7 +2,9 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
+#include "core/Constants.h"
 #include "core/InputFile.h"
+#include "platform/Locations.h"
 #include "platform/ProgramDir.h"
 #include "store/StoreError.h"
 
@@ -14,8 +16,12 @@ namespace fs = std::filesystem;
 
 namespace orv::cli {
 
-fs::path defaultWorkDir() { return fs::current_path() / "Database" / "Delovna"; }
-fs::path defaultSharedDir(const fs::path& programDir) { return programDir / "Database" / "Skupna"; }
+fs::path defaultWorkDir(const Context& ctx) { return ctx.places.workDir; }
+fs::path defaultSharedDir(const Context& ctx) { return ctx.places.sharedDir(); }
+fs::path installationData(const Context& ctx) {
+    if (ctx.places.dataDir.empty()) throw std::runtime_error("Namestitvenih podatkov (mapa data z obrestnimi merami) ni mogoče najti.");
+    return ctx.places.dataDir;
+}
 
 }  // namespace orv::cli
 
@@ -36,6 +42,10 @@ int main(int argc, char** argv) {
         {"backup", runBackup},
         {"restore", runRestore},
     };
+    if (argc >= 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "obresti-cli " << orv::AppVersion << "\n";
+        return 0;
+    }
     if (argc >= 2 && asksForHelp({argv[1]})) {
         std::cout << programHelp();
         return 0;
@@ -45,7 +55,8 @@ int main(int argc, char** argv) {
         std::cerr << programHelp();
         return 2;
     }
-    Context ctx{orv::platform::programDirOf(argv[0]), std::vector<std::string>(argv + 2, argv + argc)};
+    const fs::path programDir = orv::platform::programDirOf(argv[0]);
+    Context ctx{programDir, std::vector<std::string>(argv + 2, argv + argc), orv::platform::locateThisProgram(programDir)};
     const auto help = findCommandHelp(argv[1]);
     if (asksForHelp(ctx.args)) {
         std::cout << (help ? commandHelpText(*help) : programHelp());

@@ -4,7 +4,7 @@
 
 namespace orv::online {
 
-std::filesystem::path manualFile(const std::filesystem::path& programDir) { return programDir / ManualFolder / ManualIndex; }
+std::filesystem::path manualFile(const std::filesystem::path& helpDir) { return helpDir / ManualIndex; }
 
 std::string manualSectionFor(const std::string& pageObjectName) {
     static const std::map<std::string, std::string> sections{
@@ -16,15 +16,15 @@ std::string manualSectionFor(const std::string& pageObjectName) {
     return it == sections.end() ? ManualIndex : it->second;
 }
 
-std::string manualUrl(const std::filesystem::path& programDir, const std::string& section) {
+std::string manualUrl(const std::filesystem::path& helpDir, const std::string& section) {
     std::string page = section, anchor;
     if (const auto hash = section.find('#'); hash != std::string::npos) {
         page = section.substr(0, hash);
         anchor = section.substr(hash);
     }
-    return "file://" + std::filesystem::absolute(programDir / ManualFolder / page).lexically_normal().string() + anchor;
+    return "file://" + std::filesystem::absolute(helpDir / page).lexically_normal().string() + anchor;
 }
 
-std::string manualMissingText(const std::filesystem::path& programDir) { return manualFile(programDir).string() + " ne obstaja !!"; }
+std::string manualMissingText(const std::filesystem::path& helpDir) { return manualFile(helpDir).string() + " ne obstaja !!"; }
 
 }  // namespace orv::online

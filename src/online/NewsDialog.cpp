@@ -3,7 +3,7 @@
 #include "ui/MessageService.h"
 #include "online/News.h"
 
-#include <QDesktopServices>
+#include "platform/OpenExternal.h"
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
@@ -19,7 +19,7 @@ TFOrvenaNovice::TFOrvenaNovice(ui::MessageService& messages, QWidget* parent)
     setObjectName(QStringLiteral("TFOrvenaNovice"));
     setWindowTitle(QStringLiteral("ORVENA SOFTWARE"));
     setFixedSize(531, 278);
-    openLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openLink = platform::openExternal;
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("MDrevo"));
     tree_->setHeaderHidden(true);

@@ -3,6 +3,7 @@
 #include "core/Count.h"
 #include "core/Delimited.h"
 #include "core/Text.h"
+#include "records/ProgramFiles.h"
 #include "rates/RateCsv.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -71,18 +72,6 @@ void insertDefaultConfig(store::Database& work, const DateTime& refreshed) {
                            {"BAuth", false}, {"AutoRefresh", false}, {"Osvezeno", refreshed}, {"AutoUpdate", false}, {"UpdateInterval", 7}});
 }
 
-fs::path findDataDir(const fs::path& programDir) {
-    std::vector<fs::path> candidates{programDir / "data", programDir.parent_path() / "data", programDir.parent_path().parent_path() / "data"};
-#ifdef OBRESTI_SOURCE_DATA
-    candidates.emplace_back(OBRESTI_SOURCE_DATA);
-#endif
-    for (const auto& c : candidates) {
-        std::error_code ec;
-        if (fs::exists(c / "rates" / "ZOBREST.csv", ec)) return c;
-    }
-    throw std::runtime_error("Namestitvenih podatkov (mapa data z obrestnimi merami) ni mogoče najti.");
-}
-
 namespace {
 
 // A table file that is there but cannot be opened or read is never made afresh or filled: the
@@ -95,6 +84,17 @@ void refuseUnreadableTables(const store::Database& db) {
 }
 
 }  // namespace
+
+std::vector<std::string> installAndDescribe(const fs::path& workDir, const fs::path& sharedDir, const fs::path& dataDir, const fs::path& userDir) {
+    const ProvisionReport report = provisionInstallation(workDir, sharedDir, dataDir);
+    std::vector<std::string> lines{"Delovna baza: " + fs::absolute(workDir).string(), "Skupna baza:  " + fs::absolute(sharedDir).string()};
+    if (report.filled.empty()) lines.emplace_back("Namestitev je že pripravljena; nič ni bilo spremenjeno.");
+    for (const auto& line : report.filled) lines.push_back("Napolnjeno: " + line);
+    for (const auto& file : installProgramFiles(userDir, dataDir)) lines.push_back("Nameščeno: " + file);
+    return lines;
+}
+
+bool hasWorkingDatabase(const fs::path& workDir) { return !store::findTableFile(workDir, "Config").empty(); }
 
 ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& sharedDir, const fs::path& dataDir) {
     ProvisionReport report;

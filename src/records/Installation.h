@@ -20,12 +20,18 @@ struct ProvisionReport {
 ProvisionReport provisionInstallation(const std::filesystem::path& workDir, const std::filesystem::path& sharedDir,
                                       const std::filesystem::path& dataDir);
 
+// provisionInstallation, then the report project copy and the mail folder under userDir
+// (installProgramFiles): what obresti-cli init does and an installed program's first start. The
+// lines say what was done, as init prints them ("Delovna baza: …", "Napolnjeno: …", …).
+std::vector<std::string> installAndDescribe(const std::filesystem::path& workDir, const std::filesystem::path& sharedDir,
+                                            const std::filesystem::path& dataDir, const std::filesystem::path& userDir);
+
+// Whether a working database is in workDir (its settings table).
+bool hasWorkingDatabase(const std::filesystem::path& workDir);
+
 // The settings record of a new installation; the rates count as refreshed at `refreshed`.
 void insertDefaultConfig(store::Database& work, const DateTime& refreshed);
 // Whether the working database has its settings record.
 bool hasConfig(store::Database& work);
-
-// Finds the installation data: next to the program (data/), or in the source tree it was built from.
-std::filesystem::path findDataDir(const std::filesystem::path& programDir);
 
 }  // namespace orv::records

@@ -1,4 +1,5 @@
 #include "output/export/ExportMenusWidget.h"
+#include "platform/OpenExternal.h"
 #include "calc/WorkingHeader.h"
 
 #include "calc/CalcFrontWidget.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -44,8 +44,8 @@ std::vector<bool> hiddenColumns(const QTableView* view) {
 }  // namespace
 
 void openWithAssociatedProgram(const QString& path, bool /*textEditor*/) {
-    // xdg-open hands a .txt file to the desktop's text editor and the others to their programs.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    // The desktop hands a .txt file to its text editor and the others to their programs.
+    platform::openFileExternally(path);
 }
 
 ExportMenus::ExportMenus(calc::CalcFront& front, ui::MessageService& messages, QWidget* dialogParent)
