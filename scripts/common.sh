@@ -4,7 +4,8 @@ RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libqt
               libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libinih-dev xdg-utils fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
               ca-certificates)
 TEST_PACKAGES=(locales strace libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils unrtf openssl python3
-               python3-openpyxl libxml2-utils libreoffice-writer-nogui zbar-tools)
+               python3-openpyxl libxml2-utils libreoffice-writer-nogui zbar-tools
+               help2man lintian desktop-file-utils appstream bash-completion file)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Constants.h"
 #include "platform/ProgramDir.h"
+#include "platform/TerminationSignal.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(orv::AppName));
     QApplication::setApplicationVersion(QString::fromUtf8(orv::AppVersion));
     orv::ui::applySlovenianLocale();
+    orv::platform::quitOnTerminationSignals();
 
     orv::SystemClock clock;
     const auto settings = QSettingsStore::platform();
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     try {
         MainWindow form(clock, *settings, messages, env);
         form.InitApplication();
+        if (orv::platform::terminationRequested()) return 0;  // ended while start-up showed a message
         form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

@@ -92,6 +92,12 @@ int main(int argc, char** argv) {
     shot(QStringLiteral("01-zamudne"));
     if (front) {
         calc::ZamudneObrestiWidget* z = front->zamudne();
+        // an ordinary claim first: the picture of the program in its package's description
+        typeNumber(z->zamZnesek(), QStringLiteral("12.345,67"));
+        typeDate(z->zamDatumOd(), QStringLiteral("15.3.2021"));
+        typeDate(z->zamDatumDo(), QStringLiteral("31.12.2026"));
+        front->Calculate();
+        shot(QStringLiteral("00-predstavitev"));
         typeNumber(z->zamZnesek(), QStringLiteral("999.999.999,99"));
         typeDate(z->zamDatumOd(), QStringLiteral("1.1.1993"));
         typeDate(z->zamDatumDo(), QStringLiteral("31.12.2012"));
