@@ -15,6 +15,7 @@
 
 using namespace orv;
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,20 +57,23 @@ protected:
 
     // The installation names its rate source in obresti.ini beside the program, as an office
     // sets it up: the program is started through a link in that folder.
-    fs::path programFor(const test::HttpsServer& srv) const {
+    fs::path programFor(const test::HttpsServer& srv, const std::string& moreIni = {}) const {
         const fs::path dir = root / "program";
         fs::create_directories(dir);
         if (!fs::exists(fs::symlink_status(dir / "obresti-cli"))) fs::create_symlink(OBRESTI_CLI, dir / "obresti-cli");
         test::writeBytes(dir / "obresti.ini", "[Osvezevanje]\nDownloadBaseUrl=" + srv.baseUrl() + "\nCaFile=" + (test::testCa() / "ca.pem").string() +
-                                                  "\nEcbUrl=" + srv.baseUrl() + "ecb.csv?format=csvdata\n");
+                                                  "\nEcbUrl=" + srv.baseUrl() + "ecb.csv?format=csvdata\n" + moreIni);
         return dir / "obresti-cli";
     }
 
     test::CliResult refresh(const test::HttpsServer& srv, const std::string& source, std::vector<std::string> extra = {}) {
+        // The publishers' tables on the test server, under the names of their answers' files.
+        const std::string tables = "[SURS]\nApiBase=" + srv.baseUrl() + "\nTabela=H287S.px\n[BSI]\nApiBase=" + srv.baseUrl() +
+                                   "\nTabela=I2_92S.px\nOblika=csv\n";
         std::vector<std::string> args{"refresh-rates", "--shared", shared().string(), "--work", (root / "Delovna").string(), "--source", source};
         args.insert(args.end(), extra.begin(), extra.end());
         // stdin is not a terminal here: nothing is asked, only --accept writes derived rows
-        return test::runProgram(programFor(srv).string(), args);
+        return test::runProgram(programFor(srv, tables).string(), args);
     }
 
     void expectNoDownloadsLeft() const { EXPECT_FALSE(fs::exists(shared() / "temp")); }
@@ -183,6 +187,78 @@ TEST_F(CliRefresh, TheEcbRateGivesTheMissingHalfYearsOnlyOnceAccepted) {
     EXPECT_EQ(peer.readLine(), "wrote");
     peer.readLine();
     EXPECT_EQ(peer.wait(), 0);
+    expectNoDownloadsLeft();
+}
+
+// The answers of the two publishers' PxWeb tables as recorded: metadata for the GET, data for the POST.
+void servePublishers(const fs::path& server) {
+    const fs::path answers = fs::path(RATES_TEST_DATA) / "official";
+    fs::copy_file(answers / "surs-H287S-metapodatki.json", server / "H287S.px");
+    fs::copy_file(answers / "surs-H287S.json", server / "H287S.px.post");
+    fs::copy_file(answers / "bsi-I2_92S-metapodatki.json", server / "I2_92S.px");
+    fs::copy_file(answers / "bsi-I2_92S.csv", server / "I2_92S.px.post");
+}
+
+TEST_F(CliRefresh, ThePublishersGiveTheMissingMonthsMarkedWithTheirSourceOnlyOnceAccepted) {
+    servePublishers(server());
+    test::HttpsServer srv(server());
+    struct Case {
+        const char* source;
+        const char* shownRow;  // a row as it is shown
+        const char* added;
+        const char* posted;    // in the query the server got
+    };
+    const Case cases[] = {
+        {"surs", "TOM 01.12.2011 – 31.12.2011: 0,10 % mesečno, 1,18 % letno (SURS)", "so dodane vrstice: 230.", "\"code\":\"MERITVE\""},
+        // after the Office's months: the archive's TOM of 2003-2006 agree and are not offered again
+        {"bsi", "ZOM 05.08.1995 – 31.08.1995: 35,79 % (Banka Slovenije; izpeljano: letna TOM 17,79 % + 1,8 × eskontna stopnja 10,00 % (ZPOMZO, UL RS 45/1995))", "so dodane vrstice: 333.", "\"code\":\"Postavke\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto before = snapshot();
+        const auto shown = refresh(srv, c.source);
+        EXPECT_EQ(shown.status, 1) << shown.err;
+        EXPECT_THAT(shown.out, HasSubstr(c.shownRow));
+        EXPECT_THAT(shown.out, HasSubstr("niso zapisane"));
+        EXPECT_THAT(shown.out, Not(HasSubstr("Opozorilo")));  // nothing shipped differs
+        EXPECT_EQ(snapshot(), before);
+        expectNoDownloadsLeft();
+
+        const auto accepted = refresh(srv, c.source, {"--accept"});
+        EXPECT_EQ(accepted.status, 0) << accepted.err;
+        EXPECT_THAT(accepted.out, HasSubstr(c.added));
+        const auto again = refresh(srv, c.source, {"--accept"});
+        EXPECT_EQ(again.status, 1) << again.err;
+        EXPECT_THAT(again.out, HasSubstr("Ni novih vrstic"));
+        bool posted = false;
+        for (const auto& line : srv.lines()) posted = posted || (line.rfind("POST ", 0) == 0 && line.find(c.posted) != std::string::npos);
+        EXPECT_TRUE(posted);
+    }
+    // derived rows are shown as derived
+    const auto bsiRows = [&] {
+        auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+        return db->scalarInt("SELECT count(*) FROM \"ZOBREST\" WHERE \"ODDAT\" < '2007-01-01'");
+    }();
+    EXPECT_EQ(bsiRows, 140);  // the window's two, 137 months and June 2003 in two parts
+}
+
+TEST_F(CliRefresh, ABrokenPublisherAnswerIsRefusedAndTheTablesStayUntouched) {
+    servePublishers(server());
+    std::string cut = test::readBytes(server() / "H287S.px.post");
+    test::writeBytes(server() / "H287S.px.post", cut.substr(0, cut.size() / 3));
+    fs::remove(server() / "I2_92S.px");  // the archive's table is not there (404)
+    test::HttpsServer srv(server());
+    const auto surs = refresh(srv, "surs", {"--accept"});
+    EXPECT_EQ(surs.status, 2) << surs.out;
+    EXPECT_THAT(surs.err, ::testing::StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "H287S.px : podatki tabele"));
+    EXPECT_THAT(surs.err, HasSubstr("niso bile spremenjene"));
+    const auto bsi = refresh(srv, "bsi", {"--accept"});
+    EXPECT_EQ(bsi.status, 2) << bsi.out;
+    EXPECT_THAT(bsi.err, HasSubstr(srv.baseUrl() + "I2_92S.px"));
+    EXPECT_THAT(bsi.err, HasSubstr("404"));
+    const auto unknown = refresh(srv, "bsl");
+    EXPECT_EQ(unknown.status, 2) << unknown.err;
+    EXPECT_EQ(snapshot(), before_);
     expectNoDownloadsLeft();
 }
 
