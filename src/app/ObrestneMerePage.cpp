@@ -86,6 +86,8 @@ void ObrestneMerePage::afterStart() {
 void ObrestneMerePage::plugInRateTables() {
     rates::RateTablesOptions options;
     options.download = rates::loadDownloadSettings(ctx_.env.programDir);
+    options.surs = rates::loadPxWebSettings(ctx_.env.programDir, rates::SursSection);
+    options.bsi = rates::loadPxWebSettings(ctx_.env.programDir, rates::BsiSection);
     if (options.download.baseUrl.empty() && !ctx_.state.downloadBaseUrl.isEmpty())
         options.download.baseUrl = ctx_.state.downloadBaseUrl.toStdString();
     rateTables_ = new rates::RateTablesWidget(*ctx_.db.shared, *ctx_.db.local, ctx_.messages, ctx_.clock, options, ratesGroup_);

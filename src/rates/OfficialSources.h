@@ -8,6 +8,7 @@
 #pragma once
 
 #include "rates/OfficialRows.h"
+#include "rates/OfficialSource.h"
 #include "rates/PxSeries.h"
 
 #include <map>
@@ -16,7 +17,6 @@
 
 namespace orv::rates {
 
-enum class OfficialSource { Surs, Bsi };
 const char* officialSourceName(OfficialSource s);  // "SURS", "Banka Slovenije"
 const char* officialSection(OfficialSource s);     // "SURS", "BSI" of obresti.ini
 
