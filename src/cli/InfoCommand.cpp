@@ -25,8 +25,11 @@ void describeCoverage(store::Database& db) {
             continue;
         }
         std::cout << (c.holes.empty() ? "pokrito brez vrzeli" : "vrzeli: " + std::to_string(c.holes.size())) << "\n";
-        for (const auto& p : c.covered) std::cout << "    pokrito  " << rates::periodText(p) << "\n";
-        for (const auto& p : c.holes) std::cout << "    vrzel    " << rates::periodText(p) << "\n";
+        // in date order: each hole lies between two covered periods
+        for (size_t i = 0; i < c.covered.size(); ++i) {
+            std::cout << "    pokrito  " << rates::periodText(c.covered[i]) << "\n";
+            if (i < c.holes.size()) std::cout << "    vrzel    " << rates::periodText(c.holes[i]) << "\n";
+        }
     }
 }
 

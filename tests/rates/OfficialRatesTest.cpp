@@ -180,7 +180,7 @@ TEST(OfficialRates, TheArchiveGivesTomAndRAsPublishedAndTheDefaultRateByTheLawIn
             r += row.table == RateTable::Robrest;
             tom += row.table == RateTable::Tom;
         }
-        EXPECT_EQ(r, 43u);     // 1992M01 … 1995M07
+        EXPECT_EQ(r, 44u);     // 1992M01 … 1995M08: August for its first four days
         EXPECT_EQ(tom, 192u);  // 1991 … 2006
         EXPECT_FALSE(rowAt(rows, RateTable::Zobrest, d(1995, 8, 1)));  // the window's row runs to 4.8.
         // the ZOM rows join without a gap or an overlap from 28.3.1992 to 31.12.2006

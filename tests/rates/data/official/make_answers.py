@@ -96,7 +96,7 @@ def bsi_value(code, fr, item):
     y, m = int(code[:4]), int(code[5:])
     if item == "3": return tom(y, m)
     if item == "4": return annual(y, m) if (y, m) >= (1995, 8) else None
-    if item == "5": return round(tom(y, m) + 0.4, 1) if (1992, 1) <= (y, m) <= (1995, 7) else None
+    if item == "5": return round(tom(y, m) + 0.4, 1) if (1992, 1) <= (y, m) <= (1995, 8) else None
     if item == "6": return discount(y, m)
     if item == "7":
         if (1997, 1) <= (y, m) <= (2001, 12): return round(annual(y, m) + 1.8 * discount(y, m), 2)
