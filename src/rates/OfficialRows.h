@@ -26,7 +26,7 @@ struct OfficialRow {
     std::optional<double> annual;   // TOM only: LSTOPNJA
     std::string source;             // "SURS", "Banka Slovenije"
     bool derived = false;           // computed here, not read
-    std::string basis;              // how: "TOM 12,68 % + 1,8 × eskontna stopnja 10,00 % (ZPOMZO, UL RS 45/1995)"
+    std::string basis;              // how: "letna TOM 17,79 % + 1,8 × eskontna stopnja 10,00 % (ZPOMZO, UL RS 45/1995)"
 };
 
 struct ExistingRow {
@@ -47,7 +47,7 @@ struct OfficialPlan {
 OfficialPlan planOfficialRows(const std::vector<OfficialRow>& offered, const std::vector<ExistingRow>& existing);
 
 // "TOM 01.02.2012 – 29.02.2012: 0,20 % mesečno, 2,64 % letno (SURS)"
-// "ZOM 01.08.1995 – 31.08.1995: 38,68 % (Banka Slovenije; izpeljano: …)"
+// "ZOM 05.08.1995 – 31.08.1995: 35,79 % (Banka Slovenije; izpeljano: letna TOM 17,79 % + 1,8 × …)"
 std::string officialRowText(const OfficialRow& row);
 // "Obstoječa vrstica TOM 01.02.2012 – 29.02.2012: 0,20 %, 2,64 % letno; vir SURS ima 0,30 %, 3,71 % letno; ostane nespremenjena."
 std::string differingRowText(const ExistingRow& have, const OfficialRow& offered);

@@ -4,6 +4,7 @@
 #include "rates/ZomByLaw.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace orv::rates {
 namespace {
@@ -15,8 +16,9 @@ constexpr double Implausible = 1000.0;
 std::string percent(double v) { return formatAmount(v, 2) + " %"; }
 
 std::string monthText(int key) {
-    const int m = key % 100;
-    return (m < 10 ? "0" : "") + std::to_string(m) + "." + std::to_string(key / 100);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%04d", key % 100, key / 100);
+    return text;
 }
 
 Date firstOf(int key) { return Date::fromYmd(key / 100, key % 100, 1); }
