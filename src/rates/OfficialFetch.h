@@ -18,11 +18,21 @@ struct OfficialFetch {
     std::optional<std::string> failure;  // the message for the user, "Napaka pri osveževanju obrestnih mer: " first
 };
 
-// The rows of the answers as recorded (metadata JSON and the data in table.format): what the
-// fetch does after its two transfers. Throws PxFormatError.
-OfficialRates officialRatesFrom(OfficialSource source, const PxWebSettings& table, std::string_view metadata, std::string_view data);
+// One table's answers as recorded: its metadata (JSON) and its data (in table.format).
+struct PxAnswers {
+    std::string_view metadata, data;
+};
 
-// Through files in `directory` (the download directory, made by the caller), deleted before it returns.
+// The rows of the answers: what the fetch does after its transfers. With several tables each
+// gives the values the ones before it did not; a value none has is named in the notes. Throws
+// PxFormatError.
+OfficialRates officialRatesFrom(OfficialSource source, const PxWebSettings& table, const std::vector<PxAnswers>& answers);
+inline OfficialRates officialRatesFrom(OfficialSource source, const PxWebSettings& table, std::string_view metadata, std::string_view data) {
+    return officialRatesFrom(source, table, std::vector<PxAnswers>{{metadata, data}});
+}
+
+// Each table of table.tables() in turn, through files in `directory` (the download directory,
+// made by the caller), deleted before it returns.
 OfficialFetch fetchOfficialRates(OfficialSource source, const PxWebSettings& table, const DownloadSettings& download,
                                  const std::filesystem::path& directory, const ProxySettings& proxy, DownloadObserver* observer = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include "core/Text.h"
 
+#include <algorithm>
+
 namespace orv::rates {
 
 namespace {
@@ -22,6 +24,18 @@ void readNamed(const platform::IniFile::Section& sec, std::string_view prefix, s
 std::string PxWebSettings::tableUrl() const {
     if (apiBase.empty() || table.empty()) return {};
     return apiBase + table;
+}
+
+std::vector<std::string> PxWebSettings::tables() const {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= table.size()) {
+        const size_t end = std::min(table.find(';', start), table.size());
+        const std::string one = trimmed(std::string_view(table).substr(start, end - start));
+        if (!one.empty()) out.push_back(one);
+        start = end + 1;
+    }
+    return out;
 }
 
 std::string PxWebSettings::variable(const std::string& name) const {

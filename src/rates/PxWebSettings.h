@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::rates {
 
@@ -40,7 +41,7 @@ inline constexpr const char* BsiSection = "BSI";
 struct PxWebSettings {
     std::string section;  // of obresti.ini, named in messages ("SURS")
     std::string apiBase;  // ends with '/'
-    std::string table;    // the path below apiBase
+    std::string table;    // the path below apiBase; several, separated by ';', for a source whose series lie in more tables
     // A name the program looks for ("Mesec") → the variable's code in this table ("MESEC").
     std::map<std::string, std::string> codes;
     // A value the program looks for ("Mesecna") → its code or text in this table.
@@ -49,6 +50,8 @@ struct PxWebSettings {
 
     // The table's URL, or empty when the address or the table is not set.
     std::string tableUrl() const;
+    // The tables of `table`, each alone (trimmed, empty parts left out).
+    std::vector<std::string> tables() const;
     // The code set for that name, or the name itself (findVariable matches codes and texts).
     std::string variable(const std::string& name) const;
     // The code or text set for that value, or `fallback`.

@@ -195,6 +195,29 @@ TEST(OfficialRates, TheArchiveGivesTomAndRAsPublishedAndTheDefaultRateByTheLawIn
     }
 }
 
+// The archive's series in two tables (obresti.ini: Tabela=A.px;B.px) give what one table gives;
+// without the second, ZOM 1995-2001 lacks the discount rate and the missing values are named.
+TEST(OfficialRates, TheArchiveInTwoTablesGivesTheSameRowsAndAMissingTableIsNamed) {
+    const PxWebSettings s = settingsFor(OfficialSource::Bsi, "json-stat");
+    const std::string metaA = answer("bsi-del-tom-r-metapodatki.json"), dataA = answer("bsi-del-tom-r.json");
+    const std::string metaB = answer("bsi-del-zom-metapodatki.json"), dataB = answer("bsi-del-zom.json");
+    const OfficialRates one = bsi("json-stat");
+    const OfficialRates two = officialRatesFrom(OfficialSource::Bsi, s, {{metaA, dataA}, {metaB, dataB}});
+    EXPECT_TRUE(two.notes.empty()) << two.notes.front();
+    ASSERT_EQ(two.rows.size(), one.rows.size());
+    for (size_t i = 0; i < one.rows.size(); ++i) EXPECT_EQ(officialRowText(two.rows[i]), officialRowText(one.rows[i]));
+
+    const OfficialRates half = officialRatesFrom(OfficialSource::Bsi, s, {{metaA, dataA}});
+    std::string notes;
+    for (const auto& n : half.notes) notes += n + "\n";
+    EXPECT_THAT(notes, HasSubstr("Tabela nima vrednosti »Eskontna stopnja« (Vrednost.Eskontna v razdelku [BSI] datoteke obresti.ini)."));
+    EXPECT_THAT(notes, HasSubstr("»Predpisana obrestna mera zamudnih obresti« (Vrednost.ZOM"));
+    EXPECT_FALSE(rowAt(half.rows, RateTable::Zobrest, d(1996, 5, 1)));              // TOM + 1,8 × discount rate needs the rate
+    EXPECT_TRUE(rowAt(half.rows, RateTable::Zobrest, d(2002, 4, 1))->derived);       // TOM + 13,5 does not
+    EXPECT_TRUE(rowAt(half.rows, RateTable::Robrest, d(1992, 3, 1)));
+    EXPECT_EQ(PxWebSettings{.table = " A.px ; ;B.px"}.tables(), (std::vector<std::string>{"A.px", "B.px"}));
+}
+
 TEST(OfficialRates, WhatTheLawCannotDecideIsNotDerivedAndIsSaid) {
     std::map<std::string, MonthlySeries> series;
     series["TOM"][monthKey(1996, 1)] = 1.0;  // no discount rate, no annual TOM published

@@ -128,3 +128,34 @@ for d in dates:
             row.append('..' if v is None else ('%g' % v).replace('.', ','))
         w.writerow(row)
 open('bsi-I2_92S.csv', 'w', encoding='utf-8', newline='').write(out.getvalue())
+
+# ---- the same archive as two tables: TOM and R in one, the discount and default rates in another
+def write_part(stem, keep, title, as_csv):
+    its = [i for i in items if i[0] in keep]
+    meta = {"title": title, "variables": [bsi_meta["variables"][0], bsi_meta["variables"][1],
+            {"code": "Postavke", "text": "Postavke", "values": [i[0] for i in its], "valueTexts": [i[1] for i in its]}]}
+    json.dump(meta, open(stem + '-metapodatki.json', 'w'), ensure_ascii=False, indent=1)
+    vals = [bsi_value(d, f[0], i[0]) for d in dates for f in freq for i in its]
+    if not as_csv:
+        js = {"dataset": {"dimension": {
+            "Datum": bsi_js["dataset"]["dimension"]["Datum"], "Frekvenca": bsi_js["dataset"]["dimension"]["Frekvenca"],
+            "Postavke": {"label": "Postavke", "category": {"index": {i[0]: k for k, i in enumerate(its)}, "label": dict(its)}},
+            "id": ["Datum", "Frekvenca", "Postavke"], "size": [len(dates), len(freq), len(its)], "role": {"time": ["Datum"]}},
+            "label": title, "source": "Banka Slovenije", "updated": "2007-01-31T00:00:00Z", "value": vals}}
+        open(stem + '.json', 'w').write(json.dumps(js, ensure_ascii=False))
+        return
+    out = io.StringIO()
+    w = csv.writer(out, delimiter=';', quoting=csv.QUOTE_ALL, lineterminator='\r\n')
+    w.writerow(["Datum", "Frekvenca"] + [i[1] for i in its])
+    k = 0
+    for d in dates:
+        for f in freq:
+            row = [d, f[1]]
+            for i in its:
+                v = vals[k]; k += 1
+                row.append('..' if v is None else ('%g' % v).replace('.', ','))
+            w.writerow(row)
+    open(stem + '.csv', 'w', encoding='utf-8', newline='').write(out.getvalue())
+
+write_part('bsi-del-tom-r', {"1", "2", "3", "4", "5", "8"}, "Obrestne mere na denarnem trgu in revalorizacijske stopnje", False)
+write_part('bsi-del-zom', {"6", "7"}, "Eskontna stopnja in predpisana obrestna mera zamudnih obresti", False)
