@@ -29,7 +29,9 @@ namespace orv::rates {
 // archive I2_92S "Obrestne mere na denarnem trgu in revalorizacijske stopnje - stare serije do
 // 31.12.2006" at px.bsi.si/pxweb/sl/serije_slo/serije_slo__20_obrestne_mere__30_OBR_MERE_DEN_TRG/
 // I2_92S.px). The API addresses follow PxWeb's form (api/v1/<language>/<database>/<folders>/
-// <table>) from those pages' addresses and are to be checked against the live servers.
+// <table>), the form other public clients of both servers use (SiStatData/api/v1/sl/Data/<table>.px;
+// api/v1/sl/serije_slo/20_obrestne_mere/<folder>/<table>.px); the codes of the tables' variables
+// and values were not seen, so they are found by their texts (Vrednost.<ime> overrides them).
 inline constexpr const char* DefaultSursApiBase = "https://pxweb.stat.si/SiStatData/api/v1/sl/Data/";
 inline constexpr const char* DefaultBsiApiBase = "https://px.bsi.si/api/v1/sl/serije_slo/";
 inline constexpr const char* DefaultSursTable = "H287S.px";
