@@ -85,7 +85,10 @@ void ObrestneMerePage::afterStart() {
 // tables are open.
 void ObrestneMerePage::plugInRateTables() {
     rates::RateTablesOptions options;
-    options.download = rates::loadDownloadSettings(ctx_.env.places().settingsDir);
+    const std::filesystem::path settingsDir = ctx_.env.places().settingsDir;
+    options.download = rates::loadDownloadSettings(settingsDir);
+    options.surs = rates::loadPxWebSettings(settingsDir, rates::SursSection);
+    options.bsi = rates::loadPxWebSettings(settingsDir, rates::BsiSection);
     if (options.download.baseUrl.empty() && !ctx_.state.downloadBaseUrl.isEmpty())
         options.download.baseUrl = ctx_.state.downloadBaseUrl.toStdString();
     rateTables_ = new rates::RateTablesWidget(*ctx_.db.shared, *ctx_.db.local, ctx_.messages, ctx_.clock, options, ratesGroup_);

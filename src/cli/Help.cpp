@@ -14,6 +14,7 @@ const std::vector<CommandHelp>& commandHelp() {
         {"info", "info [--work DIR] [--shared DIR]", "pokaže mapi, tabele in obdobja obrestnih mer",
          "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
          "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "Za TOM, ROBREST in ZOBREST izpiše pokrita obdobja (zaporedne vrstice brez vrzeli) in vrzeli med njimi.\n"
          "Primer:\n"
          "  obresti-cli info --shared /srv/obresti/Skupna\n"},
         {"export-rates", "export-rates --out DIR [--shared DIR | --rates CSVDIR]", "zapiše datoteke tabel obrestnih mer za strežnik",
@@ -22,20 +23,25 @@ const std::vector<CommandHelp>& commandHelp() {
          "  --rates DIR    tabele iz datotek ZOBREST.csv, TOM.csv, ROBREST.csv\n"
          "Primer:\n"
          "  obresti-cli export-rates --out /var/www/Downloads/UpdateObresti/Data --shared /srv/obresti/Skupna\n"},
-        {"refresh-rates", "refresh-rates [--shared DIR] [--work DIR] [--source server|ecb] [--accept]",
-         "osveži obrestne mere s strežnika pisarne ali izpelje ZOM iz podatkov ECB",
+        {"refresh-rates", "refresh-rates [--shared DIR] [--work DIR] [--source server|ecb|surs|bsi] [--accept]",
+         "osveži obrestne mere s strežnika pisarne ali doda manjkajoče iz podatkov ECB, SURS ali Banke Slovenije",
          "  --shared DIR   skupna baza, katere tabele se osvežijo (privzeto Database/Skupna v mapi programa)\n"
          "  --work DIR     delovna baza z nastavitvami proxyja in časom zadnje osvežitve (če obstaja;\n"
          "                 privzeto Database/Delovna pod trenutno mapo)\n"
          "  --source server  (privzeto) prenese tabele z DownloadBaseUrl, jih preveri in zamenja naenkrat\n"
          "  --source ecb     prebere obrestno mero ECB za glavne operacije refinanciranja (EcbUrl) in izpelje\n"
          "                 manjkajoča polletja ZOM (mera zadnje operacije pred prvim dnem polletja + 8 o.t.)\n"
-         "  --accept       izpeljane vrstice ZOM zapiše brez vprašanja (za časovno razporejena opravila);\n"
+         "  --source surs    prebere mesečno TOM iz SiStat (razdelek [SURS] v obresti.ini) in ponudi mesece,\n"
+         "                 ki jih tabela TOM nima; letna TOM po pravilu SURS, preverjena z objavljeno\n"
+         "  --source bsi     prebere arhiv Banke Slovenije do 2006 (razdelek [BSI]): TOM, R in ZOM; ZOM,\n"
+         "                 ki je arhiv ne objavlja, izpelje po takrat veljavnem zakonu in jo označi\n"
+         "  --accept       nove vrstice zapiše brez vprašanja (za časovno razporejena opravila);\n"
          "                 brez nje jih program pokaže in na terminalu vpraša, sicer jih ne zapiše\n"
          "Izpiše, kaj se je spremenilo. Status: 0 tabele so osvežene, 1 nič novega (ali izpeljane vrstice\n"
          "niso potrjene), 2 zavrnjeno (sporočilo na standardnem izhodu za napake, tabele nespremenjene).\n"
          "Primer:\n"
-         "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source ecb --accept\n"},
+         "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source ecb --accept\n"
+         "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source surs\n"},
         {"plan",
          "plan --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM [--format table|csv|json]\n"
          "       [--pdf DATOTEKA.pdf [--work DIR]]\n"

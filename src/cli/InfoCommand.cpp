@@ -1,6 +1,8 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "core/Count.h"
+#include "rates/OfficialRows.h"
+#include "rates/RateCoverage.h"
 #include "store/Database.h"
 
 #include <cstdio>
@@ -8,6 +10,28 @@
 
 namespace orv::cli {
 namespace {
+
+// Per rate table the periods it covers and the holes between them: a calculation over a hole
+// lacks a rate for those days.
+void describeCoverage(store::Database& db) {
+    const auto rows = rates::readExistingRows(db);
+    for (rates::RateTable t : {rates::RateTable::Zobrest, rates::RateTable::Tom, rates::RateTable::Robrest}) {
+        const std::string name = rates::rateTableName(t);
+        if (!db.tableExists(name)) continue;
+        const rates::Coverage c = rates::coverageOf(rows, t);
+        std::cout << "  " << name << ": ";
+        if (c.covered.empty()) {
+            std::cout << "ni obdobij\n";
+            continue;
+        }
+        std::cout << (c.holes.empty() ? "pokrito brez vrzeli" : "vrzeli: " + std::to_string(c.holes.size())) << "\n";
+        // in date order: each hole lies between two covered periods
+        for (size_t i = 0; i < c.covered.size(); ++i) {
+            std::cout << "    pokrito  " << rates::periodText(c.covered[i]) << "\n";
+            if (i < c.holes.size()) std::cout << "    vrzel    " << rates::periodText(c.holes[i]) << "\n";
+        }
+    }
+}
 
 void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const char* title) {
     std::cout << title << ": " << std::filesystem::absolute(dir).string() << "\n";
@@ -38,6 +62,10 @@ void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const 
             }
         }
         std::cout << "\n";
+    }
+    if (kind == store::DatabaseKind::Shared) {
+        std::cout << "Obdobja obrestnih mer:\n";
+        describeCoverage(*db);
     }
 }
 

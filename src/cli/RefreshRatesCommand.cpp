@@ -1,12 +1,16 @@
 // obresti-cli refresh-rates: the window's refresh for a scheduled job. From the office's
 // server: the same download, verification and replacement of all files at once, told first
 // what would change, so that nothing is replaced when nothing is new. From the ECB: the
-// missing ZOM half-years derived and, once accepted, added in one transaction.
+// missing ZOM half-years derived and, once accepted, added in one transaction. From the
+// Statistical Office (surs) and Banka Slovenije's archive (bsi): the months the tables lack,
+// each with its source and derived ones marked, added the same way.
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
 #include "rates/EcbZom.h"
+#include "rates/OfficialFetch.h"
+#include "rates/OfficialRows.h"
 #include "rates/PasswordVault.h"
 #include "rates/RateChanges.h"
 #include "rates/RateRefresh.h"
@@ -70,9 +74,9 @@ void printChanges(const std::vector<rates::TableChanges>& changes) {
     }
 }
 
-bool askOnTerminal() {
+bool askOnTerminal(const char* tables = "v tabelo ZOM") {
     if (!::isatty(STDIN_FILENO)) return false;
-    std::cout << "Dodam te vrstice v tabelo ZOM? [d/N] " << std::flush;
+    std::cout << "Dodam te vrstice " << tables << "? [d/N] " << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "d" || answer == "D" || answer == "da" || answer == "Da" || answer == "DA";
@@ -161,12 +165,53 @@ int fromEcb(const fs::path& sharedDir, const rates::DownloadSettings& settings, 
     return Refreshed;
 }
 
+int fromOfficial(rates::OfficialSource source, const fs::path& sharedDir, const fs::path& settingsDir, const rates::DownloadSettings& settings,
+                 WorkSettings& work, const fs::path& downloadDir, bool accept) {
+    const rates::PxWebSettings table = rates::loadPxWebSettings(settingsDir, rates::officialSection(source));
+    const rates::OfficialFetch fetched = rates::fetchOfficialRates(source, table, settings, downloadDir, work.proxy());
+    rates::removeDownloadDirectory(downloadDir);
+    if (fetched.failure) {
+        std::cerr << *fetched.failure << "\n";
+        return RefusedStatus;
+    }
+    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+    for (const char* name : {"TOM", "ROBREST", "ZOBREST"})
+        if (!shared->tableExists(name)) throw Refused(store::tableUnavailableText(*shared, name));
+    const rates::OfficialPlan plan = rates::planOfficialRows(fetched.rates.rows, rates::readExistingRows(*shared));
+    for (const auto& n : fetched.rates.notes) std::cout << "Opomba: " << n << "\n";
+    for (const auto& [have, offered] : plan.differing) std::cout << "Opozorilo: " << rates::differingRowText(have, offered) << "\n";
+    if (plan.missing.empty()) {
+        std::cout << rates::noNewOfficialRows(source) << "\n";
+        work.stamp();  // the rates are known to be current
+        return NothingNew;
+    }
+    std::cout << "Vrstice iz podatkov vira " << rates::officialSourceName(source) << ", ki jih tabele nimajo (izpeljane so označene):\n";
+    for (const auto& row : plan.missing) std::cout << "  " << rates::officialRowText(row) << "\n";
+    if (!accept && !askOnTerminal("v tabele obrestnih mer")) {
+        std::cout << "Vrstice niso zapisane; zapišete jih z možnostjo --accept.\n";
+        return NothingNew;
+    }
+    try {
+        rates::insertOfficialRows(*shared, plan.missing);
+    } catch (const store::StoreError& e) {
+        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
+    } catch (const std::runtime_error& e) {
+        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
+    }
+    std::cout << (plan.missing.size() == 1 ? std::string("V tabele obrestnih mer je dodana 1 vrstica.")
+                                           : "V tabele obrestnih mer so dodane vrstice: " + std::to_string(plan.missing.size()) + ".")
+              << "\n";
+    work.stamp();
+    return Refreshed;
+}
+
 }  // namespace
 
 int runRefreshRates(const Context& ctx) {
     const Args args(ctx.args, {"shared", "work", "source"}, {"accept"});
     const std::string source = args.get("source").value_or("server");
-    if (source != "server" && source != "ecb") throw UsageError("Neznan vir: " + source + " (server ali ecb).");
+    if (source != "server" && source != "ecb" && source != "surs" && source != "bsi")
+        throw UsageError("Neznan vir: " + source + " (server, ecb, surs ali bsi).");
     const fs::path sharedDir = args.get("shared").value_or(defaultSharedDir(ctx).string());
     std::error_code ec;
     if (!fs::is_directory(sharedDir, ec)) throw Refused("Skupne baze ni: " + sharedDir.string());
@@ -184,8 +229,11 @@ int runRefreshRates(const Context& ctx) {
     const auto downloadDir = rates::makeDownloadDirectory(sharedDir, error);
     if (!downloadDir) throw Refused(error);
     try {
-        return source == "ecb" ? fromEcb(sharedDir, settings, work, *downloadDir, args.flag("accept"))
-                               : fromServer(sharedDir, settings, work, *downloadDir);
+        if (source == "ecb") return fromEcb(sharedDir, settings, work, *downloadDir, args.flag("accept"));
+        if (source == "surs" || source == "bsi")
+            return fromOfficial(source == "surs" ? rates::OfficialSource::Surs : rates::OfficialSource::Bsi, sharedDir, ctx.places.settingsDir, settings, work,
+                                *downloadDir, args.flag("accept"));
+        return fromServer(sharedDir, settings, work, *downloadDir);
     } catch (...) {
         rates::removeDownloadDirectory(*downloadDir);
         throw;

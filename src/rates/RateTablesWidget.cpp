@@ -4,6 +4,8 @@
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
 #include "rates/EcbZom.h"
+#include "rates/OfficialFetch.h"
+#include "rates/OfficialRows.h"
 #include "rates/RateRefresh.h"
 #include "store/DataSet.h"
 #include "rates/RateEditRules.h"
@@ -85,6 +87,7 @@ RefreshSettingsWidget* RateTablesWidget::createSettingsWidget(QWidget* parent) {
     settings_ = new RefreshSettingsWidget(*config_, messages_, parent);
     settings_->ecbUrl()->setText(QString::fromStdString(options_.download.ecbUrl));
     connect(settings_, &RefreshSettingsWidget::zomFromEcbRequested, this, &RateTablesWidget::ZomFromEcb);
+    connect(settings_, &RefreshSettingsWidget::officialRatesRequested, this, &RateTablesWidget::RatesFromPublisher);
     return settings_;
 }
 
@@ -136,8 +139,7 @@ void RateTablesWidget::ZomFromEcb(const QString& url) {
         return;
     }
     const std::filesystem::path dir = *made;
-    button1_->setEnabled(false);
-    if (settings_) settings_->zomFromEcbButton()->setEnabled(false);
+    setRefreshButtonsEnabled(false);
     DownloadObserver* observer = &dialog_->observer();
     worker_ = std::thread([this, settings, proxy, dir, observer] {
         EcbFetch fetched;
@@ -153,8 +155,7 @@ void RateTablesWidget::ZomFromEcb(const QString& url) {
 
 void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
     if (worker_.joinable()) worker_.join();
-    button1_->setEnabled(true);
-    if (settings_) settings_->zomFromEcbButton()->setEnabled(true);
+    setRefreshButtonsEnabled(true);
     bool added = false;
     QStringList lines;
     QString label = QStringLiteral("Izpeljane vrstice ZOM niso dodane.");
@@ -192,6 +193,84 @@ void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
     }
     if (settings_) settings_->load();
     emit zomFromEcbFinished(added);
+}
+
+void RateTablesWidget::setRefreshButtonsEnabled(bool on) {
+    button1_->setEnabled(on);
+    if (!settings_) return;
+    settings_->zomFromEcbButton()->setEnabled(on);
+    settings_->tomFromSursButton()->setEnabled(on);
+    settings_->archiveFromBsiButton()->setEnabled(on);
+}
+
+void RateTablesWidget::RatesFromPublisher(OfficialSource source) {
+    if (worker_.joinable()) return;  // one refresh at a time
+    const ProxySettings proxy = config_->proxy();
+    if (resolveProxy(proxy).user && !config_->password()) {
+        messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
+        return;
+    }
+    std::string error;
+    const auto made = makeDownloadDirectory(shared_.directory(), error);
+    if (!made) {
+        messages_.showError(ui::utf8Text(error));
+        return;
+    }
+    const std::filesystem::path dir = *made;
+    setRefreshButtonsEnabled(false);
+    DownloadObserver* observer = &dialog_->observer();
+    const PxWebSettings table = source == OfficialSource::Surs ? options_.surs : options_.bsi;
+    const DownloadSettings download = options_.download;
+    worker_ = std::thread([this, source, table, download, proxy, dir, observer] {
+        OfficialFetch fetched;
+        try {
+            fetched = fetchOfficialRates(source, table, download, dir, proxy, observer);
+        } catch (const std::exception& e) {
+            fetched.failure = text::RefreshErrorPrefix + std::string(e.what());
+        }
+        removeDownloadDirectory(dir);
+        QMetaObject::invokeMethod(this, [this, source, fetched] { finishOfficialRates(source, fetched); }, Qt::QueuedConnection);
+    });
+}
+
+void RateTablesWidget::finishOfficialRates(OfficialSource source, const OfficialFetch& fetched) {
+    if (worker_.joinable()) worker_.join();
+    setRefreshButtonsEnabled(true);
+    bool added = false;
+    QStringList lines;
+    QString label = QStringLiteral("Nove vrstice niso dodane.");
+    if (fetched.failure) {
+        dialog_->showOutcome(label, {});
+        messages_.ShowInfo(ui::utf8Text(*fetched.failure));
+    } else {
+        try {
+            const OfficialPlan plan = planOfficialRows(fetched.rates.rows, readExistingRows(shared_));
+            std::vector<std::string> notes = fetched.rates.notes;
+            for (const auto& [have, offered] : plan.differing) notes.push_back(differingRowText(have, offered));
+            if (plan.missing.empty()) {
+                label = QString::fromStdString(noNewOfficialRows(source));
+                std::string text = noNewOfficialRows(source);
+                for (const auto& n : notes) text += "\n" + n;
+                messages_.ShowInfo(ui::utf8Text(text));
+            } else {
+                for (const auto& row : plan.missing) lines << ui::utf8Text(officialRowText(row));
+                if (messages_.askYesNo(ui::utf8Text(acceptOfficialQuestion(plan.missing, notes)))) {
+                    insertOfficialRows(shared_, plan.missing);
+                    added = true;
+                    label = QStringLiteral("Nove vrstice so dodane v tabele obrestnih mer.");
+                    for (auto* g : grids_) g->reread();
+                    const DateTime now = clock_.now();
+                    config_->markRefreshed(now);
+                    lbOsvezeno_->setText(QString::fromStdString(lastRefreshedText(now)));
+                }
+            }
+        } catch (const std::exception& e) {
+            messages_.showError(ui::utf8Text(std::string(text::RefreshErrorPrefix) + e.what()));
+        }
+        dialog_->showOutcome(label, lines);
+    }
+    if (settings_) settings_->load();
+    emit officialRatesFinished(added);
 }
 
 void RateTablesWidget::runStartupCheck(const std::optional<Date>& ratesValidUntil) {

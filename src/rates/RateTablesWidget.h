@@ -4,6 +4,8 @@
 #pragma once
 
 #include "rates/HttpDownload.h"
+#include "rates/OfficialSource.h"
+#include "rates/PxWebSettings.h"
 #include "rates/PasswordVault.h"
 
 #include <QWidget>
@@ -39,12 +41,15 @@ class ConfigRecord;
 class RateRefresh;
 class RefreshSettingsWidget;
 struct EcbFetch;
+struct OfficialFetch;
 struct TransferOutcome;
 class WebUpdateDialog;
 
 struct RateTablesOptions {
     DownloadSettings download;                                   // loadDownloadSettings(ProgramDir)
     std::filesystem::path keyFile = PasswordVault::defaultKeyFile();
+    PxWebSettings surs = defaultPxWebSettings(SursSection);       // loadPxWebSettings(ProgramDir, "SURS")
+    PxWebSettings bsi = defaultPxWebSettings(BsiSection);         // loadPxWebSettings(ProgramDir, "BSI")
 };
 
 class RateTablesWidget final : public QWidget {
@@ -65,6 +70,10 @@ public:
     // derives the half-years ZOBREST lacks and asks, listing them marked as derived, before
     // adding them; rows already there are never changed. Returns at once, zomFromEcbFinished follows.
     void ZomFromEcb(const QString& url);
+    // BtTomSurs / BtArhivBsi: fetches the publisher's table (off the UI thread), plans the months
+    // the tables lack and asks, listing them with their source and derived ones marked, before
+    // adding them in one transaction. Returns at once, officialRatesFinished follows.
+    void RatesFromPublisher(OfficialSource source);
     // FormShow: with stale rates and AutoRefresh the refresh, otherwise "Obrestne mere osvežite ročno!".
     void runStartupCheck(const std::optional<Date>& ratesValidUntil);
 
@@ -83,11 +92,14 @@ signals:
     void refreshStarted();
     void refreshFinished(bool replaced);
     void zomFromEcbFinished(bool added);
+    void officialRatesFinished(bool added);
 
 private:
     void build();
     void finishRefresh(const TransferOutcome& outcome);
     void finishZomFromEcb(const EcbFetch& fetched);
+    void finishOfficialRates(OfficialSource source, const OfficialFetch& fetched);
+    void setRefreshButtonsEnabled(bool on);
 
     store::Database& shared_;
     ui::MessageService& messages_;

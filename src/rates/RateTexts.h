@@ -16,6 +16,8 @@ inline constexpr const char* TransferDone = "Prenos podatkov je zaključen";
 inline constexpr const char* RefreshManually = "Obrestne mere osvežite ročno!";
 inline constexpr const char* RefreshButton = "Osveži obrestne mere prek interneta (HTTPS)";
 inline constexpr const char* ZomFromEcbButton = "Izpelji manjkajočo ZOM iz podatkov ECB";
+inline constexpr const char* TomFromSursButton = "Manjkajoča TOM iz SiStat (SURS)";
+inline constexpr const char* ArchiveFromBsiButton = "TOM, R in ZOM do 2006 iz arhiva Banke Slovenije";
 inline constexpr const char* NoNewZom = "Ni novih polletij ZOM: tabela ima vsa polletja, ki jih podatki ECB določajo.";
 inline constexpr const char* PasswordUnreadable = "Shranjenega gesla ni mogoče prebrati; vnesite ga znova.";
 

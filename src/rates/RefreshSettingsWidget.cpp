@@ -59,7 +59,16 @@ RefreshSettingsWidget::RefreshSettingsWidget(ConfigRecord& config, ui::MessageSe
     g->addWidget(new QLabel(QStringLiteral("Podatki ECB"), this), 2, 0);
     g->addWidget(ecbUrl_, 2, 1, 1, 3);
     g->addWidget(btZomEcb_, 2, 4);
-    g->addWidget(nav_, 3, 0, 1, 5);
+    btTomSurs_ = new QPushButton(QString::fromUtf8(text::TomFromSursButton), this);
+    btTomSurs_->setObjectName(QStringLiteral("BtTomSurs"));
+    connect(btTomSurs_, &QPushButton::clicked, this, [this] { emit officialRatesRequested(OfficialSource::Surs); });
+    btArhivBsi_ = new QPushButton(QString::fromUtf8(text::ArchiveFromBsiButton), this);
+    btArhivBsi_->setObjectName(QStringLiteral("BtArhivBsi"));
+    connect(btArhivBsi_, &QPushButton::clicked, this, [this] { emit officialRatesRequested(OfficialSource::Bsi); });
+    g->addWidget(new QLabel(QStringLiteral("Uradni viri"), this), 3, 0);
+    g->addWidget(btArhivBsi_, 3, 1, 1, 3);
+    g->addWidget(btTomSurs_, 3, 4);
+    g->addWidget(nav_, 4, 0, 1, 5);
 
     connect(proxy_, &QLineEdit::textEdited, this, [this](const QString& t) { changed("Proxy", t.toStdString()); });
     connect(port_, &QLineEdit::textEdited, this, [this](const QString& t) {

@@ -2,9 +2,12 @@
 // AutoRefresh, bound to Config and saved with the navigator's Post "Shrani spremembe" (or
 // dropped with Cancel "Prekliči spremembe"). The password is shown masked and stored protected.
 // Below them the second source of the refresh: the address of the ECB's data (EcbNaslov, the
-// installation's EcbUrl) and the button BtZomEcb that derives the missing ZOM half-years from it.
+// installation's EcbUrl) and the button BtZomEcb that derives the missing ZOM half-years from it;
+// beside it BtTomSurs and BtArhivBsi, which offer the months the tables lack from the Statistical
+// Office's monthly TOM and from Banka Slovenije's archive (tables set in [SURS] and [BSI]).
 #pragma once
 
+#include "rates/OfficialSource.h"
 #include "ui/MessageService.h"
 #include "ui/NavigatorWidget.h"
 
@@ -35,6 +38,8 @@ public:
     QCheckBox* autoRefresh() const { return autoRefresh_; }
     QLineEdit* ecbUrl() const { return ecbUrl_; }
     QPushButton* zomFromEcbButton() const { return btZomEcb_; }
+    QPushButton* tomFromSursButton() const { return btTomSurs_; }
+    QPushButton* archiveFromBsiButton() const { return btArhivBsi_; }
     ui::NavigatorWidget* navigator() const { return nav_; }
 
     bool post();    // "Shrani spremembe"
@@ -44,6 +49,8 @@ public:
 signals:
     // BtZomEcb pressed: derive ZOM from the series at this address.
     void zomFromEcbRequested(const QString& url);
+    // BtTomSurs / BtArhivBsi pressed.
+    void officialRatesRequested(orv::rates::OfficialSource source);
 
 private:
     void changed(const char* field, const store::Value& v);
@@ -54,6 +61,7 @@ private:
     QCheckBox *basicAuth_, *autoRefresh_;
     QLineEdit* ecbUrl_;
     QPushButton* btZomEcb_;
+    QPushButton *btTomSurs_, *btArhivBsi_;
     ui::NavigatorWidget* nav_;
     bool loading_ = false;
 };

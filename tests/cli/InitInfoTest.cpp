@@ -111,3 +111,22 @@ TEST(InfoCommand, FindsTheSharedDatabaseBesideTheLinkItWasStartedThrough) {
                                        {"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--format", "csv"});
     EXPECT_EQ(calc.status, 0) << calc.err;
 }
+
+TEST(InfoCommand, PrintsPerRateTableTheCoveredPeriodsAndTheHolesBetweenThem) {
+    test::TempDir dir;
+    const std::string work = (dir / "w").string(), shared = (dir / "s").string();
+    ASSERT_EQ(runCli({"init", "--work", work, "--shared", shared, "--data", OBRESTI_DATA}).status, 0);
+    const auto info = runCli({"info", "--work", work, "--shared", shared});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const auto block = info.out.find("Obdobja obrestnih mer:\n");
+    ASSERT_NE(block, std::string::npos) << info.out;
+    const std::string coverage = info.out.substr(block);
+    // the shipped tables: ZOM whole from 2007, TOM in scattered months, R empty
+    EXPECT_NE(coverage.find("  ZOBREST: pokrito brez vrzeli\n    pokrito  01.01.2007 – 31.12.2026\n"), std::string::npos) << coverage;
+    EXPECT_NE(coverage.find("  TOM: vrzeli: 8\n    pokrito  01.11.2011 – 30.11.2011\n    vrzel    01.12.2011 – 31.03.2012\n"
+                            "    pokrito  01.04.2012 – 31.05.2012\n"),
+              std::string::npos)
+        << coverage;
+    EXPECT_NE(coverage.find("    vrzel    01.09.2025 – 30.09.2025\n    pokrito  01.10.2025 – 31.03.2026\n"), std::string::npos) << coverage;
+    EXPECT_NE(coverage.find("  ROBREST: ni obdobij\n"), std::string::npos) << coverage;
+}

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <thread>
 
 using namespace orv;
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,20 +58,23 @@ protected:
 
     // The installation names its rate source in obresti.ini beside the program, as an office
     // sets it up: the program is started through a link in that folder.
-    fs::path programFor(const test::HttpsServer& srv) const {
+    fs::path programFor(const test::HttpsServer& srv, const std::string& moreIni = {}) const {
         const fs::path dir = root / "program";
         fs::create_directories(dir);
         if (!fs::exists(fs::symlink_status(dir / "obresti-cli"))) fs::create_symlink(OBRESTI_CLI, dir / "obresti-cli");
         test::writeBytes(dir / "obresti.ini", "[Osvezevanje]\nDownloadBaseUrl=" + srv.baseUrl() + "\nCaFile=" + (test::testCa() / "ca.pem").string() +
-                                                  "\nEcbUrl=" + srv.baseUrl() + "ecb.csv?format=csvdata\n");
+                                                  "\nEcbUrl=" + srv.baseUrl() + "ecb.csv?format=csvdata\n" + moreIni);
         return dir / "obresti-cli";
     }
 
     test::CliResult refresh(const test::HttpsServer& srv, const std::string& source, std::vector<std::string> extra = {}) {
+        // The publishers' tables on the test server, under the names of their answers' files.
+        const std::string tables = "[SURS]\nApiBase=" + srv.baseUrl() + "\nTabela=H287S.px\n[BSI]\nApiBase=" + srv.baseUrl() +
+                                   "\nTabela=I2_92S.px\nOblika=csv\n";
         std::vector<std::string> args{"refresh-rates", "--shared", shared().string(), "--work", (root / "Delovna").string(), "--source", source};
         args.insert(args.end(), extra.begin(), extra.end());
         // stdin is not a terminal here: nothing is asked, only --accept writes derived rows
-        return test::runProgram(programFor(srv).string(), args);
+        return test::runProgram(programFor(srv, tables).string(), args);
     }
 
     void expectNoDownloadsLeft() const { EXPECT_FALSE(fs::exists(shared() / "temp")); }
@@ -183,6 +188,171 @@ TEST_F(CliRefresh, TheEcbRateGivesTheMissingHalfYearsOnlyOnceAccepted) {
     EXPECT_EQ(peer.readLine(), "wrote");
     peer.readLine();
     EXPECT_EQ(peer.wait(), 0);
+    expectNoDownloadsLeft();
+}
+
+// The answers of the two publishers' PxWeb tables as recorded: metadata for the GET, data for the POST.
+void servePublishers(const fs::path& server) {
+    const fs::path answers = fs::path(RATES_TEST_DATA) / "official";
+    fs::copy_file(answers / "surs-H287S-metapodatki.json", server / "H287S.px");
+    fs::copy_file(answers / "surs-H287S.json", server / "H287S.px.post");
+    fs::copy_file(answers / "bsi-I2_92S-metapodatki.json", server / "I2_92S.px");
+    fs::copy_file(answers / "bsi-I2_92S.csv", server / "I2_92S.px.post");
+}
+
+TEST_F(CliRefresh, ThePublishersGiveTheMissingMonthsMarkedWithTheirSourceOnlyOnceAccepted) {
+    servePublishers(server());
+    test::HttpsServer srv(server());
+    struct Case {
+        const char* source;
+        const char* shownRow;  // a row as it is shown
+        const char* added;
+        const char* posted;    // in the query the server got
+    };
+    const Case cases[] = {
+        {"surs", "TOM 01.12.2011 – 31.12.2011: 0,10 % mesečno, 1,18 % letno (SURS)", "so dodane vrstice: 230.", "\"code\":\"MERITVE\""},
+        // after the Office's months: the archive's TOM of 2003-2006 agree and are not offered again
+        {"bsi", "ZOM 05.08.1995 – 31.08.1995: 35,79 % (Banka Slovenije; izpeljano: letna TOM 17,79 % + 1,8 × eskontna stopnja 10,00 % (ZPOMZO, UL RS 45/1995))", "so dodane vrstice: 334.", "\"code\":\"Postavke\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto before = snapshot();
+        const auto shown = refresh(srv, c.source);
+        EXPECT_EQ(shown.status, 1) << shown.err;
+        EXPECT_THAT(shown.out, HasSubstr(c.shownRow));
+        EXPECT_THAT(shown.out, HasSubstr("niso zapisane"));
+        EXPECT_THAT(shown.out, Not(HasSubstr("Opozorilo")));  // nothing shipped differs
+        EXPECT_EQ(snapshot(), before);
+        expectNoDownloadsLeft();
+
+        const auto accepted = refresh(srv, c.source, {"--accept"});
+        EXPECT_EQ(accepted.status, 0) << accepted.err;
+        EXPECT_THAT(accepted.out, HasSubstr(c.added));
+        const auto again = refresh(srv, c.source, {"--accept"});
+        EXPECT_EQ(again.status, 1) << again.err;
+        EXPECT_THAT(again.out, HasSubstr("Ni novih vrstic"));
+        bool posted = false;
+        for (const auto& line : srv.lines()) posted = posted || (line.rfind("POST ", 0) == 0 && line.find(c.posted) != std::string::npos);
+        EXPECT_TRUE(posted);
+    }
+    // derived rows are shown as derived
+    const auto bsiRows = [&] {
+        auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
+        return db->scalarInt("SELECT count(*) FROM \"ZOBREST\" WHERE \"ODDAT\" < '2007-01-01'");
+    }();
+    EXPECT_EQ(bsiRows, 140);  // the window's two, 137 months and June 2003 in two parts
+}
+
+// A calculation's rows by period and kind → the figures of the row (days, rates, base, interest),
+// without the running balance; and the stretches it reports as not covered.
+struct CalcFigures {
+    std::map<std::string, std::string> rows;
+    std::vector<std::pair<std::string, std::string>> holes;  // ISO from, to
+    std::string csv;
+};
+
+CalcFigures calcFigures(const fs::path& shared, const std::vector<std::string>& request) {
+    CalcFigures f;
+    std::vector<std::string> args{"calc", "--shared", shared.string(), "--format", "csv"};
+    args.insert(args.end(), request.begin(), request.end());
+    const auto r = test::runCli(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    f.csv = r.out;
+    std::istringstream in(r.out);
+    std::string line;
+    std::getline(in, line);  // header: O_OD,O_DO,O_DNI,O_VR,O_MR,O_GLAVNICA,O_REVAL,O_OSNOVA,O_REAL,IND,O_SIFRA,O_Saldo,…
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream cs(line);
+        for (std::string c; std::getline(cs, c, ',');) cells.push_back(c);
+        if (cells.size() < 12) continue;
+        f.rows[cells[0] + "/" + cells[1] + "/" + cells[9]] = cells[2] + " " + cells[3] + " " + cells[4] + " " + cells[7] + " " + cells[8];
+    }
+    // the stretches the tables do not cover, from the warnings on standard error
+    std::istringstream err(r.err);
+    while (std::getline(err, line)) {
+        const auto at = line.find(" ne pokriva obdobja od ");
+        if (at == std::string::npos) continue;
+        const auto iso = [](const std::string& d) { return d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2); };
+        f.holes.emplace_back(iso(line.substr(at + 23, 10)), iso(line.substr(at + 23 + 14, 10)));
+    }
+    return f;
+}
+
+// calc over 1995-2026 before and after the publishers' months are accepted: a row the tables
+// already had keeps its rate, every new or changed row lies in a stretch reported as uncovered
+// before, and only the stretches no source fills are still reported.
+TEST_F(CliRefresh, CalcOver1995To2026ChangesOnlyWhereTheAcceptedRowsFilledHoles) {
+    servePublishers(server());
+    const std::vector<std::vector<std::string>> requests{
+        {"--kind", "default", "--from", "1.1.1995", "--to", "31.12.2026", "--amount", "1000"},
+        {"--kind", "default-revalued", "--from", "1.1.1995", "--to", "31.12.2026", "--amount", "1000"},
+        {"--kind", "contractual-revalued", "--from", "1.1.1995", "--to", "31.12.2026", "--amount", "1000", "--rate", "5"},
+    };
+    std::vector<CalcFigures> before;
+    for (const auto& r : requests) before.push_back(calcFigures(shared(), r));
+    {
+        test::HttpsServer srv(server());
+        ASSERT_EQ(refresh(srv, "surs", {"--accept"}).status, 0);
+        ASSERT_EQ(refresh(srv, "bsi", {"--accept"}).status, 0);
+    }
+    for (size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i][1]);
+        const CalcFigures after = calcFigures(shared(), requests[i]);
+        ASSERT_FALSE(before[i].holes.empty());
+        // a hole, and a row that ran over one (the engine carries a rate across a hole) is split once it is filled
+        auto overlapsAny = [](const std::string& key, const std::vector<std::pair<std::string, std::string>>& spans) {
+            const std::string from = key.substr(0, 10), to = key.substr(11, 10);
+            for (const auto& [a, b] : spans)
+                if (!(to < a || from > b)) return true;
+            return false;
+        };
+        std::vector<std::pair<std::string, std::string>> affected = before[i].holes;
+        for (const auto& [key, figures] : before[i].rows)
+            if (overlapsAny(key, before[i].holes)) affected.emplace_back(key.substr(0, 10), key.substr(11, 10));
+        auto inHoleBefore = [&](const std::string& key) { return overlapsAny(key, affected); };
+        size_t changed = 0;
+        for (const auto& [key, figures] : after.rows) {
+            const auto was = before[i].rows.find(key);
+            if (was != before[i].rows.end() && was->second == figures) continue;
+            ++changed;
+            if (requests[i][1] == "default") EXPECT_TRUE(inHoleBefore(key)) << key << ": " << figures;
+            else if (!inHoleBefore(key)) {
+                // revalued kinds: the principal carries the filled months forward, the rate of a row stays
+                ASSERT_NE(was, before[i].rows.end()) << key;
+                auto rates = [](const std::string& f) { return f.substr(0, f.find(' ', f.find(' ', f.find(' ') + 1) + 1)); };
+                EXPECT_EQ(rates(figures), rates(was->second)) << key;
+            }
+        }
+        EXPECT_GT(changed, 0u) << after.csv;
+        for (const auto& [key, figures] : before[i].rows)
+            if (!inHoleBefore(key) && requests[i][1] == "default") EXPECT_EQ(after.rows.count(key), 1u) << key;
+        // what is still uncovered: ZOM 2024-2025 (taken out of this installation), TOM after March 2026
+        for (const auto& [a, b] : after.holes) {
+            const bool known = (a >= "2024-01-01" && b <= "2025-12-31") || a >= "2026-04-01";
+            EXPECT_TRUE(known) << a << " – " << b;
+        }
+        EXPECT_LT(after.holes.size(), before[i].holes.size());
+    }
+}
+
+TEST_F(CliRefresh, ABrokenPublisherAnswerIsRefusedAndTheTablesStayUntouched) {
+    servePublishers(server());
+    std::string cut = test::readBytes(server() / "H287S.px.post");
+    test::writeBytes(server() / "H287S.px.post", cut.substr(0, cut.size() / 3));
+    fs::remove(server() / "I2_92S.px");  // the archive's table is not there (404)
+    test::HttpsServer srv(server());
+    const auto surs = refresh(srv, "surs", {"--accept"});
+    EXPECT_EQ(surs.status, 2) << surs.out;
+    EXPECT_THAT(surs.err, ::testing::StartsWith("Napaka pri osveževanju obrestnih mer: " + srv.baseUrl() + "H287S.px : podatki tabele"));
+    EXPECT_THAT(surs.err, HasSubstr("niso bile spremenjene"));
+    const auto bsi = refresh(srv, "bsi", {"--accept"});
+    EXPECT_EQ(bsi.status, 2) << bsi.out;
+    EXPECT_THAT(bsi.err, HasSubstr(srv.baseUrl() + "I2_92S.px"));
+    EXPECT_THAT(bsi.err, HasSubstr("404"));
+    const auto unknown = refresh(srv, "bsl");
+    EXPECT_EQ(unknown.status, 2) << unknown.err;
+    EXPECT_EQ(snapshot(), before_);
     expectNoDownloadsLeft();
 }
 

@@ -217,7 +217,7 @@ TEST(PxWeb, SettingsComeFromTheirSectionWithDefaultsForWhatIsMissing) {
     const auto ini = platform::IniFile::parse(
         "[Osvezevanje]\nDownloadBaseUrl=https://example.org/\n"
         "[SURS]\nApiBase=https://pxweb.example.si/api/v1/sl/Data\nTabela=T1.px ; TOM\nSpremenljivka.Mesec=MESEC\n"
-        "spremenljivka.Meritev = MERITEV\nSpremenljivka.=X\nDrugo=1\n"
+        "spremenljivka.Meritev = MERITEV\nSpremenljivka.=X\nDrugo=1\nVrednost.Letna=2\nOblika=csv\n"
         "[BSI]\nTabela=\n");
     const PxWebSettings surs = pxWebSettingsFrom(ini, "SURS");
     EXPECT_EQ(surs.apiBase, "https://pxweb.example.si/api/v1/sl/Data/");
@@ -225,6 +225,9 @@ TEST(PxWeb, SettingsComeFromTheirSectionWithDefaultsForWhatIsMissing) {
     EXPECT_EQ(surs.codes, (std::map<std::string, std::string>{{"Mesec", "MESEC"}, {"Meritev", "MERITEV"}}));
     EXPECT_EQ(surs.variable("mesec"), "MESEC");
     EXPECT_EQ(surs.variable("Leto"), "Leto");
+    EXPECT_EQ(surs.value("letna", "Letna TOM"), "2");
+    EXPECT_EQ(surs.value("Mesecna", "Mesečna TOM"), "Mesečna TOM");
+    EXPECT_EQ(surs.format, "csv");
 
     const PxWebSettings bsi = pxWebSettingsFrom(ini, "BSI");
     EXPECT_EQ(bsi.apiBase, DefaultBsiApiBase);
@@ -232,7 +235,8 @@ TEST(PxWeb, SettingsComeFromTheirSectionWithDefaultsForWhatIsMissing) {
     EXPECT_TRUE(bsi.codes.empty());
     const PxWebSettings none = loadPxWebSettings("/nonexistent-folder", "surs");
     EXPECT_EQ(none.apiBase, DefaultSursApiBase);
-    EXPECT_EQ(none.tableUrl(), "");  // no table until one is set
+    EXPECT_EQ(none.tableUrl(), "https://pxweb.stat.si/SiStatData/api/v1/sl/Data/H287S.px");  // the Office's monthly TOM
+    EXPECT_EQ(none.format, "json-stat");
 }
 
 }  // namespace

@@ -397,6 +397,15 @@ protected:
     }
     RateTablesOptions options() override {
         RateTablesOptions o{{server->baseUrl(), test::testCa() / "ca.pem", 10000}, root / "kljuc" / "geslo.kljuc"};
+        // the publishers' tables on the same server, as recorded answers (GET: metadata, POST: data)
+        o.surs.apiBase = o.bsi.apiBase = server->baseUrl();
+        o.surs.table = "H287S.px";
+        o.bsi.table = "I2_92S.px";
+        const fs::path answers = fs::path(RATES_TEST_DATA) / "official";
+        fs::copy_file(answers / "surs-H287S-metapodatki.json", serverRoot() / "H287S.px", fs::copy_options::overwrite_existing);
+        fs::copy_file(answers / "surs-H287S.json", serverRoot() / "H287S.px.post", fs::copy_options::overwrite_existing);
+        fs::copy_file(answers / "bsi-I2_92S-metapodatki.json", serverRoot() / "I2_92S.px", fs::copy_options::overwrite_existing);
+        fs::copy_file(answers / "bsi-I2_92S.json", serverRoot() / "I2_92S.px.post", fs::copy_options::overwrite_existing);
         return o;
     }
     // The file the server answers with its headers and a few bytes, then nothing; none here.
@@ -548,6 +557,55 @@ TEST_F(PagesWithServer, TheEcbSourceAddsTheMissingZomOnlyWhenTheUserAcceptsTheDe
     EXPECT_THAT(messages.last(), ::testing::StartsWith("Napaka pri osveževanju obrestnih mer: " + server->baseUrl() + "ecb.csv?format=csvdata : "));
     EXPECT_THAT(messages.last(), HasSubstr("SDMX CSV (manjka stolpec KEY)"));
     EXPECT_EQ(stored("ZOBREST"), before + 2);
+}
+
+// The publishers' buttons beside the ECB one: the months the tables lack, each with its source
+// and derived ones marked, asked before anything is written; No writes nothing, Yes writes all
+// in one go and the grids show them; asked again, nothing is new.
+TEST_F(PagesWithServer, ThePublishersButtonsOfferTheMissingMonthsWithTheirSourceAndWriteThemOnlyOnYes) {
+    ASSERT_EQ(settings->tomFromSursButton()->objectName(), "BtTomSurs");
+    ASSERT_EQ(settings->archiveFromBsiButton()->objectName(), "BtArhivBsi");
+    QSignalSpy done(widget.get(), &RateTablesWidget::officialRatesFinished);
+    struct Case {
+        QPushButton* button;
+        const char* table;
+        const char* row;  // as it is asked
+    };
+    const Case cases[] = {
+        {settings->tomFromSursButton(), "TOM", "  TOM 01.12.2011 – 31.12.2011: 0,10 % mesečno, 1,18 % letno (SURS)\n"},
+        {settings->archiveFromBsiButton(), "ZOBREST",
+         "  ZOM 28.03.1992 – 12.03.1993: 30,00 % (Banka Slovenije; izpeljano: realni del nad revalorizacijo R, 30 % letno (UL RS 14/1992))\n"},
+    };
+    int finished = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const long long before = stored(c.table);
+        messages.answers = {false};
+        c.button->click();
+        EXPECT_FALSE(c.button->isEnabled());
+        ASSERT_TRUE(done.count() == finished + 1 || done.wait(30000));
+        EXPECT_FALSE(done.at(finished++).at(0).toBool());
+        ASSERT_EQ(messages.lastKind(), "question");
+        EXPECT_THAT(messages.last(), HasSubstr(c.row));
+        EXPECT_THAT(messages.last(), ::testing::EndsWith("Ali jih želite dodati v tabele obrestnih mer?"));
+        EXPECT_EQ(stored(c.table), before);
+        EXPECT_TRUE(c.button->isEnabled());
+
+        messages.answers = {true};
+        c.button->click();
+        ASSERT_TRUE(done.count() == finished + 1 || done.wait(30000));
+        EXPECT_TRUE(done.at(finished++).at(0).toBool()) << messages.last();
+        EXPECT_GT(stored(c.table), before);
+        EXPECT_EQ(widget->progressDialog()->label()->text(), "Nove vrstice so dodane v tabele obrestnih mer.");
+
+        c.button->click();
+        ASSERT_TRUE(done.count() == finished + 1 || done.wait(30000));
+        EXPECT_FALSE(done.at(finished++).at(0).toBool());
+        EXPECT_THAT(messages.last(), ::testing::StartsWith("Ni novih vrstic"));
+    }
+    EXPECT_EQ(grid(1).model()->rowCount(), stored("TOM"));
+    EXPECT_EQ(grid(0).model()->rowCount(), stored("ZOBREST"));
+    EXPECT_FALSE(fs::exists(shared() / "temp"));
 }
 
 }  // namespace
