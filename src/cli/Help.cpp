@@ -176,6 +176,8 @@ std::string programHelp() {
     }
     return text +
            "\nStatus: 0 narejeno, 2 zavrnjen vnos (sporočilo na standardnem izhodu za napake), 1 druga napaka.\n"
+           "Bazi brez --work in --shared: Database/Delovna v trenutni mapi in Database/Skupna v mapi programa;\n"
+           "nameščen program (paket) ima obe v $XDG_DATA_HOME/orvena-rudivud/Database (~/.local/share/...).\n"
            "Primer:\n"
            "  obresti-cli calc --help\n";
 }
