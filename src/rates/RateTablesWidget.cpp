@@ -123,33 +123,41 @@ void RateTablesWidget::finishRefresh(const TransferOutcome& outcome) {
     emit refreshFinished(outcome.succeeded());
 }
 
-void RateTablesWidget::ZomFromEcb(const QString& url) {
-    if (worker_.joinable()) return;  // one refresh at a time
-    DownloadSettings settings = options_.download;
-    settings.ecbUrl = url.trimmed().toStdString();
+bool RateTablesWidget::startDownload(DownloadWork work) {
+    if (worker_.joinable()) return false;  // one refresh at a time
     const ProxySettings proxy = config_->proxy();
     if (resolveProxy(proxy).user && !config_->password()) {
         messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
-        return;
+        return false;
     }
     std::string error;
     const auto made = makeDownloadDirectory(shared_.directory(), error);
     if (!made) {
         messages_.showError(ui::utf8Text(error));
-        return;
+        return false;
     }
     const std::filesystem::path dir = *made;
     setRefreshButtonsEnabled(false);
     DownloadObserver* observer = &dialog_->observer();
-    worker_ = std::thread([this, settings, proxy, dir, observer] {
+    worker_ = std::thread([this, work = std::move(work), proxy, dir, observer] {
+        std::function<void()> finish = work(dir, proxy, observer);
+        removeDownloadDirectory(dir);
+        QMetaObject::invokeMethod(this, std::move(finish), Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void RateTablesWidget::ZomFromEcb(const QString& url) {
+    DownloadSettings settings = options_.download;
+    settings.ecbUrl = url.trimmed().toStdString();
+    startDownload([this, settings](const std::filesystem::path& dir, const ProxySettings& proxy, DownloadObserver* observer) {
         EcbFetch fetched;
         try {
             fetched = fetchEcbSeries(settings, dir, proxy, observer);
         } catch (const std::exception& e) {
             fetched.failure = text::RefreshErrorPrefix + std::string(e.what());
         }
-        removeDownloadDirectory(dir);
-        QMetaObject::invokeMethod(this, [this, fetched] { finishZomFromEcb(fetched); }, Qt::QueuedConnection);
+        return std::function<void()>([this, fetched] { finishZomFromEcb(fetched); });
     });
 }
 
@@ -204,32 +212,16 @@ void RateTablesWidget::setRefreshButtonsEnabled(bool on) {
 }
 
 void RateTablesWidget::RatesFromPublisher(OfficialSource source) {
-    if (worker_.joinable()) return;  // one refresh at a time
-    const ProxySettings proxy = config_->proxy();
-    if (resolveProxy(proxy).user && !config_->password()) {
-        messages_.ShowInfo(ui::utf8Text(std::string(text::RefreshErrorPrefix) + text::PasswordUnreadable));
-        return;
-    }
-    std::string error;
-    const auto made = makeDownloadDirectory(shared_.directory(), error);
-    if (!made) {
-        messages_.showError(ui::utf8Text(error));
-        return;
-    }
-    const std::filesystem::path dir = *made;
-    setRefreshButtonsEnabled(false);
-    DownloadObserver* observer = &dialog_->observer();
     const PxWebSettings table = source == OfficialSource::Surs ? options_.surs : options_.bsi;
     const DownloadSettings download = options_.download;
-    worker_ = std::thread([this, source, table, download, proxy, dir, observer] {
+    startDownload([this, source, table, download](const std::filesystem::path& dir, const ProxySettings& proxy, DownloadObserver* observer) {
         OfficialFetch fetched;
         try {
             fetched = fetchOfficialRates(source, table, download, dir, proxy, observer);
         } catch (const std::exception& e) {
             fetched.failure = text::RefreshErrorPrefix + std::string(e.what());
         }
-        removeDownloadDirectory(dir);
-        QMetaObject::invokeMethod(this, [this, source, fetched] { finishOfficialRates(source, fetched); }, Qt::QueuedConnection);
+        return std::function<void()>([this, source, fetched] { finishOfficialRates(source, fetched); });
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -100,6 +101,12 @@ private:
     void finishZomFromEcb(const EcbFetch& fetched);
     void finishOfficialRates(OfficialSource source, const OfficialFetch& fetched);
     void setRefreshButtonsEnabled(bool on);
+    // What the ECB and the publishers' buttons share: the proxy's password checked, a download
+    // folder of its own, the buttons off, then work off the UI thread; the function work returns
+    // runs on the UI thread when it is done. False when it did not start (the user was told).
+    using DownloadWork = std::function<std::function<void()>(const std::filesystem::path& dir, const ProxySettings& proxy,
+                                                              DownloadObserver* observer)>;
+    bool startDownload(DownloadWork work);
 
     store::Database& shared_;
     ui::MessageService& messages_;
