@@ -8,7 +8,7 @@ source scripts/common.sh
 out="$(realpath -m "${1:-.}")"
 
 ensure_packages "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DOBRESTI_BUILD_TESTS=OFF -DOBRESTI_BUILD_BENCH=OFF
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DOBRESTI_BUILD_TESTS=OFF -DOBRESTI_BUILD_BENCH=OFF -DOBRESTI_SOURCE_DATA_FALLBACK=OFF
 cmake --build build-package -j "$(nproc)"
 mkdir -p "$out"
 (cd build-package && cpack -G DEB -B "$out/.cpack")

@@ -102,9 +102,11 @@ void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport
 std::optional<QString> provisionFirstStart(const AppState& state, bool sharedSettingRead) {
     if (!state.places.installed || records::hasWorkingDatabase(state.workDir)) return std::nullopt;
     std::error_code ec;
-    if (sharedSettingRead && !fs::is_directory(state.sharedDir, ec))
-        throw store::StoreError(store::ErrorCode::General, "Skupne mape " + dirText(state.sharedDir) +
-                                                               " ni. Priključite omrežno mapo ali popravite nastavitev MrezniDir.");
+    // The folder MrezniDir names (the mount) must be there; its Skupna is made when missing.
+    const fs::path base = state.sharedDir.parent_path();
+    if (sharedSettingRead && !fs::is_directory(base, ec))
+        throw store::StoreError(store::ErrorCode::General,
+                                "Mape " + dirText(base) + " (nastavitev MrezniDir) ni. Priključite omrežno mapo ali popravite nastavitev.");
     QStringList lines;
     for (const std::string& line : records::installAndDescribe(state.workDir, state.sharedDir, state.places.dataDir, state.places.userDir))
         lines << QString::fromStdString(line);

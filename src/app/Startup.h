@@ -77,8 +77,8 @@ void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport
 // The first start of an installed program on this account (no working database yet): both
 // databases and the user's report project are made as obresti-cli init makes them, and init's
 // lines are returned to be shown. Nothing at any later start, nor in a source build (run.sh
-// runs init). A shared folder that MrezniDir names must exist: an unmounted share is not
-// replaced by an empty database of this workstation.
+// runs init). The folder MrezniDir names must exist (its Skupna is made): an unmounted share is
+// not replaced by an empty database of this workstation.
 std::optional<QString> provisionFirstStart(const AppState& state, bool sharedSettingRead);
 // Opens LocalObresti and verifies (repairing when needed) its tables in order.
 void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report);

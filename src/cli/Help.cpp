@@ -5,29 +5,29 @@ namespace orv::cli {
 const std::vector<CommandHelp>& commandHelp() {
     static const std::vector<CommandHelp> table{
         {"init", "init [--work DIR] [--shared DIR] [--data DIR]", "pripravi namestitev (baze, obrestne mere, dopise)",
-         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
-         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --work DIR     delovna baza (privzeto delovna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   skupna baza (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "  --data DIR     namestitveni podatki (obrestne mere, pripisi, dopisi)\n"
          "Ustvari manjkajoče tabele in indekse ter jih napolni; prekinjeno namestitev dokonča.\n"
          "Primer:\n"
          "  obresti-cli init --work Database/Delovna --shared /srv/obresti/Skupna --data data\n"},
         {"info", "info [--work DIR] [--shared DIR]", "pokaže mapi, tabele in obdobja obrestnih mer",
-         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
-         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --work DIR     delovna baza (privzeto delovna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   skupna baza (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "Za TOM, ROBREST in ZOBREST izpiše pokrita obdobja (zaporedne vrstice brez vrzeli) in vrzeli med njimi.\n"
          "Primer:\n"
          "  obresti-cli info --shared /srv/obresti/Skupna\n"},
         {"export-rates", "export-rates --out DIR [--shared DIR | --rates CSVDIR]", "zapiše datoteke tabel obrestnih mer za strežnik",
          "  --out DIR      mapa, v katero se zapišejo Robrest.dat, TOM.dat, Zobrest.dat (in novice, verzija)\n"
-         "  --shared DIR   tabele iz skupne baze (privzeto Database/Skupna v mapi programa)\n"
+         "  --shared DIR   tabele iz skupne baze (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "  --rates DIR    tabele iz datotek ZOBREST.csv, TOM.csv, ROBREST.csv\n"
          "Primer:\n"
          "  obresti-cli export-rates --out /var/www/Downloads/UpdateObresti/Data --shared /srv/obresti/Skupna\n"},
         {"refresh-rates", "refresh-rates [--shared DIR] [--work DIR] [--source server|ecb|surs|bsi] [--accept]",
          "osveži obrestne mere s strežnika pisarne ali doda manjkajoče iz podatkov ECB, SURS ali Banke Slovenije",
-         "  --shared DIR   skupna baza, katere tabele se osvežijo (privzeto Database/Skupna v mapi programa)\n"
+         "  --shared DIR   skupna baza, katere tabele se osvežijo (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "  --work DIR     delovna baza z nastavitvami proxyja in časom zadnje osvežitve (če obstaja;\n"
-         "                 privzeto Database/Delovna pod trenutno mapo)\n"
+         "                 privzeto delovna baza programa, glej obresti-cli --help)\n"
          "  --source server  (privzeto) prenese tabele z DownloadBaseUrl, jih preveri in zamenja naenkrat\n"
          "  --source ecb     prebere obrestno mero ECB za glavne operacije refinanciranja (EcbUrl) in izpelje\n"
          "                 manjkajoča polletja ZOM (mera zadnje operacije pred prvim dnem polletja + 8 o.t.)\n"
@@ -57,7 +57,7 @@ const std::vector<CommandHelp>& commandHelp() {
          "  --pdf DATOTEKA zapiše tudi natisnjeni amortizacijski načrt, kot ga natisne okno\n"
          "  --work DIR     delovna baza s podatki o podjetju za glavo načrta\n"
          "  --loan N       posojilo številka N iz skupne baze, s partnerjem kot naslovnikom\n"
-         "  --shared DIR   skupna baza s posojili (privzeto Database/Skupna v mapi programa)\n"
+         "  --shared DIR   skupna baza s posojili (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "Primer:\n"
          "  obresti-cli plan --loan 3 --shared /srv/obresti/Skupna --pdf nacrt.pdf --work Database/Delovna\n"
          "  obresti-cli plan --amount 10.000 --rate 5 --months 24 --period 12 --kind annuity --start 1.1.2026\n"},
@@ -84,7 +84,7 @@ const std::vector<CommandHelp>& commandHelp() {
          "  --zom-tom         ZOM, zmanjšana za TOM od 1.1.2002 (le z revalorizacijo)\n"
          "  --full-zom-from-2003  ZOM-TOM le do 27.6.2003\n"
          "  --debt-changes F  spremembe dolga iz datoteke z glavo Datum;Znesek;Dolg;Valuta;Opomba\n"
-         "  --shared DIR      obrestne mere iz skupne baze (privzeto Database/Skupna v mapi programa)\n"
+         "  --shared DIR      obrestne mere iz skupne baze (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "  --rates DIR       obrestne mere iz datotek CSV; potrebne so le tabele, ki jih vrsta izračuna bere\n"
          "  --work DIR        delovna baza, ki hrani čas zadnje osvežitve obrestnih mer (le za izpis), ter\n"
          "                    besedila za specifikacijo (podjetje, naslovnik, opombi)\n"
@@ -108,35 +108,35 @@ const std::vector<CommandHelp>& commandHelp() {
          "                 calc, stop-rule 1 ali 0, debt-changes ime datoteke sprememb dolga glede na mapo datoteke\n"
          "  --format F     json (privzeto; seznam z id, summary, owed, warnings in pri zavrnjenem message) ali\n"
          "                 csv (ena vrstica na zahtevek)\n"
-         "  --shared DIR   obrestne mere iz skupne baze (privzeto Database/Skupna v mapi programa)\n"
+         "  --shared DIR   obrestne mere iz skupne baze (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "  --rates DIR    obrestne mere iz datotek CSV\n"
          "Zavrnjen zahtevek ne ustavi drugih. Status: 0 datoteka je obdelana (zavrnjeni zahtevki imajo sporočilo),\n"
          "2 datoteke ni mogoče brati.\n"
          "Primer:\n"
          "  obresti-cli batch terjatve.csv --format csv --rates data/rates > rezultati.csv\n"},
         {"verify", "verify [--work DIR] [--shared DIR]", "preveri vse tabele obeh baz",
-         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
-         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --work DIR     delovna baza (privzeto delovna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   skupna baza (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "Status: 0 vse v redu, 3 najdena poškodba, 2 datoteke tabele ni mogoče odpreti ali prebrati (nič ni preverjeno).\n"
          "Primer:\n"
          "  obresti-cli verify --shared /srv/obresti/Skupna\n"},
         {"repair", "repair [--work DIR] [--shared DIR]", "popravi poškodovane tabele, ki jih nihče drug nima odprtih",
-         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
-         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --work DIR     delovna baza (privzeto delovna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   skupna baza (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "Status: 0 vse v redu, 3 poškodba ostaja, 2 datoteke tabele ni mogoče odpreti ali prebrati (nič ni spremenjeno).\n"
          "Primer:\n"
          "  obresti-cli repair --shared /srv/obresti/Skupna\n"},
         {"partners", "partners export|import DATOTEKA [--shared DIR] [--allow-empty]", "partnerji v datoteko CSV ali iz nje",
          "  export DATOTEKA  zapiše partnerje v datoteko CSV (kodna stran 1250)\n"
          "  import DATOTEKA  nadomesti partnerje s tistimi iz datoteke CSV\n"
-         "  --shared DIR     skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --shared DIR     skupna baza (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "  --allow-empty    uvoz datoteke brez partnerjev sme izprazniti register\n"
          "Status: 0 narejeno, 2 datoteka z napako, datoteka brez partnerjev ali register odprt drugje.\n"
          "Primer:\n"
          "  obresti-cli partners export partnerji.csv --shared /srv/obresti/Skupna\n"},
         {"backup", "backup [--work DIR] [--shared DIR] --out DIR", "varnostni kopiji delovne in skupne baze",
-         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
-         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --work DIR     delovna baza (privzeto delovna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   skupna baza (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "  --out DIR      mapa za kopiji (ustvari se, če je ni)\n"
          "Zapiše \"VKopijaDelovna <datum> ob <čas>.bkp\" in \"VKopijaSkupna <datum> ob <čas>.bkp\" (arhiva zip z vsemi\n"
          "tabelami baze in opisom manifest.txt); tabele se preberejo v enem trenutku, tudi ko druge postaje pišejo.\n"
@@ -145,8 +145,8 @@ const std::vector<CommandHelp>& commandHelp() {
          "  obresti-cli backup --out /media/kopije\n"},
         {"restore", "restore DATOTEKA [--work DIR | --shared DIR]", "obnovi bazo iz varnostne kopije",
          "  DATOTEKA       kopija; ime pove bazo (VKopijaDelovna ali VKopijaSkupna)\n"
-         "  --work DIR     delovna baza (privzeto Database/Delovna pod trenutno mapo)\n"
-         "  --shared DIR   skupna baza (privzeto Database/Skupna v mapi programa)\n"
+         "  --work DIR     delovna baza (privzeto delovna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   skupna baza (privzeto skupna baza programa, glej obresti-cli --help)\n"
          "Vrsto kopije pove ime datoteke, ne mapa; opis v kopiji se mora z njim ujemati. Kopija se razpakira in\n"
          "preveri ob bazi, šele nato zamenja tabele; skupne baze ne obnovi, dokler jo ima odprto druga postaja.\n"
          "Obstoječa baza se prej shrani v \"Varnostne Kopije\" ob mapi baze (\"VKopija… pred obnovo … .bkp\").\n"

@@ -74,6 +74,13 @@ void printChanges(const std::vector<rates::TableChanges>& changes) {
     }
 }
 
+// The office's own rows a refresh from the server keeps (the server has nothing for their periods).
+void printKept(const std::vector<std::string>& kept) {
+    if (kept.empty()) return;
+    std::cout << "Vrstice skupne baze za obdobja, ki jih strežnik nima, ostanejo:\n";
+    for (const auto& k : kept) std::cout << "  " << k << "\n";
+}
+
 bool askOnTerminal(const char* tables = "v tabelo ZOM") {
     if (!::isatty(STDIN_FILENO)) return false;
     std::cout << "Dodam te vrstice " << tables << "? [d/N] " << std::flush;
@@ -103,26 +110,30 @@ int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& setting
         // take rates away from every workstation.
         return !changes.empty() && !onlyRemovals;
     });
+    auto nothingNew = [&] {
+        std::cout << (outcome.kept.empty() ? "Ni novih obrestnih mer: tabele na strežniku so enake tabelam skupne baze.\n"
+                                           : "Ni novih obrestnih mer: skupna baza ima vse vrstice strežnika.\n");
+        printKept(outcome.kept);
+        work.stamp();  // the rates are known to be current
+        return NothingNew;
+    };
     switch (outcome.kind) {
         case rates::TransferOutcome::Kind::Installed:
             std::cout << "Obrestne mere so osvežene s " << settings.baseUrl << ":\n";
             printChanges(changes);
+            printKept(outcome.kept);
             work.stamp();
             return Refreshed;
         case rates::TransferOutcome::Kind::AlreadyCurrent:
-            std::cout << "Ni novih obrestnih mer: tabele na strežniku so enake tabelam skupne baze.\n";
-            work.stamp();  // the rates are known to be current
-            return NothingNew;
+            return nothingNew();
         case rates::TransferOutcome::Kind::Declined:
             if (onlyRemovals) {
                 std::cout << "Strežnik nima novih obrestnih mer; njegovim tabelam manjkajo vrstice, ki jih skupna baza ima, zato niso "
                              "zamenjane:\n";
                 printChanges(changes);
-            } else {
-                std::cout << "Ni novih obrestnih mer: tabele na strežniku so enake tabelam skupne baze.\n";
-                work.stamp();  // the rates are known to be current
+                return NothingNew;
             }
-            return NothingNew;
+            return nothingNew();
         default:
             std::cerr << outcome.message << "\n";
             return RefusedStatus;
@@ -181,8 +192,10 @@ int fromOfficial(rates::OfficialSource source, const fs::path& sharedDir, const 
     for (const auto& n : fetched.rates.notes) std::cout << "Opomba: " << n << "\n";
     for (const auto& [have, offered] : plan.differing) std::cout << "Opozorilo: " << rates::differingRowText(have, offered) << "\n";
     if (plan.missing.empty()) {
-        std::cout << rates::noNewOfficialRows(source) << "\n";
-        work.stamp();  // the rates are known to be current
+        const bool refused = !fetched.rates.notes.empty();
+        std::cout << rates::noNewOfficialRows(source, refused) << "\n";
+        // the rates are known to be current only when the source gave nothing the tables lack
+        if (!refused) work.stamp();
         return NothingNew;
     }
     std::cout << "Vrstice iz podatkov vira " << rates::officialSourceName(source) << ", ki jih tabele nimajo (izpeljane so označene):\n";

@@ -84,7 +84,17 @@ Locations locateThisProgram(const fs::path& programDir, const fs::path& currentD
 #else
     const fs::path sourceData;
 #endif
-    return locate(programDir, currentDir.empty() ? fs::current_path(ec) : currentDir, processEnvironment(), sourceData);
+    const fs::path cwd = currentDir.empty() ? fs::current_path(ec) : currentDir;
+    Locations l = locate(programDir, cwd, processEnvironment(), sourceData);
+    if (l.installed) return l;
+    // An installed program started through a link of its own (~/bin/obresti-cli, /bin on a
+    // merged /usr) is still the installed one: its file decides, not the link's folder.
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.parent_path() != programDir) {
+        Locations real = locate(self.parent_path(), cwd, processEnvironment(), sourceData);
+        if (real.installed) return real;
+    }
+    return l;
 }
 
 }  // namespace orv::platform

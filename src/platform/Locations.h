@@ -39,7 +39,8 @@ Locations locate(const std::filesystem::path& programDir, const std::filesystem:
                  const std::filesystem::path& sourceData = {});
 
 // The same with this process's environment and the source tree this program was built from;
-// currentDir defaults to the process's current directory.
+// currentDir defaults to the process's current directory. A program file in an installed
+// prefix is installed also when it was started through a link elsewhere.
 Locations locateThisProgram(const std::filesystem::path& programDir, const std::filesystem::path& currentDir = {});
 
 // Whether a folder holds installation data (its rate tables).

@@ -93,7 +93,10 @@ OfficialFetch fetchOfficialRates(OfficialSource source, const PxWebSettings& tab
     return out;
 }
 
-std::string noNewOfficialRows(OfficialSource source) {
+std::string noNewOfficialRows(OfficialSource source, bool refusedMonths) {
+    if (refusedMonths)
+        return std::string("Ni novih vrstic, ki bi jih bilo mogoče prevzeti od ") + officialSourceName(source) +
+               ": opombe navajajo mesece, ki niso ponujeni, in zakaj.";
     return std::string("Ni novih vrstic: tabele obrestnih mer imajo vse mesece, ki jih daje ") + officialSourceName(source) + ".";
 }
 

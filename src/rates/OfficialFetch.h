@@ -37,6 +37,8 @@ OfficialFetch fetchOfficialRates(OfficialSource source, const PxWebSettings& tab
                                  const std::filesystem::path& directory, const ProxySettings& proxy, DownloadObserver* observer = nullptr);
 
 // "Ni novih vrstic: tabele imajo vse mesece, ki jih daje SURS."
-std::string noNewOfficialRows(OfficialSource source);
+// refusedMonths: the answer had months that were not offered (the notes say why), so the
+// tables do not have everything the source gives.
+std::string noNewOfficialRows(OfficialSource source, bool refusedMonths = false);
 
 }  // namespace orv::rates

@@ -1,4 +1,5 @@
 #include "rates/RateRefresh.h"
+#include "rates/OfficeRowsKept.h"
 
 #include "core/Text.h"
 #include "platform/IniFile.h"
@@ -93,10 +94,13 @@ std::int64_t rowCount(store::Database& db, const std::string& table) {
 
 // Compared under the install lock with what is in place. `emptied`: the rate tables the download
 // has no row of while the shared database has some (installed, they would take those rates
-// away from every workstation). `current`: nothing differs: the same rows in every rate table
-// and the same news and version files (another workstation installed this very set a moment ago).
+// away from every workstation). Then the office's own rows for periods the download does not
+// touch are carried into it (keepOfficeRows). `current`: nothing differs: the same rows in every
+// rate table and the same news and version files (another workstation installed this very set
+// a moment ago, or the server only lacks rows the office has).
 struct AgainstInPlace {
     std::vector<std::string> emptied;
+    std::vector<std::string> kept;
     bool current = false;
 };
 
@@ -116,8 +120,9 @@ AgainstInPlace compareWithInPlace(const DownloadRequest& request, const fs::path
             r.emptied.push_back(name + " : prenesena tabela " + table + " nima nobene vrstice, skupna baza pa jih ima " +
                                 std::to_string(rowCount(*shared, table)));
     }
-    fetched.reset();
     if (!r.emptied.empty() || !tablesThere) return r;
+    r.kept = keepOfficeRows(*shared, *fetched);
+    fetched.reset();
     for (const auto& name : request.files)
         if (rateTableOfFile(name).empty() && !sameBytes(request.directory / name, store::targetFor(sharedDir, name))) return r;
     r.current = compareRateTables(*shared, request.directory, request.files).empty();
@@ -150,6 +155,7 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
     // on another workstation) installs into the shared directory: a second refresh that finds
     // this set already in place installs nothing.
     std::unique_ptr<store::InstallLock> lock;
+    std::vector<std::string> kept;
     try {
         lock = std::make_unique<store::InstallLock>(sharedDir);
         const AgainstInPlace against = compareWithInPlace(request, sharedDir);
@@ -158,14 +164,15 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
             for (const auto& e : against.emptied) why += (why.empty() ? "" : "; ") + request.baseUrl + e;
             return refuse(K::Refused, why + ". Obrestne mere niso bile zamenjane.");
         }
-        if (against.current) return {K::AlreadyCurrent, {}};
+        kept = against.kept;
+        if (against.current) return {K::AlreadyCurrent, {}, kept};
     } catch (const std::exception& e) {
         return refuse(K::InstallFailed, e.what());
     }
-    if (decide && !decide(request.directory)) return {K::Declined, {}};
+    if (decide && !decide(request.directory)) return {K::Declined, {}, kept};
     std::string error;
     if (!store::installFiles(request.directory, sharedDir, error, request.files, lock.get())) return refuse(K::InstallFailed, error);
-    return {K::Installed, {}};
+    return {K::Installed, {}, kept};
 }
 
 RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, ui::MessageService& messages, DownloadSettings settings)

@@ -37,6 +37,9 @@ struct TransferOutcome {
     enum class Kind { Installed, LocalFileFailed, DownloadFailed, Refused, InstallFailed, Declined, AlreadyCurrent };
     Kind kind = Kind::Installed;
     std::string message;  // the complete text for the user; empty when installed
+    // Rows of the shared tables for periods the server's tables do not touch, carried into what
+    // was installed (or found in place): "TOM 01.02.2012 – 29.02.2012".
+    std::vector<std::string> kept;
     bool installed() const { return kind == Kind::Installed; }
     // The rates in place are the server's: installed now or found in place.
     bool succeeded() const { return kind == Kind::Installed || kind == Kind::AlreadyCurrent; }

@@ -240,8 +240,8 @@ void RateTablesWidget::finishOfficialRates(OfficialSource source, const Official
             std::vector<std::string> notes = fetched.rates.notes;
             for (const auto& [have, offered] : plan.differing) notes.push_back(differingRowText(have, offered));
             if (plan.missing.empty()) {
-                label = QString::fromStdString(noNewOfficialRows(source));
-                std::string text = noNewOfficialRows(source);
+                label = QString::fromStdString(noNewOfficialRows(source, !fetched.rates.notes.empty()));
+                std::string text = noNewOfficialRows(source, !fetched.rates.notes.empty());
                 for (const auto& n : notes) text += "\n" + n;
                 messages_.ShowInfo(ui::utf8Text(text));
             } else {

@@ -34,6 +34,7 @@ void layOutPrefix(const fs::path& root) {
 struct LocateCase {
     const char* name;
     bool installed;
+    const char* programDir;
     std::map<std::string, std::string> env;  // "@" stands for the case's folder
     std::vector<std::string> files;          // made before locating, under the case's folder
     const char* dataDir;
@@ -59,7 +60,7 @@ TEST_P(Locate, FindsWhatItReadsAndWhereItWrites) {
         if (it == c.env.end()) return std::nullopt;
         return at(it->second).string();
     };
-    const fs::path programDir = c.installed ? dir.path() / "usr" / "bin" : dir.path() / "program";
+    const fs::path programDir = at(c.programDir);
     const platform::Locations l = platform::locate(programDir, dir.path() / "station", env, at("@/src/data"));
     EXPECT_EQ(l.installed, c.installed);
     EXPECT_EQ(l.dataDir, at(c.dataDir));
@@ -77,28 +78,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // run.sh's program/ with data/ linked beside it: everything beside the program, the working
         // database under the current directory
-        LocateCase{"SourceBuildWithDataBeside", false, {{"HOME", "@/home"}}, {"@/program/data/rates/ZOBREST.csv"},
+        LocateCase{"SourceBuildWithDataBeside", false, "@/program", {{"HOME", "@/home"}}, {"@/program/data/rates/ZOBREST.csv"},
                    "@/program/data", "@/station/Database/Delovna", "@/program/Database", "@/program", "@/program/Help"},
         // build/bin started straight from a checkout: the source tree's data
-        LocateCase{"SourceBuildFallsBackOnTheSourceTree", false, {}, {"@/src/data/rates/ZOBREST.csv"},
+        LocateCase{"SourceBuildFallsBackOnTheSourceTree", false, "@/program", {}, {"@/src/data/rates/ZOBREST.csv"},
                    "@/src/data", "@/station/Database/Delovna", "@/program/Database", "@/program", "@/program/Help"},
-        LocateCase{"SourceBuildWithoutData", false, {}, {}, "", "@/station/Database/Delovna", "@/program/Database", "@/program", "@/program/Help"},
+        LocateCase{"SourceBuildWithoutData", false, "@/program", {}, {}, "", "@/station/Database/Delovna", "@/program/Database", "@/program", "@/program/Help"},
         // a bin/ folder is not an installation unless its share folder holds the data
-        LocateCase{"BinWithoutShareIsASourceBuild", false, {{"HOME", "@/home"}}, {"@/usr/share/orvena-rudivud/readme"},
-                   "", "@/station/Database/Delovna", "@/program/Database", "@/program", "@/program/Help"},
-        LocateCase{"InstalledWithXdgDataHome", true, {{"HOME", "@/home"}, {"XDG_DATA_HOME", "@/xdg-data"}}, {installedData},
+        LocateCase{"BinWithoutShareIsASourceBuild", false, "@/usr/bin", {{"HOME", "@/home"}}, {"@/usr/share/orvena-rudivud/readme"},
+                   "", "@/station/Database/Delovna", "@/usr/bin/Database", "@/usr/bin", "@/usr/bin/Help"},
+        LocateCase{"InstalledWithXdgDataHome", true, "@/usr/bin", {{"HOME", "@/home"}, {"XDG_DATA_HOME", "@/xdg-data"}}, {installedData},
                    "@/usr/share/orvena-rudivud", "@/xdg-data/orvena-rudivud/Database/Delovna", "@/xdg-data/orvena-rudivud/Database",
                    "@/home/.config/orvena-rudivud", "@/usr/share/orvena-rudivud/Help"},
         // unset or relative XDG variables mean the defaults under HOME
-        LocateCase{"InstalledWithDefaults", true, {{"HOME", "@/home"}, {"XDG_DATA_HOME", "relative/data"}}, {installedData},
+        LocateCase{"InstalledWithDefaults", true, "@/usr/bin", {{"HOME", "@/home"}, {"XDG_DATA_HOME", "relative/data"}}, {installedData},
                    "@/usr/share/orvena-rudivud", "@/home/.local/share/orvena-rudivud/Database/Delovna",
                    "@/home/.local/share/orvena-rudivud/Database", "@/home/.config/orvena-rudivud", "@/usr/share/orvena-rudivud/Help"},
         // obresti.ini: the user's own first, then the machine's in XDG_CONFIG_DIRS order
-        LocateCase{"InstalledReadsTheMachinesSettings", true,
+        LocateCase{"InstalledReadsTheMachinesSettings", true, "@/usr/bin",
                    {{"HOME", "@/home"}, {"XDG_CONFIG_DIRS", "@/etc-a:@/etc-b"}}, {installedData, "@/etc-b/orvena-rudivud/obresti.ini"},
                    "@/usr/share/orvena-rudivud", "@/home/.local/share/orvena-rudivud/Database/Delovna",
                    "@/home/.local/share/orvena-rudivud/Database", "@/etc-b/orvena-rudivud", "@/usr/share/orvena-rudivud/Help"},
-        LocateCase{"InstalledPrefersTheUsersSettings", true,
+        LocateCase{"InstalledPrefersTheUsersSettings", true, "@/usr/bin",
                    {{"HOME", "@/home"}, {"XDG_CONFIG_HOME", "@/cfg"}, {"XDG_CONFIG_DIRS", "@/etc-b"}},
                    {installedData, "@/etc-b/orvena-rudivud/obresti.ini", "@/cfg/orvena-rudivud/obresti.ini"},
                    "@/usr/share/orvena-rudivud", "@/home/.local/share/orvena-rudivud/Database/Delovna",
@@ -203,7 +204,7 @@ TEST(InstalledProgram, FirstStartFillsAnEmptySharedFolderTheSettingNamesAndRefus
     InstalledProgram p;
     // an office's new network folder: it exists and is empty
     const fs::path office = p.root.path() / "omrezje";
-    fs::create_directories(office / "Skupna");
+    fs::create_directories(office);
     {
         OneValueSettings settings(QString::fromStdString(office.string()));
         Started s;
@@ -221,8 +222,8 @@ TEST(InstalledProgram, FirstStartFillsAnEmptySharedFolderTheSettingNamesAndRefus
     s.start(q.environment());
     EXPECT_TRUE(s.form->context().state.startFailed);
     ASSERT_EQ(s.messages.messages.size(), 1u);
-    EXPECT_EQ(s.messages.texts()[0].toStdString(), "Database Error :Skupne mape " + (q.root.path() / "ni-priklopljeno" / "Skupna").string() +
-                                                       "/ ni. Priključite omrežno mapo ali popravite nastavitev MrezniDir.");
+    EXPECT_EQ(s.messages.texts()[0].toStdString(), "Database Error :Mape " + (q.root.path() / "ni-priklopljeno").string() +
+                                                       "/ (nastavitev MrezniDir) ni. Priključite omrežno mapo ali popravite nastavitev.");
     EXPECT_FALSE(fs::exists(q.root.path() / "ni-priklopljeno"));
     EXPECT_FALSE(fs::exists(q.userDir / "Database" / "Delovna" / "Config.dat"));
 }

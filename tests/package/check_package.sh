@@ -84,6 +84,10 @@ check "obresti-cli init: baze pod XDG_DATA_HOME" bash -c "
   grep -q '^Napolnjeno: ZOBREST' '$tmp/init.out' &&
   test -f '$data/Database/Delovna/Config.dat' && test -f '$data/Database/Skupna/ZOBREST.dat' &&
   test -f '$data/Izpisi/ObrestiRep.rav' && test -d '$data/Izpisi/Eposta' || { cat '$tmp/init.out'; exit 1; }"
+check "obresti-cli prek povezave v drugi mapi ostane nameščeni program" bash -c "
+  mkdir -p '$tmp/linkbin' && ln -sf '$cli' '$tmp/linkbin/obresti-cli' &&
+  cd '$tmp' && $(printf '%q ' "${userenv[@]}") '$tmp/linkbin/obresti-cli' info > '$tmp/info.out' &&
+  grep -q '$data/Database/Skupna' '$tmp/info.out' && test ! -e '$tmp/linkbin/Database' || { cat '$tmp/info.out'; exit 1; }"
 check "obresti-cli calc iz skupne baze pod XDG_DATA_HOME" bash -c "
   cd '$tmp' && $(printf '%q ' "${userenv[@]}" "$cli") calc --kind default --from 1.1.2024 --to 31.12.2024 --amount 1.000,00 --format json > '$tmp/calc.out' &&
   python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert abs(d[\"owed\"][\"total\"] - 1000) > 50, d[\"owed\"]' '$tmp/calc.out' ||

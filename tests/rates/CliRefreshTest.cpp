@@ -67,10 +67,11 @@ protected:
         return dir / "obresti-cli";
     }
 
-    test::CliResult refresh(const test::HttpsServer& srv, const std::string& source, std::vector<std::string> extra = {}) {
+    test::CliResult refresh(const test::HttpsServer& srv, const std::string& source, std::vector<std::string> extra = {},
+                            const std::string& bsiTables = "Tabela=I2_92S.px\nOblika=csv") {
         // The publishers' tables on the test server, under the names of their answers' files.
         const std::string tables = "[SURS]\nApiBase=" + srv.baseUrl() + "\nTabela=H287S.px\n[BSI]\nApiBase=" + srv.baseUrl() +
-                                   "\nTabela=I2_92S.px\nOblika=csv\n";
+                                   "\n" + bsiTables + "\n";
         std::vector<std::string> args{"refresh-rates", "--shared", shared().string(), "--work", (root / "Delovna").string(), "--source", source};
         args.insert(args.end(), extra.begin(), extra.end());
         // stdin is not a terminal here: nothing is asked, only --accept writes derived rows
@@ -108,7 +109,8 @@ TEST_F(CliRefresh, NewTablesFromTheServerReplaceTheOldWhileAnotherProcessHasThem
 }
 
 TEST_F(CliRefresh, ServerTablesNoNewerThanOursReplaceNothing) {
-    // The same tables, and tables that lack rows the office has: both are nothing new.
+    // The same tables, and tables that lack rows the office has: both are nothing new, and the
+    // office's rows stay.
     serveTablesOf(data() / "rates");
     {
         test::HttpsServer srv(server());
@@ -126,10 +128,34 @@ TEST_F(CliRefresh, ServerTablesNoNewerThanOursReplaceNothing) {
         test::HttpsServer srv(server());
         const auto r = refresh(srv, "server");
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_THAT(r.out, HasSubstr("odstranjena       2026-07-01; 2026-12-31; 10.4"));
-        EXPECT_THAT(r.out, ::testing::Not(HasSubstr("Zadnjič osveženo")));
+        EXPECT_THAT(r.out, HasSubstr("Ni novih obrestnih mer: skupna baza ima vse vrstice strežnika."));
+        EXPECT_THAT(r.out, HasSubstr("ostanejo:\n  ZOBREST 01.07.2026 – 31.12.2026\n"));
+        EXPECT_THAT(r.out, HasSubstr("Zadnjič osveženo")) << "every rate of the server is in place";
     }
     EXPECT_EQ(snapshot(), before_);
+    expectNoDownloadsLeft();
+}
+
+TEST_F(CliRefresh, NewServerTablesKeepTheRowsOnlyTheOfficeHas) {
+    // The office has the second half of 2026 (accepted from elsewhere); the server's table lacks
+    // it and brings the first half of 2027 and a corrected first half of 2026.
+    fs::copy(data() / "rates", root / "neu");
+    std::string zobrest = test::readBytes(root / "neu" / "ZOBREST.csv");
+    zobrest.resize(zobrest.rfind("2026-01-01"));
+    test::writeBytes(root / "neu" / "ZOBREST.csv", zobrest + "2026-01-01;2026-06-30;10.25\n2027-01-01;2027-06-30;10.15\n");
+    serveTablesOf(root / "neu");
+    const auto before = zom();
+
+    test::HttpsServer srv(server());
+    const auto r = refresh(srv, "server");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("nova vrstica      2027-01-01; 2027-06-30; 10.15"));
+    EXPECT_THAT(r.out, HasSubstr("ostanejo:\n  ZOBREST 01.07.2026 – 31.12.2026\n"));
+    const auto after = zom();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_DOUBLE_EQ(after.at("2026-07-01/2026-12-31"), 10.40);  // kept
+    EXPECT_DOUBLE_EQ(after.at("2026-01-01/2026-06-30"), 10.25);  // the server's correction
+    EXPECT_DOUBLE_EQ(after.at("2027-01-01/2027-06-30"), 10.15);
     expectNoDownloadsLeft();
 }
 
@@ -241,6 +267,43 @@ TEST_F(CliRefresh, ThePublishersGiveTheMissingMonthsMarkedWithTheirSourceOnlyOnc
         return db->scalarInt("SELECT count(*) FROM \"ZOBREST\" WHERE \"ODDAT\" < '2007-01-01'");
     }();
     EXPECT_EQ(bsiRows, 140);  // the window's two, 137 months and June 2003 in two parts
+}
+
+// The archive split over two tables (Tabela=A.px;B.px), each fetched from the server: the same
+// rows as from the one table.
+TEST_F(CliRefresh, TheArchiveFromTwoTablesOnTheServerGivesTheRowsOfOne) {
+    servePublishers(server());
+    const fs::path answers = fs::path(RATES_TEST_DATA) / "official";
+    for (const char* part : {"bsi-del-tom-r", "bsi-del-zom"}) {
+        fs::copy_file(answers / (std::string(part) + "-metapodatki.json"), server() / (std::string(part) + ".px"));
+        fs::copy_file(answers / (std::string(part) + ".json"), server() / (std::string(part) + ".px.post"));
+    }
+    test::HttpsServer srv(server());
+    const fs::path untouched = root / "SkupnaPrej";
+    fs::copy(shared(), untouched, fs::copy_options::recursive);
+    const auto shownRows = [](const std::string& out) {
+        std::vector<std::string> rows;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("  ", 0) == 0) rows.push_back(line);
+        return rows;
+    };
+    const auto two = refresh(srv, "bsi", {"--accept"}, "Tabela=bsi-del-tom-r.px;bsi-del-zom.px\nOblika=json-stat");
+    EXPECT_EQ(two.status, 0) << two.err << two.out;
+    const auto twoZom = zom();
+    fs::remove_all(shared());
+    fs::copy(untouched, shared(), fs::copy_options::recursive);
+    const auto one = refresh(srv, "bsi", {"--accept"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_FALSE(shownRows(one.out).empty());
+    EXPECT_EQ(shownRows(two.out), shownRows(one.out));
+    EXPECT_EQ(twoZom, zom());
+    bool bothPosted[2] = {false, false};
+    for (const auto& line : srv.lines()) {
+        bothPosted[0] = bothPosted[0] || (line.rfind("POST ", 0) == 0 && line.find("bsi-del-tom-r.px") != std::string::npos);
+        bothPosted[1] = bothPosted[1] || (line.rfind("POST ", 0) == 0 && line.find("bsi-del-zom.px") != std::string::npos);
+    }
+    EXPECT_TRUE(bothPosted[0] && bothPosted[1]);
 }
 
 // A calculation's rows by period and kind → the figures of the row (days, rates, base, interest),
