@@ -4,6 +4,7 @@
 #include "core/Delimited.h"
 #include "core/Number.h"
 #include "core/Text.h"
+#include "rates/OfficialRows.h"
 #include "rates/RateTexts.h"
 
 #include <algorithm>
@@ -116,25 +117,16 @@ std::string acceptDerivedQuestion(const std::vector<DerivedZom>& rows, const std
 
 std::vector<ExistingZom> readExistingZom(store::Database& shared) {
     std::vector<ExistingZom> out;
-    const auto r = shared.query("SELECT \"ODDAT\", \"DODAT\", \"STOPNJA\" FROM \"ZOBREST\"");
-    for (const auto& row : r.rows) {
-        const auto from = row[0].asDate(), to = row[1].asDate();
-        if (from && to) out.push_back({*from, *to, row[2].isNull() ? 0.0 : row[2].asFloat()});
-    }
+    for (const ExistingRow& e : readExistingRows(shared))
+        if (e.table == RateTable::Zobrest) out.push_back({e.from, e.to, e.rate});
     return out;
 }
 
 void insertDerivedZom(store::Database& shared, const std::vector<DerivedZom>& rows) {
-    shared.transaction([&] {
-        const auto existing = readExistingZom(shared);
-        for (const auto& d : rows) {
-            for (const auto& e : existing)
-                if (!(e.from > d.to || e.to < d.from))
-                    throw std::runtime_error("Tabelo ZOM je medtem spremenil drug uporabnik (vrstica " + e.from.toString() + " – " + e.to.toString() +
-                                             "); izpeljane vrstice niso zapisane.");
-            shared.insert("ZOBREST", {{"ODDAT", store::Value(d.from)}, {"DODAT", store::Value(d.to)}, {"STOPNJA", store::Value(d.zom)}});
-        }
-    });
+    // the same checked write as the publishers' rows: all or nothing, never over a row written meanwhile
+    std::vector<OfficialRow> official;
+    for (const auto& d : rows) official.push_back({RateTable::Zobrest, d.from, d.to, d.zom, std::nullopt, "ECB", true, {}});
+    insertOfficialRows(shared, official);
 }
 
 EcbFetch fetchEcbSeries(const DownloadSettings& settings, const fs::path& directory, const ProxySettings& proxy, DownloadObserver* observer) {
