@@ -189,9 +189,7 @@ void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
                     added = true;
                     label = QStringLiteral("Izpeljane vrstice ZOM so dodane v tabelo.");
                     grids_[0]->reread();
-                    const DateTime now = clock_.now();
-                    config_->markRefreshed(now);
-                    lbOsvezeno_->setText(QString::fromStdString(lastRefreshedText(now)));
+                    markRefreshedNow();
                 }
             }
         } catch (const std::exception& e) {
@@ -201,6 +199,12 @@ void RateTablesWidget::finishZomFromEcb(const EcbFetch& fetched) {
     }
     if (settings_) settings_->load();
     emit zomFromEcbFinished(added);
+}
+
+void RateTablesWidget::markRefreshedNow() {
+    const DateTime now = clock_.now();
+    config_->markRefreshed(now);
+    lbOsvezeno_->setText(QString::fromStdString(lastRefreshedText(now)));
 }
 
 void RateTablesWidget::setRefreshButtonsEnabled(bool on) {
@@ -240,8 +244,8 @@ void RateTablesWidget::finishOfficialRates(OfficialSource source, const Official
             std::vector<std::string> notes = fetched.rates.notes;
             for (const auto& [have, offered] : plan.differing) notes.push_back(differingRowText(have, offered));
             if (plan.missing.empty()) {
-                label = QString::fromStdString(noNewOfficialRows(source, !fetched.rates.notes.empty()));
                 std::string text = noNewOfficialRows(source, !fetched.rates.notes.empty());
+                label = QString::fromStdString(text);
                 for (const auto& n : notes) text += "\n" + n;
                 messages_.ShowInfo(ui::utf8Text(text));
             } else {
@@ -251,9 +255,7 @@ void RateTablesWidget::finishOfficialRates(OfficialSource source, const Official
                     added = true;
                     label = QStringLiteral("Nove vrstice so dodane v tabele obrestnih mer.");
                     for (auto* g : grids_) g->reread();
-                    const DateTime now = clock_.now();
-                    config_->markRefreshed(now);
-                    lbOsvezeno_->setText(QString::fromStdString(lastRefreshedText(now)));
+                    markRefreshedNow();
                 }
             }
         } catch (const std::exception& e) {

@@ -101,6 +101,7 @@ private:
     void finishZomFromEcb(const EcbFetch& fetched);
     void finishOfficialRates(OfficialSource source, const OfficialFetch& fetched);
     void setRefreshButtonsEnabled(bool on);
+    void markRefreshedNow();  // Config.Osvezeno and the label, after rows were added
     // What the ECB and the publishers' buttons share: the proxy's password checked, a download
     // folder of its own, the buttons off, then work off the UI thread; the function work returns
     // runs on the UI thread when it is done. False when it did not start (the user was told).
