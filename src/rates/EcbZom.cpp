@@ -116,7 +116,7 @@ std::string acceptDerivedQuestion(const std::vector<DerivedZom>& rows, const std
 
 std::vector<ExistingZom> readExistingZom(store::Database& shared) {
     std::vector<ExistingZom> out;
-    const auto r = shared.query("SELECT \"ODDAT\", \"DODAT\", \"STOPNJA\" FROM \"ZOBREST\"");
+    const auto r = shared.query("SELECT ODDAT, DODAT, STOPNJA FROM ZOBREST");
     for (const auto& row : r.rows) {
         const auto from = row[0].asDate(), to = row[1].asDate();
         if (from && to) out.push_back({*from, *to, row[2].isNull() ? 0.0 : row[2].asFloat()});

@@ -6,7 +6,8 @@
 #include "store/Database.h"
 #include "store/FileCopy.h"
 #include "store/ScratchNames.h"
-#include "store/Statement.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteStatement.h"
 #include "store/StoreError.h"
 
 #include <sqlite3.h>
@@ -294,10 +295,10 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
     removeAbandoned(folder, {std::string(".bkp") + ScratchTablesStem + "-", std::string(".bkp") + ScratchArchiveStem + "-"});
     ScratchDir scratch(uniqueBeside(folder, file.filename().string() + ScratchTablesStem));
     {
-        ReadSnapshot snapshot(db.handle(), readable);
+        ReadSnapshot snapshot(ConnectionAccess::handle(db), readable);
         for (const auto& t : readable) {
             try {
-                snapshotTable(db.handle(), t, scratch.path / (t + ".dat"));
+                snapshotTable(ConnectionAccess::handle(db), t, scratch.path / (t + ".dat"));
             } catch (const BackupError&) {
                 if (!keepUnreadable) throw;
                 raw.push_back(t);
@@ -306,7 +307,7 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
     }
     for (const auto& t : raw) {
         std::error_code ec;
-        fs::copy_file(db.tableFile(t), scratch.path / (t + ".dat"), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(tableFileOf(db, t), scratch.path / (t + ".dat"), fs::copy_options::overwrite_existing, ec);
         if (ec) throw BackupError("Datoteke tabele \"" + t + "\" ni mogoče kopirati: " + explainSystemError(ec.value()));
     }
     for (const TableDef* d : tablesOf(db.kind()))

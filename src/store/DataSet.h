@@ -59,7 +59,7 @@ public:
     // Fields of the current record (or of the buffer while editing); names in any letter case.
     Value field(std::string_view fieldName) const;
     void setField(std::string_view fieldName, const Value& value);
-    std::optional<std::int64_t> rowId() const;
+    std::optional<RowKey> key() const;  // the current row's entry key
     // Reads a whole row of the current browse order without moving (for grids).
     Value valueAt(int recNo, int fieldIndex) const;
 
@@ -87,7 +87,7 @@ public:
 
 private:
     struct Row {
-        std::int64_t rowId = 0;
+        RowKey key = 0;
         std::vector<Value> values;  // every field of the layout, computed ones included
     };
     void load();

@@ -7,7 +7,8 @@
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
 #include "store/ScratchNames.h"
-#include "store/Statement.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteStatement.h"
 #include "store/StoreError.h"
 
 #include <sqlite3.h>
@@ -61,6 +62,22 @@ std::optional<std::string> fileAccessProblem(const fs::path& file) {
     }
     ::close(fd);
     return std::nullopt;
+}
+
+std::optional<std::string> tableFileProblem(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> problem;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        problem = db ? sqlite3_errmsg(db) : "datoteke ni mogoče odpreti";
+    } else {
+        char* err = nullptr;
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+            problem = err ? err : "datoteka ni tabela";
+            sqlite3_free(err);
+        }
+    }
+    sqlite3_close(db);
+    return problem;
 }
 
 std::string tableUnavailableText(const Database& db, std::string_view table) {
@@ -122,7 +139,7 @@ const Value& QueryResult::at(size_t row, std::string_view name) const {
 
 // ---------------------------------------------------------------- Database
 
-Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move(directory)), kind_(kind) {
+Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move(directory)), kind_(kind), conn_(std::make_unique<Connection>()) {
     // The connection's main database is a small file in the database folder, never written
     // itself: with a file as main, SQLite keeps a super-journal beside it, so a commit that
     // changes several table files is all or nothing across them even through a crash (an
@@ -130,23 +147,23 @@ Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move
     // only ever read it. A folder we cannot write to gets an in-memory main: nothing can be
     // committed there anyway.
     auto openMain = [&](const std::string& name, int flags) {
-        if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) return true;
-        sqlite3_close(db_);
-        db_ = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &conn_->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) return true;
+        sqlite3_close(conn_->db);
+        conn_->db = nullptr;
         return false;
     };
     const bool onFile = kind_ != DatabaseKind::Memory && openMain((directory_ / MainDatabaseFile).string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!onFile && !openMain(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
         throw StoreError(ErrorCode::General, "Baze ni mogoče odpreti: zmanjkalo je pomnilnika.");
-    if (onFile) sqlite3_exec(db_, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 10);
+    if (onFile) sqlite3_exec(conn_->db, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_extended_result_codes(conn_->db, 1);
+    sqlite3_busy_timeout(conn_->db, 10000);
+    sqlite3_limit(conn_->db, SQLITE_LIMIT_ATTACHED, 10);
 }
 
 Database::~Database() {
-    if (txDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db_);
+    if (txDepth_ > 0) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(conn_->db);
 }
 
 std::unique_ptr<Database> Database::openMemory() {
@@ -220,7 +237,7 @@ const TableDef& Database::def(std::string_view table) const {
 }
 
 void Database::fail(int extended, std::string_view context, std::string_view table) const {
-    failWith(extended, context, sqliteMessage(db_), table);
+    failWith(extended, context, sqliteMessage(conn_->db), table);
 }
 
 void Database::failWith(int extended, std::string_view context, const std::string& why, std::string_view table) const {
@@ -237,7 +254,7 @@ void Database::failWith(int extended, std::string_view context, const std::strin
 
 void Database::attach(const TableDef& d, const fs::path& file) {
     {
-        Statement st(db_, "ATTACH DATABASE ?1 AS " + quoteIdent(d.name));
+        Statement st(conn_->db, "ATTACH DATABASE ?1 AS " + quoteIdent(d.name));
         st.bind(1, Value(file.string()));
         try {
             st.step();
@@ -249,13 +266,13 @@ void Database::attach(const TableDef& d, const fs::path& file) {
     attached_.push_back(d.name);
     try {
         // reading the layout here finds a file that is not a table file at all
-        Statement probe(db_, "SELECT count(*) FROM " + quoteIdent(d.name) + ".sqlite_master");
+        Statement probe(conn_->db, "SELECT count(*) FROM " + quoteIdent(d.name) + ".sqlite_master");
         probe.step();
     } catch (const StoreError& e) {
         detach(d.name);
         // Busy or locked while another process commits is no damage; anything else the first
         // read of the file meets is.
-        const int rc = sqlite3_extended_errcode(db_) & 0xff;
+        const int rc = sqlite3_extended_errcode(conn_->db) & 0xff;
         const bool locked = rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_PERM || rc == SQLITE_CANTOPEN;
         throw StoreError(locked ? ErrorCode::AccessDenied : ErrorCode::Corrupt, "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
     }
@@ -282,12 +299,12 @@ void Database::configureAttached(const std::string& schema) {
     // spilling pages (and syncing the journal) half-way.
     const TableDef* d = findTable(schema);
     const char* sync = d && d->scratch ? "OFF" : "FULL";
-    sqlite3_exec(db_, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=" + sync + "; PRAGMA " + s + ".cache_size=-16384").c_str(),
+    sqlite3_exec(conn_->db, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=" + sync + "; PRAGMA " + s + ".cache_size=-16384").c_str(),
                  nullptr, nullptr, nullptr);
 }
 
 void Database::detach(const std::string& schema) {
-    Statement st(db_, "DETACH DATABASE " + quoteIdent(schema));
+    Statement st(conn_->db, "DETACH DATABASE " + quoteIdent(schema));
     st.step();
     attached_.erase(std::remove_if(attached_.begin(), attached_.end(), [&](const std::string& n) { return equalsNoCase(n, schema); }),
                     attached_.end());
@@ -298,7 +315,7 @@ bool Database::tableExists(std::string_view table) const {
     if (!d || d->database != kind_) return false;
     if (kind_ != DatabaseKind::Memory)
         return std::any_of(attached_.begin(), attached_.end(), [&](const std::string& n) { return equalsNoCase(n, table); });
-    Statement st(db_, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE");
+    Statement st(conn_->db, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE");
     st.bind(1, Value(d->name));
     return st.step();
 }
@@ -311,17 +328,19 @@ std::vector<std::string> Database::tableNames() const {
     return r;
 }
 
-fs::path Database::tableFile(std::string_view table) const {
-    const TableDef& d = def(table);
-    if (kind_ == DatabaseKind::Memory) return {};
-    const fs::path found = findTableFile(directory_, d.name);
-    return found.empty() ? directory_ / (d.name + ".dat") : found;
+fs::path tableFileOf(const Database& db, std::string_view table) {
+    const TableDef& d = db.def(table);
+    if (db.kind() == DatabaseKind::Memory) return {};
+    const fs::path found = findTableFile(db.directory(), d.name);
+    return found.empty() ? db.directory() / (d.name + ".dat") : found;
 }
+
+fs::path Database::tableFile(std::string_view table) const { return tableFileOf(*this, table); }
 
 void Database::createTable(std::string_view table) { createTable(def(table)); }
 
 bool Database::holdsNothing(const std::string& schema) const {
-    Statement probe(db_, "SELECT count(*) FROM " + quoteIdent(schema) + ".sqlite_master");
+    Statement probe(conn_->db, "SELECT count(*) FROM " + quoteIdent(schema) + ".sqlite_master");
     probe.step();
     return probe.column(0).asInt() == 0;
 }
@@ -379,6 +398,52 @@ void Database::resetAutoInc(std::string_view table) {
     exec("DELETE FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
 }
 
+bool Database::replaceTables(const fs::path& source, const std::vector<std::string>& names, std::string& error, const InstallLock* held) {
+    if (kind_ == DatabaseKind::Memory) {
+        error = "Baza v pomnilniku nima datotek tabel.";
+        return false;
+    }
+    // Each table is one file: the new files are staged beside the old ones and renamed into
+    // place together (installFiles), which this connection must not hold open meanwhile.
+    std::vector<std::string> tables;
+    for (const auto& name : names) {
+        if (name.size() <= 4 || !equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dat")) continue;
+        const TableDef* d = findTable(std::string_view(name).substr(0, name.size() - 4));
+        if (d && d->database == kind_ && tableExists(d->name)) tables.push_back(d->name);
+    }
+    if (inTransaction()) {
+        error = "Tabel ni mogoče zamenjati sredi transakcije.";
+        return false;
+    }
+    releaseTables(tables);
+    const bool done = installFiles(source, directory_, error, names, held);
+    try {
+        takeBackTables(tables);
+    } catch (const StoreError& e) {
+        if (done) error = e.what();
+        return false;
+    }
+    return done;
+}
+
+void Database::releaseTables(const std::vector<std::string>& tables) {
+    for (const auto& t : tables) closeTable(t);
+}
+
+void Database::takeBackTables(const std::vector<std::string>& tables) {
+    std::string problems;
+    std::string first;
+    for (const auto& t : tables) {
+        try {
+            reopenTable(t);
+        } catch (const StoreError& e) {
+            if (first.empty()) first = e.table();
+            problems += (problems.empty() ? "" : "\n") + std::string(e.what());
+        }
+    }
+    if (!problems.empty()) throw StoreError(ErrorCode::AccessDenied, problems, first);
+}
+
 void Database::closeTable(std::string_view table) {
     const TableDef& d = def(table);
     if (kind_ == DatabaseKind::Memory || !tableExists(d.name)) return;
@@ -404,12 +469,13 @@ void bindAll(Statement& st, const Params& params) {
 
 }  // namespace
 
-void Database::exec(std::string_view sqlOrScript, const Params& params) {
+std::int64_t Database::exec(std::string_view sqlOrScript, const Params& params) {
     // SQLite itself tells where each statement of a script ends (quotes, comments and
     // trigger bodies included).
+    const sqlite3_int64 before = sqlite3_total_changes64(conn_->db);
     std::string_view rest = sqlOrScript;
     while (!trimmed(rest).empty()) {
-        Statement st(db_, rest);
+        Statement st(conn_->db, rest);
         const char* tail = st.tail();
         rest = tail ? rest.substr(static_cast<size_t>(tail - rest.data())) : std::string_view();
         if (!st.raw()) continue;  // only blanks or a comment
@@ -417,10 +483,11 @@ void Database::exec(std::string_view sqlOrScript, const Params& params) {
         while (st.step()) {
         }
     }
+    return sqlite3_total_changes64(conn_->db) - before;
 }
 
 QueryResult Database::query(std::string_view sql, const Params& params) {
-    Statement st(db_, sql);
+    Statement st(conn_->db, sql);
     bindAll(st, params);
     QueryResult r;
     for (int i = 0; i < st.columnCount(); ++i) r.columns.push_back(st.columnName(i));
@@ -434,10 +501,106 @@ QueryResult Database::query(std::string_view sql, const Params& params) {
 }
 
 std::int64_t Database::scalarInt(std::string_view sql, const Params& params) {
-    Statement st(db_, sql);
+    Statement st(conn_->db, sql);
     bindAll(st, params);
     if (!st.step()) return 0;
     return st.column(0).asInt();
+}
+
+std::string Database::quoted(std::string_view name) const { return quoteIdent(name); }
+
+std::string Database::tableRef(std::string_view table) const { return qualified(def(table)); }
+
+std::string Database::entryKey(const TableDef&) const {
+    // Every SQLite table numbers its rows: an AutoInc field is that number itself, and in a
+    // table without one the number is given max+1 on insert, so it follows the entry order in
+    // every table file written so far without a field of its own.
+    return "rowid";
+}
+
+namespace {
+
+bool sortsNoCase(const TableDef& d, const std::string& field) {
+    for (const auto& idx : indexesOf(d))
+        if (idx.noCase && idx.fields.size() == 1 && equalsNoCase(idx.fields[0], field)) return true;
+    return false;
+}
+
+}  // namespace
+
+QueryResult Database::orderedRows(std::string_view table, const std::vector<std::string>& fields, const RowOrder& order) {
+    const TableDef& d = def(table);
+    std::vector<const FieldDef*> wanted;
+    if (fields.empty()) {
+        wanted = d.storedFields();
+    } else {
+        for (const auto& name : fields) {
+            const FieldDef* f = d.field(name);
+            if (!f || f->computed)
+                throw StoreError(ErrorCode::NoSuchField, "Polje \"" + name + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, name);
+            wanted.push_back(f);
+        }
+    }
+    const char* dir = order.descending ? " DESC" : "";
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < wanted.size(); ++i) sql += (i ? ", " : "") + quoteIdent(wanted[i]->name);
+    sql += " FROM " + qualified(d) + " ORDER BY ";
+    for (const auto& key : order.keys) {
+        const FieldDef* f = d.field(key);
+        if (!f || f->computed)
+            throw StoreError(ErrorCode::NoSuchField, "Polje \"" + key + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, key);
+        sql += quoteIdent(f->name) + (sortsNoCase(d, f->name) ? " COLLATE NOCASE" : "") + dir + ", ";
+    }
+    sql += entryKey(d) + dir;
+    if (order.limit) sql += " LIMIT " + std::to_string(*order.limit);
+    Statement st(conn_->db, sql);
+    QueryResult r;
+    for (const FieldDef* f : wanted) r.columns.push_back(f->name);
+    while (st.step()) {
+        std::vector<Value> row;
+        row.reserve(wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i) row.push_back(st.column(static_cast<int>(i), wanted[i]->type));
+        r.rows.push_back(std::move(row));
+    }
+    return r;
+}
+
+std::int64_t Database::rowCount(std::string_view table) {
+    const TableDef& d = def(table);
+    Statement st(conn_->db, "SELECT count(*) FROM " + qualified(d));
+    st.step();
+    return st.column(0).asInt();
+}
+
+std::vector<Database::KeyedRow> Database::browseRows(std::string_view table, const std::string& rangeField, const Value& rangeValue) {
+    const TableDef& d = def(table);
+    std::string sql = "SELECT " + entryKey(d);
+    std::vector<int> positions;
+    for (size_t i = 0; i < d.fields.size(); ++i) {
+        if (d.fields[i].computed) continue;
+        sql += ", " + quoteIdent(d.fields[i].name);
+        positions.push_back(static_cast<int>(i));
+    }
+    sql += " FROM " + qualified(d);
+    const FieldDef* range = rangeField.empty() ? nullptr : d.field(rangeField);
+    if (!rangeField.empty() && (!range || range->computed))
+        throw StoreError(ErrorCode::NoSuchField, "Polje \"" + rangeField + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, rangeField);
+    if (range) sql += " WHERE " + quoteIdent(range->name) + " = ?1";
+    sql += " ORDER BY ";
+    for (const auto& f : d.browseOrder) sql += quoteIdent(f) + (sortsNoCase(d, f) ? " COLLATE NOCASE" : "") + ", ";
+    sql += entryKey(d);
+    Statement st(conn_->db, sql);
+    if (range) st.bind(1, normalise(d, *range, rangeValue));
+    std::vector<KeyedRow> rows;
+    while (st.step()) {
+        KeyedRow r;
+        r.key = st.column(0).asInt();
+        r.values.resize(d.fields.size());
+        for (size_t k = 0; k < positions.size(); ++k)
+            r.values[static_cast<size_t>(positions[k])] = st.column(static_cast<int>(k + 1), d.fields[static_cast<size_t>(positions[k])].type);
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 // ---------------------------------------------------------------- checked writes
@@ -560,7 +723,7 @@ std::int64_t Database::insert(std::string_view table, const std::vector<std::pai
         row.push_back(value);
     }
     insertRows(d.name, fields, {row});
-    return sqlite3_last_insert_rowid(db_);
+    return sqlite3_last_insert_rowid(conn_->db);
 }
 
 void Database::insertRows(std::string_view table, const std::vector<std::string>& fields, const std::vector<std::vector<Value>>& rows) {
@@ -607,7 +770,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
         norm.push_back(std::move(r));
     }
     transaction([&] {
-        Statement st(db_, sql);
+        Statement st(conn_->db, sql);
         for (const auto& r : norm) {
             for (size_t i = 0; i < r.size(); ++i) st.bind(static_cast<int>(i + 1), r[i], false);
             try {
@@ -620,7 +783,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
     });
 }
 
-void Database::update(std::string_view table, std::int64_t rowId, const std::vector<std::pair<std::string, Value>>& values) {
+void Database::update(std::string_view table, RowKey rowId, const std::vector<std::pair<std::string, Value>>& values) {
     const TableDef& d = def(table);
     if (values.empty()) return;
     std::string sql = "UPDATE " + qualified(d) + " SET ";
@@ -636,9 +799,9 @@ void Database::update(std::string_view table, std::int64_t rowId, const std::vec
         sql += (i ? ", " : "") + quoteIdent(f->name) + " = ?" + std::to_string(i + 1);
         norm.push_back(std::move(v));
     }
-    sql += " WHERE rowid = ?" + std::to_string(values.size() + 1);
+    sql += " WHERE " + entryKey(d) + " = ?" + std::to_string(values.size() + 1);
     transaction([&] {
-        Statement st(db_, sql);
+        Statement st(conn_->db, sql);
         for (size_t i = 0; i < norm.size(); ++i) st.bind(static_cast<int>(i + 1), norm[i]);
         st.bind(static_cast<int>(norm.size() + 1), Value(static_cast<long long>(rowId)));
         try {
@@ -649,18 +812,18 @@ void Database::update(std::string_view table, std::int64_t rowId, const std::vec
     });
 }
 
-void Database::remove(std::string_view table, std::int64_t rowId) {
+void Database::remove(std::string_view table, RowKey rowId) {
     const TableDef& d = def(table);
-    exec("DELETE FROM " + qualified(d) + " WHERE rowid = :r", {{"r", Value(static_cast<long long>(rowId))}});
+    exec("DELETE FROM " + qualified(d) + " WHERE " + entryKey(d) + " = :r", {{"r", Value(static_cast<long long>(rowId))}});
 }
 
-std::vector<Value> Database::readRow(std::string_view table, std::int64_t rowId, bool& found) {
+std::vector<Value> Database::readRow(std::string_view table, RowKey rowId, bool& found) {
     const TableDef& d = def(table);
     const auto fields = d.storedFields();
     std::string sql = "SELECT ";
     for (size_t i = 0; i < fields.size(); ++i) sql += (i ? ", " : "") + quoteIdent(fields[i]->name);
-    sql += " FROM " + qualified(d) + " WHERE rowid = ?1";
-    Statement st(db_, sql);
+    sql += " FROM " + qualified(d) + " WHERE " + entryKey(d) + " = ?1";
+    Statement st(conn_->db, sql);
     st.bind(1, Value(static_cast<long long>(rowId)));
     std::vector<Value> row;
     found = st.step();
@@ -675,7 +838,7 @@ void Database::begin() {
     if (txDepth_ == 0) {
         // IMMEDIATE: the write locks of every table are taken at once, so two workstations
         // cannot deadlock half-way through a multi-table write.
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sqlite3_errcode(db_), "Transakcije ni mogoče začeti");
+        if (sqlite3_exec(conn_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sqlite3_errcode(conn_->db), "Transakcije ni mogoče začeti");
         txFailed_ = false;
     }
     ++txDepth_;
@@ -684,12 +847,12 @@ void Database::begin() {
 void Database::commit() {
     if (txDepth_ == 0) throw StoreError(ErrorCode::General, "Transakcija je bila že preklicana.");
     if (--txDepth_ > 0) return;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         // The reason is taken before anything else runs: a rollback after SQLite has already
         // rolled back (a full disk does that) would put its own "no transaction" in its place.
-        const int rc = sqlite3_extended_errcode(db_);
-        const std::string why = sqliteMessage(db_);
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_extended_errcode(conn_->db);
+        const std::string why = sqliteMessage(conn_->db);
+        if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
         failWith(rc, "Transakcije ni mogoče potrditi", why);
     }
 }
@@ -697,7 +860,7 @@ void Database::commit() {
 void Database::rollback() {
     if (txDepth_ == 0) return;
     txDepth_ = 0;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- locks

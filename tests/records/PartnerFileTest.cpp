@@ -169,7 +169,7 @@ class MalformedFile : public PartnerRegister, public ::testing::WithParamInterfa
 TEST_P(MalformedFile, IsRefusedNamingTheLineAndTheRegisterStaysAsItWas) {
     addPartner({{"KNaziv", "Obstoječi"}, {"Kraj", "Kranj"}});
     addPartner({{"KNaziv", "Drugi"}});
-    const fs::path table = shared->tableFile("Partnerji");
+    const fs::path table = store::tableFileOf(*shared, "Partnerji");
     const std::string before = bytesOf(table);
     test::writeBytes(dir / "bad.csv", "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n" + GetParam().lines);
     try {
