@@ -169,6 +169,7 @@ void MainWindow::InitApplication() {
         ctx_.db.closeWorking();
         st.programDir = ctx_.env.programDir;
         resolveWorkDir(st, ctx_.env);
+        refuseSharedServerSetting(ctx_.env);
         const bool settingRead = resolveSharedDir(st, ctx_.env, ctx_.settings);
         ctx_.report.sharedSettingRead = settingRead;
         captionSuffix_ = sharedDirCaption(st);

@@ -3,7 +3,9 @@
 #include "cli/Commands.h"
 #include "cli/Help.h"
 #include "core/InputFile.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
+#include "store/SharedLocation.h"
 #include "store/StoreError.h"
 
 #include <functional>
@@ -16,6 +18,26 @@ namespace orv::cli {
 
 fs::path defaultWorkDir() { return fs::current_path() / "Database" / "Delovna"; }
 fs::path defaultSharedDir(const fs::path& programDir) { return programDir / "Database" / "Skupna"; }
+
+namespace {
+
+// A shared database on a server is not opened by this build: refused before any command makes
+// or reads a folder of that name. Without --shared, the installation's setting decides, as in
+// the window.
+void refuseSharedServer(const Context& ctx) {
+    bool given = false;
+    for (size_t i = 0; i < ctx.args.size(); ++i) {
+        if (ctx.args[i] != "--shared") continue;
+        given = true;
+        if (i + 1 < ctx.args.size() && orv::store::isServerAddress(ctx.args[i + 1]))
+            throw orv::store::StoreError(orv::store::ErrorCode::General, orv::store::serverNotAvailableText(ctx.args[i + 1]));
+    }
+    if (given) return;
+    if (const auto ini = orv::platform::IniFile::read(ctx.programDir / "obresti.ini"))
+        orv::store::refuseUnusableSharedSetting(ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey));
+}
+
+}  // namespace
 
 }  // namespace orv::cli
 
@@ -52,6 +74,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        refuseSharedServer(ctx);
         return commands.at(argv[1])(ctx);
     } catch (const UsageError& e) {
         std::cerr << e.what() << "\n" << (help ? "Uporaba: obresti-cli " + std::string(help->usage) + "\n" : programHelp())

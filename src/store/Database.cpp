@@ -7,6 +7,7 @@
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
 #include "store/ScratchNames.h"
+#include "store/SharedLocation.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 #include "store/StoreError.h"
@@ -172,6 +173,8 @@ std::unique_ptr<Database> Database::openMemory() {
 
 std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind kind, bool createMissing) {
     if (kind == DatabaseKind::Memory) return openMemory();
+    // A server's address is no folder: refused before anything is made under that name.
+    if (isServerAddress(directory.string())) throw StoreError(ErrorCode::General, serverNotAvailableText(directory.string()));
     std::error_code ec;
     if (createMissing) fs::create_directories(directory, ec);
     if (!fs::is_directory(directory, ec))
