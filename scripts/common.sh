@@ -2,9 +2,9 @@
 
 RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3 libqrencode-dev
               libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libinih-dev xdg-utils fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
-              ca-certificates)
+              ca-certificates libpq-dev)
 TEST_PACKAGES=(locales strace libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils unrtf openssl python3
-               python3-openpyxl libxml2-utils libreoffice-writer-nogui zbar-tools)
+               python3-openpyxl libxml2-utils libreoffice-writer-nogui zbar-tools postgresql)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -608,7 +608,9 @@ std::vector<Database::KeyedRow> Database::browseRows(std::string_view table, con
 
 // ---------------------------------------------------------------- checked writes
 
-Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) const {
+Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) const { return normaliseValue(d, f, v); }
+
+Value normaliseValue(const TableDef& d, const FieldDef& f, const Value& v) {
     if (v.isNull()) return v;
     auto where = [&] { return "polje \"" + f.name + "\" tabele \"" + d.name + "\""; };
     const auto& s = v.storage();

@@ -231,6 +231,9 @@ private:
     std::int64_t offset_;
 };
 
+// A value as the field stores it, whatever the engine; throws with table and field named.
+Value normaliseValue(const TableDef& def, const FieldDef& field, const Value& v);
+
 // The file of a table in a database kept as a folder: the file on disk (any letter case), or
 // where a new one goes. For the store's file work and for tests that look at the files.
 std::filesystem::path tableFileOf(const Database& db, std::string_view table);

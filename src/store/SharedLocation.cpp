@@ -15,7 +15,26 @@ bool isServerAddress(std::string_view location) {
 std::string addressWithoutPassword(std::string_view address) {
     std::string a(trimmed(address));
     const auto scheme = a.find("://");
-    if (scheme == std::string::npos) return a;
+    if (scheme == std::string::npos) {
+        // keyword form: "host=… password=… dbname=…"
+        for (size_t p = 0; (p = a.find("password", p)) != std::string::npos; ++p) {
+            if (p > 0 && a[p - 1] != ' ') continue;
+            size_t v = p + 8;
+            while (v < a.size() && a[v] == ' ') ++v;
+            if (v >= a.size() || a[v] != '=') continue;
+            ++v;
+            while (v < a.size() && a[v] == ' ') ++v;
+            size_t e = v;
+            if (e < a.size() && a[e] == '\'') {
+                e = a.find('\'', e + 1);
+                e = e == std::string::npos ? a.size() : e + 1;
+            } else {
+                while (e < a.size() && a[e] != ' ') ++e;
+            }
+            a.replace(v, e - v, "***");
+        }
+        return a;
+    }
     const size_t start = scheme + 3;
     // user:password@host — only the part before the host can hold one
     const size_t end = a.find_first_of("/?", start);

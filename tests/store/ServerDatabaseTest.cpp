@@ -1,0 +1,254 @@
+// The shared database on a real PostgreSQL server: a private cluster of this test process,
+// second workstations as processes of their own (server_peer), and the same statements run
+// on a folder of table files beside it.
+#include "PgCluster.h"
+#include "Process.h"
+#include "TempDir.h"
+#include "store/Database.h"
+#include "store/ServerDatabase.h"
+#include "store/SharedLocation.h"
+#include "store/StoreError.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+using namespace orv;
+using namespace orv::store;
+namespace fs = std::filesystem;
+
+namespace {
+
+test::PgCluster& cluster() {
+    static test::PgCluster c;  // started by the first test that needs it, stopped at exit
+    return c;
+}
+
+int codeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const StoreError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+class Server : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Only a machine without the server programs skips; a cluster that does not start fails.
+        if (!cluster().installed()) GTEST_SKIP() << cluster().reason();
+        ASSERT_TRUE(cluster().available()) << cluster().reason();
+        db = ServerDatabase::connect(cluster().address());
+        db->exec("DROP SCHEMA IF EXISTS obresti CASCADE");
+        db->createSchema();
+    }
+    std::unique_ptr<test::Process> peer(std::vector<std::string> args) {
+        args.insert(args.begin(), {SERVER_PEER, cluster().address()});
+        auto p = std::make_unique<test::Process>(args);
+        const std::string said = p->readLine();
+        EXPECT_EQ(said, "held") << args[2];
+        return p;
+    }
+    // A lock of a session that ended is gone as soon as the server has seen the session end.
+    static bool eventually(const std::function<bool()>& f) {
+        for (int i = 0; i < 100; ++i) {
+            if (f()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::unique_ptr<ServerDatabase> db;
+};
+
+}  // namespace
+
+TEST_F(Server, TheSchemaIsTheDeclaredOneWithIdentityColumnsAsKeys) {
+    std::vector<std::string> expected;
+    for (const TableDef* d : tablesOf(DatabaseKind::Shared)) expected.push_back(d->name);
+    EXPECT_EQ(db->tableNames(), expected);
+    db->createSchema();  // a second time changes nothing
+
+    std::set<std::string> identity;
+    for (const auto& r : db->query("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = 'obresti' AND is_identity = 'YES'").rows)
+        identity.insert(r[0].asText() + "." + r[1].asText());
+    EXPECT_EQ(identity, (std::set<std::string>{"partnerji.sifra", "izracuni.stizracuna", "krediti.stevilka", "placila.vrstni_red", "robrest.vrstni_red",
+                                               "zobrest.vrstni_red", "tom.vrstni_red", "amnac.vrstni_red", "semafor.vrstni_red"}));
+    for (const TableDef* d : tablesOf(DatabaseKind::Shared)) {
+        const auto columns = db->query("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'obresti' AND table_name = :t",
+                                       {{"t", std::string(db->quoted(d->name)).substr(1, d->name.size())}});
+        EXPECT_EQ(columns.rows.at(0).at(0).asInt(), static_cast<std::int64_t>(d->storedFields().size() + (d->hasAutoInc() ? 0 : 1))) << d->name;
+    }
+
+    // the keys and checks of the declaration hold on the server
+    db->insert("ROBREST", {{"ODDAT", Date::fromYmd(2001, 1, 1)}, {"STOPNJA", 1.0}});
+    try {
+        db->insert("ROBREST", {{"ODDAT", Date::fromYmd(2001, 1, 1)}, {"STOPNJA", 2.0}});
+        ADD_FAILURE() << "a second row of one start day";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::KeyViolation);
+        EXPECT_EQ(e.index(), "OdDat");
+    }
+    EXPECT_EQ(codeOf([&] { db->insert("Placila", {{"StIzracuna", 1}, {"Znesek", 1.0}, {"Dolg", 1.0}, {"Valuta", "EUR"}}); }), ErrorCode::RequiredField);
+    EXPECT_EQ(codeOf([&] { db->insert("Partnerji", {{"Davcna", "12345678901"}}); }), ErrorCode::TextTooLong);
+    // AutoInc numbers follow the highest in use once the counter is reset
+    EXPECT_EQ(db->insert("Partnerji", {{"KNaziv", "Prvi"}}), 1);
+    db->insert("Partnerji", {{"Sifra", 40}, {"KNaziv", "Preneseni"}});
+    db->resetAutoInc("Partnerji");
+    EXPECT_EQ(db->insert("Partnerji", {{"KNaziv", "Naslednji"}}), 41);
+}
+
+// The statements of the program, in the subset both engines share, give the same rows and
+// counts on a folder of table files and on the server.
+TEST_F(Server, BothEnginesGiveTheSameFigures) {
+    test::TempDir dir;
+    auto folder = Database::open(dir.path(), DatabaseKind::Shared, true);
+    auto fill = [](auto& d) {
+        for (const auto& [from, to, rate] : std::vector<std::tuple<Date, Date, double>>{{Date::fromYmd(2010, 7, 1), Date::fromYmd(2010, 12, 31), 8.0},
+                                                                                        {Date::fromYmd(2010, 1, 1), Date::fromYmd(2010, 6, 30), 8.5},
+                                                                                        {Date::fromYmd(2011, 1, 1), Date::fromYmd(2011, 6, 30), 9.25}}) {
+            d.insert("ZOBREST", {{"ODDAT", from}, {"DODAT", to}, {"STOPNJA", rate}});
+            d.insert("TOM", {{"TOM_OD", from}, {"TOM_DO", to}, {"TOM", rate / 10}, {"TOM_RAVEN", "M"}});
+        }
+        for (const auto& [name, place] : std::vector<std::pair<const char*, Value>>{{"beta", Value("Kranj")}, {"Alfa", Value()}, {"alfa", Value("Kranj")}})
+            d.insert("Partnerji", {{"KNaziv", name}, {"Kraj", place}});
+        for (int loan : {2, 1, 2, 2}) d.insert("Amnac", {{"StKredita", loan}, {"Obrok", 10.5}});
+    };
+    fill(*folder);
+    fill(*db);
+    auto texts = [](const QueryResult& r) {
+        std::vector<std::string> out;
+        for (const auto& row : r.rows) {
+            std::string line;
+            for (const auto& v : row) line += (v.isNull() ? std::string("∅") : v.asText()) + "|";
+            out.push_back(line);
+        }
+        return out;
+    };
+    const Params kranj{{"k", Value("Kranj")}, {"n", 2}, {"d", Value("Slovenija")}};
+    const std::vector<std::string> queries{
+        "SELECT ODDAT, DODAT, STOPNJA FROM ZOBREST ORDER BY ODDAT",
+        "SELECT StKredita, COUNT(*) FROM Amnac GROUP BY StKredita ORDER BY StKredita",
+        "SELECT count(*) FROM Partnerji WHERE Kraj IS NOT DISTINCT FROM :k",
+        "SELECT count(*) FROM Partnerji WHERE Kraj IS DISTINCT FROM :k",
+        "SELECT Sifra, KNaziv FROM Partnerji ORDER BY Sifra",
+    };
+    for (const auto& q : queries) EXPECT_EQ(texts(folder->query(q, kranj)), texts(db->query(q, kranj))) << q;
+    const std::vector<std::pair<std::string, RowOrder>> orders{
+        {"TOM", {{"TOM_OD"}, true, 1}}, {"ZOBREST", {{"ODDAT"}}}, {"Partnerji", {{"KNaziv"}}}, {"Amnac", {}}, {"Partnerji", {{"Kraj"}, true}}};
+    for (const auto& [table, order] : orders)
+        EXPECT_EQ(texts(folder->orderedRows(table, {}, order)), texts(db->orderedRows(table, {}, order))) << table;
+    EXPECT_EQ(texts(db->orderedRows("Partnerji", {"KNaziv"}, {{"KNaziv"}})), (std::vector<std::string>{"Alfa|", "alfa|", "beta|"}));
+    const std::vector<std::string> changes{
+        "UPDATE Partnerji SET Drzava = :d WHERE Drzava IS DISTINCT FROM :d",
+        "UPDATE Partnerji SET Drzava = :d WHERE Drzava IS DISTINCT FROM :d",
+        "Delete From Amnac Where Amnac.StKredita = :n; SELECT 1",
+    };
+    for (const auto& c : changes) EXPECT_EQ(folder->exec(c, kranj), db->exec(c, kranj)) << c;
+    EXPECT_EQ(db->rowCount("Amnac"), 1);
+}
+
+TEST_F(Server, SemaphoresAreHeldByOneSessionAndGoWithIt) {
+    auto other = peer({"semaphore", "3"});
+    EXPECT_FALSE(db->lockSemaphore(3));
+    EXPECT_TRUE(db->lockSemaphore(4));
+    {
+        test::Process third({SERVER_PEER, cluster().address(), "semaphore", "4"});
+        EXPECT_EQ(third.readLine(), "busy");
+    }
+    other->kill();  // a workstation that dies gives its semaphores up
+    EXPECT_TRUE(eventually([&] { return db->lockSemaphore(3); }));
+    db->unlockSemaphore(4);
+    test::Process fourth({SERVER_PEER, cluster().address(), "semaphore", "4"});
+    EXPECT_EQ(fourth.readLine(), "held");
+}
+
+// A record another workstation edits is tried session().lockRetryCount times, then 10258; the
+// transaction it was tried in keeps what it did before. A row changed or deleted since it was
+// read is 8708.
+TEST_F(Server, RecordLocksRetryThenRefuseAndAChangedRecordIsTold) {
+    const RowKey held = db->insert("Partnerji", {{"KNaziv", "Ureja drug"}});
+    auto other = peer({"edit", "Partnerji", std::to_string(held)});
+    bool found = false;
+    const auto row = db->readRow("Partnerji", held, found);
+    ASSERT_TRUE(found);
+    db->session().lockRetryCount = 4;
+    db->session().lockWaitMs = 60;
+    db->begin();
+    const RowKey mine = db->insert("Partnerji", {{"KNaziv", "V isti transakciji"}});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(codeOf([&] { db->lockRecord("Partnerji", held, row); }), ErrorCode::RecordLocked);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(waited, 3 * 60);
+    EXPECT_LT(waited, 3000);
+    db->commit();
+    EXPECT_TRUE((db->readRow("Partnerji", mine, found), found));
+    other->kill();
+
+    auto changer = ServerDatabase::connect(cluster().address());
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        int code;
+    } cases[] = {
+        {"unchanged", [] {}, 0},
+        {"changed", [&] { changer->update("Partnerji", held, {{"Kraj", "Celje"}}); }, ErrorCode::RecordChanged},
+        {"deleted", [&] { changer->remove("Partnerji", held); }, ErrorCode::RecordChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto asRead = db->readRow("Partnerji", held, found);
+        c.meanwhile();
+        db->begin();
+        int code = ErrorCode::RecordLocked;
+        EXPECT_TRUE(eventually([&] {  // the killed editor's lock goes when the server has seen it go
+            code = codeOf([&] { db->lockRecord("Partnerji", held, asRead); });
+            return code != ErrorCode::RecordLocked;
+        }));
+        EXPECT_EQ(code, c.code);
+        db->rollback();
+    }
+}
+
+TEST_F(Server, ATableToItselfIsRefusedWhileAnotherSessionUsesIt) {
+    {
+        auto other = peer({"open", "Partnerji"});
+        EXPECT_EQ(codeOf([&] { db->needTableToItself("Partnerji"); }), ErrorCode::AccessDenied);
+        db->needTableToItself("Placila");  // another table is free
+        other->kill();
+        EXPECT_TRUE(eventually([&] { return codeOf([&] { db->needTableToItself("Partnerji"); }) == 0; }));
+        test::Process late({SERVER_PEER, cluster().address(), "open", "Partnerji"});
+        EXPECT_EQ(late.readLine().rfind("error 11013", 0), 0u);
+    }
+    db->releaseTableToItself("Partnerji");
+    auto reader = peer({"read", "Krediti"});
+    db->begin();
+    EXPECT_EQ(codeOf([&] { db->lockTableNow("Krediti"); }), ErrorCode::AccessDenied);
+    EXPECT_FALSE(db->inTransaction());
+    reader->kill();
+    EXPECT_TRUE(eventually([&] {
+        db->begin();
+        if (codeOf([&] { db->lockTableNow("Krediti"); }) != 0) return false;
+        db->commit();
+        return true;
+    }));
+}
+
+TEST(ServerConnection, AServerThatCannotBeReachedIsToldWithoutThePassword) {
+    test::TempDir nothing;
+    for (const std::string& address : {"postgresql://ana:skrivno@/obresti?host=" + nothing.path().string() + "&connect_timeout=2",
+                                       "host=" + nothing.path().string() + " user=ana password=skrivno dbname=obresti connect_timeout=2"}) {
+        try {
+            ServerDatabase::connect(address);
+            ADD_FAILURE() << "connected to nothing";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::General);
+            const std::string what = e.what();
+            EXPECT_NE(what.find("ni povezave"), std::string::npos) << what;
+            EXPECT_EQ(what.find("skrivno"), std::string::npos) << what;
+        }
+    }
+}
