@@ -247,7 +247,7 @@ std::unique_ptr<ServerDatabase> ServerDatabase::connect(const std::string& addre
     }
     PQsetNoticeProcessor(conn->pg, [](void*, const char*) {}, nullptr);  // "already exists, skipping" and the like
     auto db = std::unique_ptr<ServerDatabase>(new ServerDatabase(std::move(conn), schema));
-    db->exec("SET client_encoding TO 'UTF8'; SET DateStyle TO ISO; SET search_path TO " + quoteIdent(schema));
+    db->prepareSession();
     return db;
 }
 
@@ -331,15 +331,61 @@ std::vector<std::string> ServerDatabase::tableNames() {
 
 // ---------------------------------------------------------------- SQL
 
+PGresult* ServerDatabase::run(const std::string& sql, const std::vector<const char*>& values) {
+    PGresult* res = PQexecParams(conn_->pg, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const auto st = PQresultStatus(res);
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return res;
+    // Gone: libpq says so, or the server's last word was its shutdown (class 57P), or the
+    // failure is libpq's own (no code) or the connection's (class 08).
+    const char* code = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string state = code ? code : "";
+    const bool gone = PQstatus(conn_->pg) != CONNECTION_OK || state.empty() || state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0;
+    if (!gone) return res;
+    // The session is gone (a server restarted, a network cut). A statement on its own is
+    // tried once more on a new session; one inside a transaction is not, as the transaction
+    // went with the session, and neither is one of a session that held locks, which the new
+    // session would not hold.
+    const bool retry = txDepth_ == 0 && heldLocks_ == 0;
+    sessionLost_ = !retry;
+    wasInTransaction_ = txDepth_ > 0;
+    txDepth_ = 0;
+    heldLocks_ = 0;
+    PQreset(conn_->pg);
+    if (PQstatus(conn_->pg) != CONNECTION_OK) {
+        sessionLost_ = true;
+        return res;
+    }
+    prepareSession();
+    if (!retry) return res;
+    PQclear(res);
+    return PQexecParams(conn_->pg, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+}
+
+void ServerDatabase::fail(const pg_result* res) {
+    if (sessionLost_) {
+        sessionLost_ = false;
+        throw StoreError(ErrorCode::General, std::string("Povezava s strežnikom skupne baze je bila prekinjena; ") +
+                                                 (wasInTransaction_ ? "nič od začetega shranjevanja ni bilo shranjeno" : "zaklepi te postaje so sproščeni") +
+                                                 ". (" + trimmed(res ? PQresultErrorMessage(res) : PQerrorMessage(conn_->pg)) + ")",
+                         {}, {}, "povezava");
+    }
+    failWith(conn_->pg, res);
+}
+
+void ServerDatabase::prepareSession() {
+    const std::string setup = "SET client_encoding TO 'UTF8'; SET DateStyle TO ISO; SET search_path TO " + quoteIdent(schema_);
+    PQclear(PQexec(conn_->pg, setup.c_str()));
+}
+
 std::int64_t ServerDatabase::exec(std::string_view sqlOrScript, const Params& params) {
     std::int64_t changed = 0;
     for (std::string_view statement : statementsOf(sqlOrScript)) {
         TextParams tp;
         const std::string sql = numberParameters(statement, params, tp);
         const auto values = tp.pointers();
-        Result res(PQexecParams(conn_->pg, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        Result res(run(sql, values));
         const auto st = PQresultStatus(res.res);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(conn_->pg, res.res);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(res.res);
         if (const char* n = PQcmdTuples(res.res); n && *n && st == PGRES_COMMAND_OK) changed += std::stoll(n);
     }
     return changed;
@@ -349,8 +395,8 @@ QueryResult ServerDatabase::query(std::string_view sql, const Params& params) {
     TextParams tp;
     const std::string text = numberParameters(sql, params, tp);
     const auto values = tp.pointers();
-    Result res(PQexecParams(conn_->pg, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    if (PQresultStatus(res.res) != PGRES_TUPLES_OK) failWith(conn_->pg, res.res);
+    Result res(run(text, values));
+    if (PQresultStatus(res.res) != PGRES_TUPLES_OK) fail(res.res);
     QueryResult r;
     const int cols = PQnfields(res.res), rows = PQntuples(res.res);
     for (int c = 0; c < cols; ++c) r.columns.push_back(PQfname(res.res, c));
@@ -480,7 +526,14 @@ void ServerDatabase::begin() {
 void ServerDatabase::commit() {
     if (txDepth_ == 0) throw StoreError(ErrorCode::General, "Transakcija je bila že preklicana.");
     if (--txDepth_ > 0) return;
-    exec("COMMIT");
+    try {
+        exec("COMMIT");
+    } catch (const StoreError& e) {
+        if (e.index() != "povezava") throw;
+        // Whether the server received the commit before the session went is not known.
+        throw StoreError(ErrorCode::General, "Povezava s strežnikom skupne baze je bila prekinjena ob potrditvi shranjevanja; ali je bilo shranjeno, "
+                                             "ni znano. Preverite zapis, ko bo strežnik spet dosegljiv. (" + std::string(e.what()) + ")");
+    }
 }
 
 void ServerDatabase::rollback() {
@@ -492,33 +545,42 @@ void ServerDatabase::rollback() {
 // ---------------------------------------------------------------- locks
 
 bool ServerDatabase::lockSemaphore(int number) {
-    return query("SELECT pg_try_advisory_lock(:c, :n)", {{"c", lockClass(schema_, SemaphoreLock)}, {"n", number}}).rows.at(0).at(0).asBool();
+    const bool got = query("SELECT pg_try_advisory_lock(:c, :n)", {{"c", lockClass(schema_, SemaphoreLock)}, {"n", number}}).rows.at(0).at(0).asBool();
+    if (got) ++heldLocks_;
+    return got;
 }
 
 void ServerDatabase::unlockSemaphore(int number) {
-    query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, SemaphoreLock)}, {"n", number}});
+    if (query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, SemaphoreLock)}, {"n", number}}).rows.at(0).at(0).asBool() && heldLocks_ > 0)
+        --heldLocks_;
 }
 
 void ServerDatabase::openTable(std::string_view table) {
     const TableDef& d = def(table);
     if (!query("SELECT pg_try_advisory_lock_shared(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool())
         throw StoreError(ErrorCode::AccessDenied, "Tabela \"" + d.name + "\" je v izključni uporabi drugega procesa.", d.name);
+    ++heldLocks_;
 }
 
 void ServerDatabase::closeTable(std::string_view table) {
     const TableDef& d = def(table);
-    query("SELECT pg_advisory_unlock_shared(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}});
+    if (query("SELECT pg_advisory_unlock_shared(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool() &&
+        heldLocks_ > 0)
+        --heldLocks_;
 }
 
 void ServerDatabase::needTableToItself(std::string_view table) {
     const TableDef& d = def(table);
     if (!query("SELECT pg_try_advisory_lock(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool())
         throw StoreError(ErrorCode::AccessDenied, "Tabela \"" + d.name + "\" je odprta drugje; izključen dostop ni mogoč.", d.name);
+    ++heldLocks_;
 }
 
 void ServerDatabase::releaseTableToItself(std::string_view table) {
     const TableDef& d = def(table);
-    query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}});
+    if (query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool() &&
+        heldLocks_ > 0)
+        --heldLocks_;
 }
 
 void ServerDatabase::lockTableNow(std::string_view table) {

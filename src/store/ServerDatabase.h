@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+struct pg_result;  // libpq's result, for the private helpers below
+
 namespace orv::store {
 
 // The column that numbers the rows of a table without an AutoInc field, in the order written.
@@ -104,11 +106,19 @@ private:
     ServerDatabase(std::unique_ptr<Connection> conn, std::string schema);
     std::string entryKey(const TableDef& def) const;
     int tableNumber(const TableDef& def) const;
+    // One statement; a session found gone is renewed, and the statement tried once more when
+    // nothing was lost with the old session (no transaction, no locks held).
+    ::pg_result* run(const std::string& sql, const std::vector<const char*>& values);
+    void prepareSession();
+    [[noreturn]] void fail(const ::pg_result* res);
 
     std::unique_ptr<Connection> conn_;
     std::string schema_;
     SessionSettings session_;
     int txDepth_ = 0;
+    int heldLocks_ = 0;  // semaphores and tables this session holds: a new session would not
+    bool sessionLost_ = false;       // the last statement failed because the session went
+    bool wasInTransaction_ = false;  // and a transaction went with it
 };
 
 // The statements that create the shared tables and their indexes in schema (for tests and tools).

@@ -237,6 +237,56 @@ TEST_F(Server, ATableToItselfIsRefusedWhileAnotherSessionUsesIt) {
     }));
 }
 
+// A server that goes away in the middle of a save: the save is told as not saved and nothing of
+// it is there when the server is back; a statement on its own then runs on a new session
+// without the caller reconnecting, but a session that held locks is not renewed silently.
+TEST_F(Server, AServerStoppedMidSaveLeavesNothingHalfSavedAndIsTold) {
+    db->insert("Izracuni", {{"Naziv", "Shranjen prej"}});
+    auto debtChange = [](RowKey n) {
+        return std::vector<std::pair<std::string, Value>>{
+            {"StIzracuna", n}, {"Datum", Date::fromYmd(2020, 1, 1)}, {"Znesek", 1.0}, {"Dolg", 1.0}, {"Valuta", "EUR"}};
+    };
+    auto messageOf = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::General);
+            return std::string(e.what());
+        }
+        ADD_FAILURE() << "no error";
+        return std::string();
+    };
+    const struct {
+        const char* name;
+        std::function<void(ServerDatabase&)> afterStop;
+        const char* said;
+    } cases[] = {
+        {"next statement", [&](ServerDatabase& d) { d.insert("Placila", debtChange(1)); }, "nič od začetega shranjevanja ni bilo shranjeno"},
+        {"commit", [](ServerDatabase& d) { d.commit(); }, "ob potrditvi shranjevanja"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->begin();
+        const RowKey n = db->insert("Izracuni", {{"Naziv", "Napol shranjen"}});
+        for (int i = 0; i < 50; ++i) db->insert("Placila", debtChange(n));
+        cluster().stop();
+        const std::string what = messageOf([&] { c.afterStop(*db); });
+        EXPECT_NE(what.find(c.said), std::string::npos) << what;
+        EXPECT_FALSE(db->inTransaction());
+        ASSERT_TRUE(cluster().start());
+        EXPECT_EQ(db->rowCount("Izracuni"), 1);  // on a new session, tried once more
+        EXPECT_EQ(db->rowCount("Placila"), 0);
+    }
+
+    ASSERT_TRUE(db->lockSemaphore(5));
+    cluster().stop();
+    ASSERT_TRUE(cluster().start());
+    const std::string what = messageOf([&] { db->rowCount("Izracuni"); });
+    EXPECT_NE(what.find("zaklepi te postaje so sproščeni"), std::string::npos) << what;
+    EXPECT_EQ(db->rowCount("Izracuni"), 1);
+    EXPECT_TRUE(db->lockSemaphore(5));  // taken anew on the new session
+}
+
 TEST(ServerConnection, AServerThatCannotBeReachedIsToldWithoutThePassword) {
     test::TempDir nothing;
     for (const std::string& address : {"postgresql://ana:skrivno@/obresti?host=" + nothing.path().string() + "&connect_timeout=2",

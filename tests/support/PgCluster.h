@@ -46,6 +46,7 @@ public:
         const std::string start = as + quote((bin / "pg_ctl").string()) + " -D " + quote((dir_ / "data").string()) + " -l " + serverLog +
                                   " -w -t 60 -o " + quote("-c listen_addresses='' -k " + dir_.string() + " -c fsync=off -c max_connections=40") +
                                   " start >>" + log + " 2>&1";
+        start_ = start;
         if (std::system(init.c_str()) != 0 || std::system(start.c_str()) != 0) {
             std::ifstream in(dir_ / "setup.log"), server(dir_ / "server.log");
             reason_ = "gruče ni bilo mogoče zagnati: " + std::string(std::istreambuf_iterator<char>(in), {}) +
@@ -61,6 +62,10 @@ public:
     }
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
+
+    // The server stopped at once, as a crash or a pulled cable would, and started again.
+    void stop() { (void)std::system(stop_.c_str()); }
+    bool start() { return std::system(start_.c_str()) == 0; }
 
     bool installed() const { return installed_; }  // false: the machine has no server programs
     bool available() const { return reason_.empty(); }
@@ -90,7 +95,7 @@ private:
 
     std::filesystem::path dir_;
     std::string reason_;
-    std::string stop_;
+    std::string stop_, start_;
     bool installed_ = false;
 };
 
