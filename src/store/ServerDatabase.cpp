@@ -442,6 +442,60 @@ RowKey ServerDatabase::insert(std::string_view table, const std::vector<std::pai
     }
 }
 
+void ServerDatabase::insertRows(std::string_view table, const std::vector<std::string>& fields, const std::vector<std::vector<Value>>& rows) {
+    const TableDef& d = def(table);
+    std::vector<const FieldDef*> fdefs;
+    for (const auto& name : fields) {
+        const FieldDef* f = d.field(name);
+        if (!f || f->computed) throw StoreError(ErrorCode::NoSuchField, "Polje \"" + name + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, name);
+        fdefs.push_back(f);
+    }
+    for (const FieldDef* f : d.storedFields())
+        if (f->required && std::find(fdefs.begin(), fdefs.end(), f) == fdefs.end())
+            throw StoreError(ErrorCode::RequiredField, "Polje \"" + f->name + "\" tabele \"" + d.name + "\" mora imeti vrednost.", d.name, f->name);
+    // Validate everything before the first row is sent.
+    TextParams all;
+    for (const auto& row : rows) {
+        if (row.size() != fdefs.size()) throw StoreError(ErrorCode::General, "Število vrednosti se ne ujema s številom polj.", d.name);
+        for (size_t i = 0; i < row.size(); ++i) {
+            const Value v = normaliseValue(d, *fdefs[i], row[i]);
+            if (v.isNull() && fdefs[i]->required)
+                throw StoreError(ErrorCode::RequiredField, "Polje \"" + fdefs[i]->name + "\" tabele \"" + d.name + "\" mora imeti vrednost.", d.name,
+                                 fdefs[i]->name);
+            all.add(v);
+        }
+    }
+    if (rows.empty()) return;
+    std::string head = "INSERT INTO " + tableRef(d.name) + " (";
+    for (size_t i = 0; i < fdefs.size(); ++i) head += (i ? ", " : "") + serverIdent(fdefs[i]->name);
+    head += ") VALUES ";
+    const auto values = all.pointers();
+    const size_t width = std::max<size_t>(1, fdefs.size());
+    const size_t perStatement = std::max<size_t>(1, 30000 / width);  // well under the server's 65535 parameters
+    transaction([&] {
+        for (size_t first = 0; first < rows.size(); first += perStatement) {
+            const size_t n = std::min(perStatement, rows.size() - first);
+            std::string sql = head;
+            for (size_t r = 0; r < n; ++r) {
+                sql += r ? ", (" : "(";
+                for (size_t c = 0; c < fdefs.size(); ++c) sql += (c ? ", $" : "$") + std::to_string(r * fdefs.size() + c + 1);
+                sql += ")";
+            }
+            const std::vector<const char*> chunk(values.begin() + static_cast<std::ptrdiff_t>(first * fdefs.size()),
+                                                 values.begin() + static_cast<std::ptrdiff_t>((first + n) * fdefs.size()));
+            Result res(run(sql, chunk));
+            if (PQresultStatus(res.res) != PGRES_COMMAND_OK) {
+                try {
+                    fail(res.res);
+                } catch (const StoreError& e) {
+                    if (!e.table().empty()) throw;
+                    throw StoreError(e.code(), std::string(e.what()) + " (tabela \"" + d.name + "\")", d.name, e.field(), e.index());
+                }
+            }
+        }
+    });
+}
+
 void ServerDatabase::update(std::string_view table, RowKey key, const std::vector<std::pair<std::string, Value>>& values) {
     const TableDef& d = def(table);
     if (values.empty()) return;

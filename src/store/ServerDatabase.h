@@ -55,6 +55,8 @@ public:
 
     // Checked writes, as Database's: values validated against the layout first.
     RowKey insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values);
+    // Many rows of the same fields, validated first, sent many rows to a statement.
+    void insertRows(std::string_view table, const std::vector<std::string>& fields, const std::vector<std::vector<Value>>& rows);
     void update(std::string_view table, RowKey key, const std::vector<std::pair<std::string, Value>>& values);
     void remove(std::string_view table, RowKey key);
     std::vector<Value> readRow(std::string_view table, RowKey key, bool& found);  // stored fields in layout order

@@ -151,6 +151,38 @@ TEST_F(Server, BothEnginesGiveTheSameFigures) {
     EXPECT_EQ(db->rowCount("Amnac"), 1);
 }
 
+// Many rows at once, more than one statement carries: all of them, in order, or none.
+TEST_F(Server, ManyRowsAreWrittenWholeOrNotAtAll) {
+    test::TempDir dir;
+    auto folder = Database::open(dir.path(), DatabaseKind::Shared, true);
+    const std::vector<std::string> fields{"StIzracuna", "Datum", "Znesek", "Dolg", "Valuta", "Opomba"};
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < 6500; ++i)
+        rows.push_back({7, Date::fromYmd(2000, 1, 1).addDays(i % 400), 0.01 * i, 100.0 - i, i % 2 ? "EUR" : "SIT", i % 3 ? Value() : Value("Plačilo")});
+    folder->insertRows("Placila", fields, rows);
+    db->insertRows("Placila", fields, rows);
+    const std::string q = "SELECT count(*), sum(Znesek), min(Datum), max(Dolg), count(Opomba) FROM Placila WHERE Valuta = 'EUR'";
+    EXPECT_EQ(db->query(q).rows.at(0).at(0).asInt(), 3250);
+    for (size_t c = 0; c < 5; ++c) EXPECT_EQ(folder->query(q).rows.at(0).at(c).asText(), db->query(q).rows.at(0).at(c).asText()) << c;
+    const auto last = db->orderedRows("Placila", {"Znesek"}, {{}, true, 1});
+    EXPECT_DOUBLE_EQ(last.rows.at(0).at(0).asFloat(), 64.99);  // entry order kept across the statements
+
+    rows.back()[4] = Value("EVRO");  // too long for the field: refused before any row is sent
+    EXPECT_EQ(codeOf([&] { db->insertRows("Placila", fields, rows); }), ErrorCode::TextTooLong);
+    rows.back()[4] = Value("EUR");
+    rows.back()[0] = Value();  // a required field left empty
+    EXPECT_EQ(codeOf([&] { db->insertRows("Placila", fields, rows); }), ErrorCode::RequiredField);
+    EXPECT_EQ(db->rowCount("Placila"), 6500);
+
+    // refused by the server in the second statement: the first one's rows go too
+    std::vector<std::vector<Value>> rates;
+    for (int i = 0; i < 7000; ++i) rates.push_back({Date::fromYmd(1990, 1, 1).addDays(i), Value(), 1.0, "Z", Value(), false});
+    rates[6800][0] = rates[10][0];
+    EXPECT_EQ(codeOf([&] { db->insertRows("ROBREST", {"ODDAT", "DODAT", "STOPNJA", "TIPOBR", "LSTOPNJA", "Zaprt"}, rates); }), ErrorCode::KeyViolation);
+    EXPECT_EQ(db->rowCount("ROBREST"), 0);
+    EXPECT_FALSE(db->inTransaction());
+}
+
 TEST_F(Server, SemaphoresAreHeldByOneSessionAndGoWithIt) {
     auto other = peer({"semaphore", "3"});
     EXPECT_FALSE(db->lockSemaphore(3));
