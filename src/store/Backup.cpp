@@ -273,6 +273,8 @@ std::optional<DatabaseKind> backupKindFromName(const fs::path& file) {
 }
 
 BackupManifest backupDatabase(Database& db, const fs::path& file, const std::string& description, const DateTime& created, bool keepUnreadable) {
+    // The archive holds each table as a table file; from a server that copy is yet to be written.
+    if (db.onServer()) throw BackupError("Varnostne kopije skupne baze na strežniku ta različica programa še ne naredi.");
     if (db.kind() == DatabaseKind::Memory) throw BackupError("Začasnih tabel ni mogoče shraniti.");
     if (db.inTransaction()) throw BackupError("Baza je sredi spremembe; varnostne kopije zdaj ni mogoče narediti.");
     BackupManifest m;

@@ -7,6 +7,7 @@
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
 #include "store/ScratchNames.h"
+#include "store/ServerDatabase.h"
 #include "store/SharedLocation.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
@@ -27,6 +28,11 @@
 namespace fs = std::filesystem;
 
 namespace orv::store {
+
+namespace {
+// What a server does not do that a folder of table files does.
+const char* const NotOnServerText = "Skupna baza je na strežniku: datotek tabel, njihovega preverjanja in popravljanja ter zaklepov v datoteki nima.";
+}  // namespace
 
 // ---------------------------------------------------------------- files
 
@@ -163,6 +169,7 @@ Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move
 }
 
 Database::~Database() {
+    if (server_) return;
     if (txDepth_ > 0) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(conn_->db);
 }
@@ -286,12 +293,14 @@ void Database::attach(const TableDef& d, const fs::path& file) {
 }
 
 std::optional<std::string> Database::accessProblem(std::string_view table) const {
+    if (server_) return std::nullopt;
     for (const auto& [name, why] : inaccessible_)
         if (equalsNoCase(name, table)) return why;
     return std::nullopt;
 }
 
 bool Database::isDamaged(std::string_view table) const {
+    if (server_) return false;
     return std::any_of(damaged_.begin(), damaged_.end(), [&](const std::string& n) { return equalsNoCase(n, table); });
 }
 
@@ -314,6 +323,7 @@ void Database::detach(const std::string& schema) {
 }
 
 bool Database::tableExists(std::string_view table) const {
+    if (server_) return findTable(table) && findTable(table)->database == kind_ && server_->tableExists(table);
     const TableDef* d = findTable(table);
     if (!d || d->database != kind_) return false;
     if (kind_ != DatabaseKind::Memory)
@@ -324,6 +334,7 @@ bool Database::tableExists(std::string_view table) const {
 }
 
 std::vector<std::string> Database::tableNames() const {
+    if (server_) return server_->tableNames();
     if (kind_ != DatabaseKind::Memory) return attached_;
     std::vector<std::string> r;
     for (const TableDef* d : tablesOf(kind_))
@@ -349,6 +360,7 @@ bool Database::holdsNothing(const std::string& schema) const {
 }
 
 void Database::createTable(const TableDef& d) {
+    if (server_) return server_->createSchema();
     if (d.database != kind_) throw StoreError(ErrorCode::NoSuchTable, "Tabela \"" + d.name + "\" ne spada v to bazo.", d.name);
     std::string schema = "main";
     if (kind_ != DatabaseKind::Memory) {
@@ -374,6 +386,7 @@ void Database::createIndexes(const TableDef& d, const std::string& schema) {
 }
 
 void Database::createSharedIndexes() {
+    if (server_) return server_->createSchema();
     if (kind_ != DatabaseKind::Shared) throw StoreError(ErrorCode::General, "Skupne indekse ima le skupna baza.");
     transaction([&] {
         for (const auto& idx : sharedIndexes()) {
@@ -389,11 +402,16 @@ void CreateSharedIndexes(const fs::path& directory) {
 }
 
 void Database::emptyTable(std::string_view table) {
+    if (server_) {
+        server_->exec("DELETE FROM " + server_->tableRef(table));
+        return;
+    }
     const TableDef& d = def(table);
     exec("DELETE FROM " + qualified(d));
 }
 
 void Database::resetAutoInc(std::string_view table) {
+    if (server_) return server_->resetAutoInc(table);
     const TableDef& d = def(table);
     if (!d.hasAutoInc()) return;
     const std::string schema = quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name);
@@ -402,6 +420,10 @@ void Database::resetAutoInc(std::string_view table) {
 }
 
 bool Database::replaceTables(const fs::path& source, const std::vector<std::string>& names, std::string& error, const InstallLock* held) {
+    if (server_) {
+        error = NotOnServerText;
+        return false;
+    }
     if (kind_ == DatabaseKind::Memory) {
         error = "Baza v pomnilniku nima datotek tabel.";
         return false;
@@ -430,10 +452,12 @@ bool Database::replaceTables(const fs::path& source, const std::vector<std::stri
 }
 
 void Database::releaseTables(const std::vector<std::string>& tables) {
+    if (server_) return;  // nothing is held open on a server
     for (const auto& t : tables) closeTable(t);
 }
 
 void Database::takeBackTables(const std::vector<std::string>& tables) {
+    if (server_) return;
     std::string problems;
     std::string first;
     for (const auto& t : tables) {
@@ -473,6 +497,7 @@ void bindAll(Statement& st, const Params& params) {
 }  // namespace
 
 std::int64_t Database::exec(std::string_view sqlOrScript, const Params& params) {
+    if (server_) return server_->exec(sqlOrScript, params);
     // SQLite itself tells where each statement of a script ends (quotes, comments and
     // trigger bodies included).
     const sqlite3_int64 before = sqlite3_total_changes64(conn_->db);
@@ -490,6 +515,7 @@ std::int64_t Database::exec(std::string_view sqlOrScript, const Params& params) 
 }
 
 QueryResult Database::query(std::string_view sql, const Params& params) {
+    if (server_) return server_->query(sql, params);
     Statement st(conn_->db, sql);
     bindAll(st, params);
     QueryResult r;
@@ -504,15 +530,19 @@ QueryResult Database::query(std::string_view sql, const Params& params) {
 }
 
 std::int64_t Database::scalarInt(std::string_view sql, const Params& params) {
+    if (server_) {
+        const auto r = server_->query(sql, params);
+        return r.rows.empty() || r.rows.front().empty() ? 0 : r.rows.front().front().asInt();
+    }
     Statement st(conn_->db, sql);
     bindAll(st, params);
     if (!st.step()) return 0;
     return st.column(0).asInt();
 }
 
-std::string Database::quoted(std::string_view name) const { return quoteIdent(name); }
+std::string Database::quoted(std::string_view name) const { return server_ ? server_->quoted(name) : quoteIdent(name); }
 
-std::string Database::tableRef(std::string_view table) const { return qualified(def(table)); }
+std::string Database::tableRef(std::string_view table) const { return server_ ? server_->tableRef(table) : qualified(def(table)); }
 
 std::string Database::entryKey(const TableDef&) const {
     // Every SQLite table numbers its rows: an AutoInc field is that number itself, and in a
@@ -532,6 +562,7 @@ bool sortsNoCase(const TableDef& d, const std::string& field) {
 }  // namespace
 
 QueryResult Database::orderedRows(std::string_view table, const std::vector<std::string>& fields, const RowOrder& order) {
+    if (server_) return server_->orderedRows(table, fields, order);
     const TableDef& d = def(table);
     std::vector<const FieldDef*> wanted;
     if (fields.empty()) {
@@ -569,6 +600,7 @@ QueryResult Database::orderedRows(std::string_view table, const std::vector<std:
 }
 
 std::int64_t Database::rowCount(std::string_view table) {
+    if (server_) return server_->rowCount(table);
     const TableDef& d = def(table);
     Statement st(conn_->db, "SELECT count(*) FROM " + qualified(d));
     st.step();
@@ -576,6 +608,7 @@ std::int64_t Database::rowCount(std::string_view table) {
 }
 
 std::vector<Database::KeyedRow> Database::browseRows(std::string_view table, const std::string& rangeField, const Value& rangeValue) {
+    if (server_) return server_->browseRows(table, rangeField, rangeValue);
     const TableDef& d = def(table);
     std::string sql = "SELECT " + entryKey(d);
     std::vector<int> positions;
@@ -720,6 +753,7 @@ namespace {
 }  // namespace
 
 std::int64_t Database::insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values) {
+    if (server_) return server_->insert(table, values);
     const TableDef& d = def(table);
     std::vector<std::string> fields;
     std::vector<Value> row;
@@ -732,6 +766,7 @@ std::int64_t Database::insert(std::string_view table, const std::vector<std::pai
 }
 
 void Database::insertRows(std::string_view table, const std::vector<std::string>& fields, const std::vector<std::vector<Value>>& rows) {
+    if (server_) return server_->insertRows(table, fields, rows);
     const TableDef& d = def(table);
     std::vector<const FieldDef*> fdefs;
     for (const auto& name : fields) {
@@ -789,6 +824,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
 }
 
 void Database::update(std::string_view table, RowKey rowId, const std::vector<std::pair<std::string, Value>>& values) {
+    if (server_) return server_->update(table, rowId, values);
     const TableDef& d = def(table);
     if (values.empty()) return;
     std::string sql = "UPDATE " + qualified(d) + " SET ";
@@ -818,11 +854,13 @@ void Database::update(std::string_view table, RowKey rowId, const std::vector<st
 }
 
 void Database::remove(std::string_view table, RowKey rowId) {
+    if (server_) return server_->remove(table, rowId);
     const TableDef& d = def(table);
     exec("DELETE FROM " + qualified(d) + " WHERE " + entryKey(d) + " = :r", {{"r", Value(static_cast<long long>(rowId))}});
 }
 
 std::vector<Value> Database::readRow(std::string_view table, RowKey rowId, bool& found) {
+    if (server_) return server_->readRow(table, rowId, found);
     const TableDef& d = def(table);
     const auto fields = d.storedFields();
     std::string sql = "SELECT ";
@@ -840,6 +878,7 @@ std::vector<Value> Database::readRow(std::string_view table, RowKey rowId, bool&
 // ---------------------------------------------------------------- transactions
 
 void Database::begin() {
+    if (server_) return server_->begin();
     if (txDepth_ == 0) {
         // IMMEDIATE: the write locks of every table are taken at once, so two workstations
         // cannot deadlock half-way through a multi-table write.
@@ -850,6 +889,7 @@ void Database::begin() {
 }
 
 void Database::commit() {
+    if (server_) return server_->commit();
     if (txDepth_ == 0) throw StoreError(ErrorCode::General, "Transakcija je bila že preklicana.");
     if (--txDepth_ > 0) return;
     if (sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -863,6 +903,7 @@ void Database::commit() {
 }
 
 void Database::rollback() {
+    if (server_) return server_->rollback();
     if (txDepth_ == 0) return;
     txDepth_ = 0;
     sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -871,25 +912,63 @@ void Database::rollback() {
 // ---------------------------------------------------------------- locks
 
 LockFile& Database::semaphoreLocks() {
+    if (server_) throw StoreError(ErrorCode::General, NotOnServerText);
     if (kind_ == DatabaseKind::Memory) throw StoreError(ErrorCode::General, "Baza v pomnilniku nima zaklepov.");
     if (!semaphores_) semaphores_ = std::make_unique<LockFile>(directory_);
     return *semaphores_;
 }
 
-bool Database::lockSemaphore(int number) { return semaphoreLocks().tryLock(LockFile::semaphoreOffset(number), true); }
+bool Database::lockSemaphore(int number) {
+    if (server_) return server_->lockSemaphore(number);
+    return semaphoreLocks().tryLock(LockFile::semaphoreOffset(number), true);
+}
 
-void Database::unlockSemaphore(int number) { semaphoreLocks().unlock(LockFile::semaphoreOffset(number)); }
+void Database::unlockSemaphore(int number) {
+    if (server_) return server_->unlockSemaphore(number);
+    semaphoreLocks().unlock(LockFile::semaphoreOffset(number));
+}
+
+SessionSettings& Database::session() { return server_ ? server_->session() : session_; }
+
+bool Database::inTransaction() const { return server_ ? server_->inTransaction() : txDepth_ > 0; }
+
+std::unique_ptr<Database> Database::openServer(const std::string& address, const std::string& schema) {
+    auto server = ServerDatabase::connect(address, schema);
+    server->createSchema();
+    auto db = std::unique_ptr<Database>(new Database({}, DatabaseKind::Shared, std::move(server)));
+    return db;
+}
+
+Database::Database(fs::path directory, DatabaseKind kind, std::unique_ptr<ServerDatabase> server)
+    : directory_(std::move(directory)), kind_(kind), conn_(std::make_unique<Connection>()), server_(std::move(server)) {}
+
+Database::ExclusiveAccess::ExclusiveAccess(ServerDatabase& server, std::string table) : server_(&server), table_(std::move(table)) {}
 
 std::unique_ptr<LockFile> Database::newLockHolder() const {
+    if (server_) return nullptr;
     if (kind_ == DatabaseKind::Memory) return nullptr;
     return std::make_unique<LockFile>(directory_);
 }
 
 Database::ExclusiveAccess::ExclusiveAccess(std::unique_ptr<LockFile> lock, std::int64_t offset) : lock_(std::move(lock)), offset_(offset) {}
 
-Database::ExclusiveAccess::~ExclusiveAccess() { lock_->unlock(offset_); }
+Database::ExclusiveAccess::~ExclusiveAccess() {
+    if (server_) {
+        try {
+            server_->releaseTableToItself(table_);
+        } catch (...) {
+            // a session that is gone holds nothing any more
+        }
+        return;
+    }
+    lock_->unlock(offset_);
+}
 
 std::unique_ptr<Database::ExclusiveAccess> Database::lockExclusive(std::string_view table) {
+    if (server_) {
+        server_->needTableToItself(def(table).name);
+        return std::unique_ptr<ExclusiveAccess>(new ExclusiveAccess(*server_, def(table).name));
+    }
     const TableDef& d = def(table);
     auto holder = newLockHolder();
     if (!holder) return nullptr;

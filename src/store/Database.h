@@ -19,6 +19,7 @@ namespace orv::store {
 
 class LockFile;
 class InstallLock;
+class ServerDatabase;
 struct ConnectionAccess;  // the engine's side of the store (store-internal)
 
 // The connection's main database in each database folder (see the constructor). It holds no
@@ -80,13 +81,21 @@ public:
     // createMissing, every table of the kind that has no file yet is created.
     static std::unique_ptr<Database> open(const std::filesystem::path& directory, DatabaseKind kind, bool createMissing = false);
     static std::unique_ptr<Database> openMemory();
+    // The shared database on a database server (postgresql://…, the password from ~/.pgpass or
+    // libpq's environment), its tables in schema, made when missing. The tables, SQL, writes,
+    // transactions and semaphores work as on a folder; what only a folder has (its files,
+    // verification and repair of them, replacing table files, byte-range locks) is refused, and
+    // data sets on it hold no record locks yet: the window and the command line do not open a
+    // server until they do (SharedLocation.h).
+    static std::unique_ptr<Database> openServer(const std::string& address, const std::string& schema = "obresti");
+    bool onServer() const { return server_ != nullptr; }
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     DatabaseKind kind() const { return kind_; }
     const std::filesystem::path& directory() const { return directory_; }
-    SessionSettings& session() { return session_; }
+    SessionSettings& session();
 
     // Tables
     bool tableExists(std::string_view table) const;
@@ -153,7 +162,7 @@ public:
     void begin();
     void commit();
     void rollback();
-    bool inTransaction() const { return txDepth_ > 0; }
+    bool inTransaction() const;
     template <typename F>
     void transaction(F&& work) {
         begin();
@@ -192,6 +201,7 @@ private:
     struct Connection;  // the engine's connection, defined by the store's engine code
 
     Database(std::filesystem::path directory, DatabaseKind kind);
+    Database(std::filesystem::path directory, DatabaseKind kind, std::unique_ptr<ServerDatabase> server);
     std::filesystem::path tableFile(std::string_view table) const;  // the file on disk, or where a new one goes
     void closeTable(std::string_view table);   // detach: the file may then be replaced
     void reopenTable(std::string_view table);  // attach again (sees a replaced file)
@@ -209,6 +219,7 @@ private:
     std::filesystem::path directory_;
     DatabaseKind kind_;
     std::unique_ptr<Connection> conn_;
+    std::unique_ptr<ServerDatabase> server_;  // set: the tables live on a server, not in conn_
     std::vector<std::string> attached_;  // table names (schema spelling)
     std::vector<std::string> damaged_;   // files found but unreadable: verify reports them, repair rebuilds them
     std::vector<std::pair<std::string, std::string>> inaccessible_;  // table, why: never repaired
@@ -227,8 +238,11 @@ public:
 private:
     friend class Database;
     ExclusiveAccess(std::unique_ptr<LockFile> lock, std::int64_t offset);
+    ExclusiveAccess(ServerDatabase& server, std::string table);
     std::unique_ptr<LockFile> lock_;
-    std::int64_t offset_;
+    std::int64_t offset_ = 0;
+    ServerDatabase* server_ = nullptr;
+    std::string table_;
 };
 
 // A value as the field stores it, whatever the engine; throws with table and field named.

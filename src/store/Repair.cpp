@@ -133,6 +133,15 @@ std::optional<std::vector<Value>> rowOf(const TableDef& def, const SalvagedRecor
 }  // namespace
 
 VerifyReport Database::verify(std::string_view table) {
+    if (server_) {
+        // The server keeps its own files whole; what is checked is that the table is there.
+        VerifyReport r;
+        if (!tableExists(table)) {
+            r.ok = false;
+            r.problem = "tabele \"" + def(table).name + "\" ni na strežniku";
+        }
+        return r;
+    }
     const TableDef& d = def(table);
     VerifyReport r;
     if (const auto why = accessProblem(d.name)) {
@@ -180,6 +189,7 @@ VerifyReport Database::verify(std::string_view table) {
 }
 
 RepairResult Database::repair(std::string_view table) {
+    if (server_) throw StoreError(ErrorCode::General, "Popravljanje tabel ne velja za skupno bazo na strežniku: strežnik sam skrbi za svoje datoteke.", def(table).name);
     const TableDef& d = def(table);
     RepairResult result;
     result.table = d.name;
@@ -338,6 +348,7 @@ std::string doubtfulRowsText(std::int64_t rows) {
 fs::path stagedRepairFile(const fs::path& tableFile) { return fs::path(tableFile.string() + ".nova"); }
 
 void removeStagedRepairs(Database& db) {
+    if (db.onServer()) return;
     if (db.kind() == DatabaseKind::Memory) return;
     for (const TableDef* d : tablesOf(db.kind())) {
         const fs::path file = findTableFile(db.directory(), d->name);

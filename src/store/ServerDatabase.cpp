@@ -560,6 +560,45 @@ QueryResult ServerDatabase::orderedRows(std::string_view table, const std::vecto
     return r;
 }
 
+std::vector<Database::KeyedRow> ServerDatabase::browseRows(std::string_view table, const std::string& rangeField, const Value& rangeValue) {
+    const TableDef& d = def(table);
+    std::string sql = "SELECT " + entryKey(d);
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < d.fields.size(); ++i) {
+        if (d.fields[i].computed) continue;
+        sql += ", " + serverIdent(d.fields[i].name);
+        positions.push_back(i);
+    }
+    sql += " FROM " + tableRef(d.name);
+    Params params;
+    if (!rangeField.empty()) {
+        const FieldDef* f = d.field(rangeField);
+        if (!f || f->computed)
+            throw StoreError(ErrorCode::NoSuchField, "Polje \"" + rangeField + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, rangeField);
+        sql += " WHERE " + serverIdent(f->name) + " = :r";
+        params.emplace_back("r", normaliseValue(d, *f, rangeValue));
+    }
+    sql += " ORDER BY ";
+    for (const auto& key : d.browseOrder) {
+        bool noCase = false;
+        for (const auto& idx : indexesOf(d))
+            if (idx.noCase && idx.fields.size() == 1 && equalsNoCase(idx.fields[0], key)) noCase = true;
+        sql += (noCase ? "lower(" + serverIdent(key) + ")" : serverIdent(key)) + " NULLS FIRST, ";
+    }
+    sql += entryKey(d);
+    const auto r = query(sql, params);
+    std::vector<Database::KeyedRow> rows;
+    rows.reserve(r.rows.size());
+    for (const auto& row : r.rows) {
+        Database::KeyedRow k;
+        k.key = row.at(0).asInt();
+        k.values.resize(d.fields.size());
+        for (size_t p = 0; p < positions.size(); ++p) k.values[positions[p]] = row.at(p + 1);
+        rows.push_back(std::move(k));
+    }
+    return rows;
+}
+
 std::int64_t ServerDatabase::rowCount(std::string_view table) { return query("SELECT count(*) FROM " + tableRef(table)).rows.at(0).at(0).asInt(); }
 
 void ServerDatabase::resetAutoInc(std::string_view table) {

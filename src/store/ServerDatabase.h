@@ -62,6 +62,7 @@ public:
     std::vector<Value> readRow(std::string_view table, RowKey key, bool& found);  // stored fields in layout order
     QueryResult orderedRows(std::string_view table, const std::vector<std::string>& fields, const RowOrder& order);
     std::int64_t rowCount(std::string_view table);
+    std::vector<Database::KeyedRow> browseRows(std::string_view table, const std::string& rangeField = {}, const Value& rangeValue = {});
     // The AutoInc counter continues after the highest number in use (1 when the table is empty).
     void resetAutoInc(std::string_view table);
 

@@ -99,4 +99,10 @@ private:
     bool installed_ = false;
 };
 
+// The cluster of this test process: started by the first test that asks for it, stopped at exit.
+inline PgCluster& processCluster() {
+    static PgCluster c;
+    return c;
+}
+
 }  // namespace orv::test
