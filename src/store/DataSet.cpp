@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "store/Ddl.h"
 #include "store/LockFile.h"
+#include "store/ServerDatabase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -93,12 +94,17 @@ void DataSet::open() {
         lock_.reset();
         throw StoreError(ErrorCode::AccessDenied, "Tabela \"" + def_->name + "\" je v izključni uporabi drugega procesa.", def_->name);
     }
+    if (db_.onServer()) {
+        db_.tableLockSession().openTable(def_->name);  // 11013 while another session has the table to itself
+        serverOpen_ = true;
+    }
     state_ = DataSetState::Browse;
     try {
         load();
     } catch (...) {
         state_ = DataSetState::Inactive;
         lock_.reset();
+        releaseServerTable();
         throw;
     }
     setCursor(rows_.empty() ? -1 : 0);
@@ -111,10 +117,39 @@ void DataSet::close() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
     unlockRecord();
     lock_.reset();
+    releaseServerTable();
+    recordLocks_.reset();
     rows_.clear();
     cursor_ = -1;
     eof_ = bof_ = true;
     state_ = DataSetState::Inactive;
+}
+
+void DataSet::writeLocked(const std::function<void()>& write) {
+    // The change goes through the session that holds the row, and its commit lets the row go.
+    // A refused change leaves the row locked for another try.
+    recordLocks_->exec("SAVEPOINT obresti_zapis_shranjen");
+    try {
+        write();
+    } catch (...) {
+        try {
+            recordLocks_->exec("ROLLBACK TO SAVEPOINT obresti_zapis_shranjen");
+        } catch (...) {
+        }
+        throw;
+    }
+    recordLocks_->commit();
+    lockedRecord_.reset();
+}
+
+void DataSet::releaseServerTable() {
+    if (!serverOpen_) return;
+    serverOpen_ = false;
+    try {
+        db_.tableLockSession().closeTable(def_->name);
+    } catch (...) {
+        // a session that is gone holds nothing any more
+    }
 }
 
 void DataSet::calc(Row& row) {
@@ -248,6 +283,23 @@ bool DataSet::withErrorHandler(Op op, const std::function<void(DataSet&, const S
 }
 
 void DataSet::lockCurrent() {
+    if (db_.onServer() && cursor_ >= 0) {
+        const Row& shown = rows_[static_cast<size_t>(cursor_)];
+        std::vector<Value> asRead;
+        for (size_t i = 0; i < def_->fields.size(); ++i)
+            if (!def_->fields[i].computed) asRead.push_back(shown.values[i]);
+        if (!recordLocks_) recordLocks_ = db_.newRecordLockSession();
+        recordLocks_->session() = db_.session();
+        recordLocks_->begin();
+        try {
+            recordLocks_->lockRecord(def_->name, shown.key, asRead);  // 10258 after the retries, 8708 when changed
+        } catch (...) {
+            recordLocks_->rollback();
+            throw;
+        }
+        lockedRecord_ = shown.key;
+        return;
+    }
     if (!lock_ || cursor_ < 0) return;
     const std::int64_t id = rows_[static_cast<size_t>(cursor_)].key;
     const auto offset = LockFile::recordOffset(def_->name, id);
@@ -264,6 +316,12 @@ void DataSet::lockCurrent() {
 }
 
 void DataSet::unlockRecord() {
+    if (recordLocks_ && lockedRecord_ && recordLocks_->inTransaction()) {
+        try {
+            recordLocks_->rollback();
+        } catch (...) {
+        }
+    }
     if (lock_ && lockedRecord_) lock_->unlock(LockFile::recordOffset(def_->name, *lockedRecord_));
     lockedRecord_.reset();
 }
@@ -345,6 +403,7 @@ bool DataSet::post() {
             }
             std::int64_t id = buffer_.key;
             if (state_ == DataSetState::Insert) id = db_.insert(def_->name, values);
+            else if (recordLocks_ && lockedRecord_) writeLocked([&] { recordLocks_->update(def_->name, id, values); });
             else db_.update(def_->name, id, values);
             bool found = false;
             const auto stored = db_.readRow(def_->name, id, found);
@@ -403,7 +462,8 @@ bool DataSet::remove() {
                 throw StoreError(ErrorCode::RecordChanged, "Zapis tabele \"" + def_->name + "\" je bil medtem spremenjen ali izbrisan.", def_->name);
             }
             try {
-                db_.remove(def_->name, shown.key);
+                if (recordLocks_ && lockedRecord_) writeLocked([&] { recordLocks_->remove(def_->name, shown.key); });
+                else db_.remove(def_->name, shown.key);
             } catch (...) {
                 unlockRecord();
                 throw;

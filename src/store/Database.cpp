@@ -928,6 +928,17 @@ void Database::unlockSemaphore(int number) {
     semaphoreLocks().unlock(LockFile::semaphoreOffset(number));
 }
 
+ServerDatabase& Database::tableLockSession() {
+    if (!server_) throw StoreError(ErrorCode::General, "Baza ni na strežniku.");
+    if (!tableLocks_) tableLocks_ = server_->another();
+    return *tableLocks_;
+}
+
+std::unique_ptr<ServerDatabase> Database::newRecordLockSession() const {
+    if (!server_) throw StoreError(ErrorCode::General, "Baza ni na strežniku.");
+    return server_->another();
+}
+
 SessionSettings& Database::session() { return server_ ? server_->session() : session_; }
 
 bool Database::inTransaction() const { return server_ ? server_->inTransaction() : txDepth_ > 0; }

@@ -89,6 +89,11 @@ public:
     // server until they do (SharedLocation.h).
     static std::unique_ptr<Database> openServer(const std::string& address, const std::string& schema = "obresti");
     bool onServer() const { return server_ != nullptr; }
+    // On a server: the session that holds this connection's data sets' table locks (a table
+    // open here counts as open elsewhere for an exclusive access, as in a folder), and a new
+    // session for one data set's record locks. Store-internal (DataSet).
+    ServerDatabase& tableLockSession();
+    std::unique_ptr<ServerDatabase> newRecordLockSession() const;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -220,6 +225,7 @@ private:
     DatabaseKind kind_;
     std::unique_ptr<Connection> conn_;
     std::unique_ptr<ServerDatabase> server_;  // set: the tables live on a server, not in conn_
+    std::unique_ptr<ServerDatabase> tableLocks_;
     std::vector<std::string> attached_;  // table names (schema spelling)
     std::vector<std::string> damaged_;   // files found but unreadable: verify reports them, repair rebuilds them
     std::vector<std::pair<std::string, std::string>> inaccessible_;  // table, why: never repaired

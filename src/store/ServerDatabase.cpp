@@ -238,6 +238,12 @@ ServerDatabase::ServerDatabase(std::unique_ptr<Connection> conn, std::string sch
 
 ServerDatabase::~ServerDatabase() = default;
 
+std::unique_ptr<ServerDatabase> ServerDatabase::another() const {
+    auto other = connect(address_, schema_);
+    other->session_ = session_;
+    return other;
+}
+
 std::unique_ptr<ServerDatabase> ServerDatabase::connect(const std::string& address, const std::string& schema) {
     auto conn = std::make_unique<Connection>();
     conn->pg = PQconnectdb(address.c_str());
@@ -247,6 +253,7 @@ std::unique_ptr<ServerDatabase> ServerDatabase::connect(const std::string& addre
     }
     PQsetNoticeProcessor(conn->pg, [](void*, const char*) {}, nullptr);  // "already exists, skipping" and the like
     auto db = std::unique_ptr<ServerDatabase>(new ServerDatabase(std::move(conn), schema));
+    db->address_ = address;
     db->prepareSession();
     return db;
 }

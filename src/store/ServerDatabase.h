@@ -35,6 +35,8 @@ public:
     ServerDatabase& operator=(const ServerDatabase&) = delete;
 
     SessionSettings& session() { return session_; }
+    // A second session on the same database and schema (its own transactions and locks).
+    std::unique_ptr<ServerDatabase> another() const;
     const std::string& schema() const { return schema_; }
 
     // Every shared table and index of store/Schema, each only when missing, in one transaction.
@@ -117,6 +119,7 @@ private:
 
     std::unique_ptr<Connection> conn_;
     std::string schema_;
+    std::string address_;
     SessionSettings session_;
     int txDepth_ = 0;
     int heldLocks_ = 0;  // semaphores and tables this session holds: a new session would not

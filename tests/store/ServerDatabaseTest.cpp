@@ -4,6 +4,7 @@
 #include "PgCluster.h"
 #include "Process.h"
 #include "TempDir.h"
+#include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/ServerDatabase.h"
 #include "store/SharedLocation.h"
@@ -317,6 +318,56 @@ TEST_F(Server, AServerStoppedMidSaveLeavesNothingHalfSavedAndIsTold) {
     EXPECT_NE(what.find("zaklepi te postaje so sproščeni"), std::string::npos) << what;
     EXPECT_EQ(db->rowCount("Izracuni"), 1);
     EXPECT_TRUE(db->lockSemaphore(5));  // taken anew on the new session
+}
+
+// Data sets on the server lock as they do on a folder: a record another workstation edits is
+// refused with 10258 after the retries, a record changed since it was shown with 8708, a table
+// open here is open for another workstation's exclusive access and the other way round; what a
+// data set writes over a locked record is there for everyone when it is posted.
+TEST_F(Server, DataSetsLockRecordsAndTablesAsOnAFolder) {
+    auto shared = Database::openServer(cluster().address());
+    shared->session().lockRetryCount = 3;
+    shared->session().lockWaitMs = 50;
+    const RowKey first = shared->insert("Partnerji", {{"KNaziv", "Prvi"}});
+    const RowKey second = shared->insert("Partnerji", {{"KNaziv", "Drugi"}});
+    DataSet ds(*shared, "Partnerji");
+    ds.open();
+    bool found = false;
+    {
+        auto other = peer({"edit", "Partnerji", std::to_string(first)});
+        ASSERT_TRUE(ds.locate("Sifra", Value(static_cast<long long>(first))));
+        EXPECT_EQ(codeOf([&] { ds.edit(); }), ErrorCode::RecordLocked);
+        EXPECT_EQ(ds.state(), DataSetState::Browse);
+        ASSERT_TRUE(ds.locate("Sifra", Value(static_cast<long long>(second))));
+        ASSERT_TRUE(ds.edit());
+        ds.setField("Kraj", "Kranj");
+        ASSERT_TRUE(ds.post());
+        EXPECT_EQ(db->readRow("Partnerji", second, found).at(5).asText(), "Kranj");  // another session sees it
+    }
+    // the editor gone, the record can be edited; cancelling lets it go for the next one
+    ASSERT_TRUE(ds.locate("Sifra", Value(static_cast<long long>(first))));
+    EXPECT_TRUE(eventually([&] { return codeOf([&] { ds.edit(); }) == 0; }));
+    ds.cancel();
+    peer({"edit", "Partnerji", std::to_string(first)});
+
+    db->update("Partnerji", first, {{"Kraj", "Celje"}});  // changed by another workstation since it was shown
+    ASSERT_TRUE(ds.locate("Sifra", Value(static_cast<long long>(first))));
+    EXPECT_EQ(codeOf([&] { ds.edit(); }), ErrorCode::RecordChanged);
+    ds.refresh();
+    ASSERT_TRUE(ds.locate("Sifra", Value(static_cast<long long>(first))));
+    EXPECT_EQ(ds.field("Kraj").asText(), "Celje");
+    ASSERT_TRUE(ds.locate("Sifra", Value(static_cast<long long>(second))));
+    ASSERT_TRUE(ds.remove());
+    EXPECT_EQ(db->rowCount("Partnerji"), 1);
+
+    {
+        test::Process exclusive({SERVER_PEER, cluster().address(), "exclusive", "Partnerji"});
+        EXPECT_EQ(exclusive.readLine().rfind("error 11013", 0), 0u);  // this data set has it open
+    }
+    ds.close();
+    auto exclusive = peer({"exclusive", "Partnerji"});
+    DataSet again(*shared, "Partnerji");
+    EXPECT_EQ(codeOf([&] { again.open(); }), ErrorCode::AccessDenied);
 }
 
 TEST(ServerConnection, AServerThatCannotBeReachedIsToldWithoutThePassword) {

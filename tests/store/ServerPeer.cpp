@@ -1,7 +1,7 @@
 // A second workstation on the shared database on a server, as a process of its own with its
 // own session: takes what it is told to, says "held" (or the error's code), and keeps it
 // until it is killed (or a minute has passed).
-//   server_peer ADDRESS semaphore N | open TABLE | read TABLE | edit TABLE KEY
+//   server_peer ADDRESS semaphore N | open TABLE | exclusive TABLE | read TABLE | edit TABLE KEY
 #include "store/ServerDatabase.h"
 #include "store/StoreError.h"
 
@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         bool held = true;
         if (cmd == "semaphore") {
             held = db->lockSemaphore(std::stoi(argv[3]));
+        } else if (cmd == "exclusive") {
+            db->needTableToItself(argv[3]);
         } else if (cmd == "open") {
             db->openTable(argv[3]);
         } else if (cmd == "read") {
