@@ -442,7 +442,10 @@ RowKey ServerDatabase::insert(std::string_view table, const std::vector<std::pai
     const std::string sql = "INSERT INTO " + tableRef(d.name) + (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")") +
                             " RETURNING " + entryKey(d);
     try {
-        return query(sql, params).rows.at(0).at(0).asInt();
+        const RowKey key = query(sql, params).rows.at(0).at(0).asInt();
+        for (const FieldDef* f : given)
+            if (f->type == FieldType::AutoInc) followHighest(d);
+        return key;
     } catch (const StoreError& e) {
         if (e.table().empty()) throw StoreError(e.code(), std::string(e.what()) + " (tabela \"" + d.name + "\")", d.name, e.field(), e.index());
         throw;
@@ -500,6 +503,8 @@ void ServerDatabase::insertRows(std::string_view table, const std::vector<std::s
                 }
             }
         }
+        for (const FieldDef* f : fdefs)
+            if (f->type == FieldType::AutoInc) followHighest(d);
     });
 }
 
@@ -607,6 +612,15 @@ std::vector<Database::KeyedRow> ServerDatabase::browseRows(std::string_view tabl
 }
 
 std::int64_t ServerDatabase::rowCount(std::string_view table) { return query("SELECT count(*) FROM " + tableRef(table)).rows.at(0).at(0).asInt(); }
+
+void ServerDatabase::followHighest(const TableDef& d) {
+    // A number given explicitly leaves the server's counter where it was; as in a table file,
+    // the counter is moved past the highest number written, and never back.
+    const std::string key = entryKey(d);
+    query("SELECT setval(q.s, q.m, true) FROM (SELECT pg_get_serial_sequence(:t, :c) AS s, (SELECT MAX(" + key + ") FROM " + tableRef(d.name) +
+              ") AS m) q WHERE q.m IS NOT NULL AND q.m > COALESCE(pg_sequence_last_value(q.s::regclass), 0)",
+          {{"t", tableRef(d.name)}, {"c", lowerAscii(key.substr(1, key.size() - 2))}});
+}
 
 void ServerDatabase::resetAutoInc(std::string_view table) {
     const TableDef& d = def(table);

@@ -111,6 +111,7 @@ private:
     ServerDatabase(std::unique_ptr<Connection> conn, std::string schema);
     std::string entryKey(const TableDef& def) const;
     int tableNumber(const TableDef& def) const;
+    void followHighest(const TableDef& def);
     // One statement; a session found gone is renewed, and the statement tried once more when
     // nothing was lost with the old session (no transaction, no locks held).
     ::pg_result* run(const std::string& sql, const std::vector<const char*>& values);
