@@ -420,10 +420,7 @@ void Database::resetAutoInc(std::string_view table) {
 }
 
 bool Database::replaceTables(const fs::path& source, const std::vector<std::string>& names, std::string& error, const InstallLock* held) {
-    if (server_) {
-        error = NotOnServerText;
-        return false;
-    }
+    if (server_) return replaceServerTables(source, names, error);
     if (kind_ == DatabaseKind::Memory) {
         error = "Baza v pomnilniku nima datotek tabel.";
         return false;
@@ -449,6 +446,34 @@ bool Database::replaceTables(const fs::path& source, const std::vector<std::stri
         return false;
     }
     return done;
+}
+
+bool Database::replaceServerTables(const fs::path& source, const std::vector<std::string>& names, std::string& error) {
+    // On a server the set is replaced in one transaction: each table locked against every other
+    // session (11013 while one reads or writes it), emptied and filled with the new rows in
+    // their entry order. A refusal anywhere leaves every table as it was.
+    try {
+        auto from = Database::open(source, kind_);
+        server_->transaction([&] {
+            for (const auto& name : names) {
+                if (name.size() <= 4 || !equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dat")) continue;
+                const TableDef* d = findTable(std::string_view(name).substr(0, name.size() - 4));
+                if (!d || d->database != kind_) continue;
+                if (!from->tableExists(d->name)) throw StoreError(ErrorCode::NoSuchTable, tableUnavailableText(*from, d->name), d->name);
+                std::vector<std::string> fields;
+                for (const FieldDef* f : d->storedFields()) fields.push_back(f->name);
+                const QueryResult rows = from->orderedRows(d->name, fields, {});
+                server_->lockTableNow(d->name);
+                server_->exec("DELETE FROM " + server_->tableRef(d->name));
+                server_->insertRows(d->name, fields, rows.rows);
+                server_->resetAutoInc(d->name);
+            }
+        });
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
 }
 
 void Database::releaseTables(const std::vector<std::string>& tables) {

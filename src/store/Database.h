@@ -116,7 +116,8 @@ public:
     // among them (news, version) are installed beside the tables. All of them or none: a
     // crash half-way is finished by the next opening. `held`: the caller already holds the
     // database's install lock. False with `error` set when nothing (or, as the error says, not
-    // everything yet) was replaced.
+    // everything yet) was replaced. On a server the tables among the names are replaced in one
+    // transaction (the other files have no place there and are left to the caller).
     bool replaceTables(const std::filesystem::path& source, const std::vector<std::string>& names, std::string& error,
                        const InstallLock* held = nullptr);
     // While another connection replaces these tables, this one lets go of them (their data
@@ -212,6 +213,7 @@ private:
     void reopenTable(std::string_view table);  // attach again (sees a replaced file)
     std::string schemaOf(std::string_view table) const;  // the attached name, or "main" in memory
     std::string entryKey(const TableDef& def) const;     // the SQL of a row's key
+    bool replaceServerTables(const std::filesystem::path& source, const std::vector<std::string>& names, std::string& error);
     void attach(const TableDef& def, const std::filesystem::path& file);
     void detach(const std::string& schema);
     void configureAttached(const std::string& schema);

@@ -370,6 +370,46 @@ TEST_F(Server, DataSetsLockRecordsAndTablesAsOnAFolder) {
     EXPECT_EQ(codeOf([&] { again.open(); }), ErrorCode::AccessDenied);
 }
 
+// Replacing a set of tables (the rate refresh's install) on a server: one transaction over the
+// tables named, the rows in their entry order; refused anywhere, every table stays as it was.
+TEST_F(Server, ReplacingASetOfTablesIsOneTransaction) {
+    auto shared = Database::openServer(cluster().address());
+    shared->insert("ROBREST", {{"ODDAT", Date::fromYmd(2001, 1, 1)}, {"STOPNJA", 1.0}});
+    shared->insert("Partnerji", {{"KNaziv", "Ostane"}});
+    auto starts = [&](const char* table, const char* field) {
+        std::vector<std::string> out;
+        for (const auto& r : shared->orderedRows(table, {field}, {}).rows) out.push_back(r.at(0).asText());
+        return out;
+    };
+    test::TempDir good, bad;
+    {
+        auto src = Database::open(good.path(), DatabaseKind::Shared, true);
+        for (int m : {3, 1, 2}) src->insert("ROBREST", {{"ODDAT", Date::fromYmd(2002, m, 1)}, {"STOPNJA", 2.0 + m}});
+        src->insert("TOM", {{"TOM_OD", Date::fromYmd(2002, 1, 1)}, {"TOM_DO", Date::fromYmd(2002, 1, 31)}});
+        auto wrong = Database::open(bad.path(), DatabaseKind::Shared, true);
+        wrong->insert("ROBREST", {{"ODDAT", Date::fromYmd(2009, 1, 1)}});
+        for (int i = 0; i < 2; ++i) wrong->insert("TOM", {{"TOM_OD", Date::fromYmd(2009, 1, 1)}});  // one start twice: the server refuses it
+    }
+    std::string error;
+    ASSERT_TRUE(shared->replaceTables(good.path(), {"ROBREST.dat", "TOM.dat", "Novice.txt"}, error)) << error;
+    EXPECT_EQ(starts("ROBREST", "ODDAT"), (std::vector<std::string>{"2002-03-01", "2002-01-01", "2002-02-01"}));
+    EXPECT_EQ(shared->rowCount("TOM"), 1);
+    EXPECT_EQ(shared->rowCount("Partnerji"), 1);
+
+    EXPECT_FALSE(shared->replaceTables(bad.path(), {"ROBREST.dat", "TOM.dat"}, error));
+    EXPECT_NE(error.find("OdDat"), std::string::npos) << error;
+    EXPECT_EQ(starts("ROBREST", "ODDAT"), (std::vector<std::string>{"2002-03-01", "2002-01-01", "2002-02-01"}));
+    EXPECT_EQ(starts("TOM", "TOM_OD"), (std::vector<std::string>{"2002-01-01"}));
+
+    auto reader = peer({"read", "TOM"});  // another workstation reads the rates right now
+    error.clear();
+    EXPECT_FALSE(shared->replaceTables(good.path(), {"ROBREST.dat", "TOM.dat"}, error));
+    EXPECT_NE(error.find("odprta drugje"), std::string::npos) << error;
+    EXPECT_FALSE(shared->inTransaction());
+    reader->kill();
+    EXPECT_TRUE(eventually([&] { return shared->replaceTables(good.path(), {"ROBREST.dat", "TOM.dat"}, error); })) << error;
+}
+
 TEST(ServerConnection, AServerThatCannotBeReachedIsToldWithoutThePassword) {
     test::TempDir nothing;
     for (const std::string& address : {"postgresql://ana:skrivno@/obresti?host=" + nothing.path().string() + "&connect_timeout=2",
