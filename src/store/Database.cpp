@@ -419,6 +419,27 @@ void Database::resetAutoInc(std::string_view table) {
     exec("DELETE FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
 }
 
+std::int64_t Database::autoIncCounter(std::string_view table) {
+    const TableDef& d = def(table);
+    if (!d.hasAutoInc()) return 0;
+    if (server_) return server_->autoIncCounter(d.name);
+    const std::string schema = quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name);
+    const std::int64_t given = scalarInt("SELECT COALESCE(MAX(seq), 0) FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
+    return std::max(given, scalarInt("SELECT COALESCE(MAX(" + entryKey(d) + "), 0) FROM " + qualified(d)));
+}
+
+void Database::continueAutoIncAfter(std::string_view table, std::int64_t n) {
+    const TableDef& d = def(table);
+    if (!d.hasAutoInc()) return;
+    if (server_) return server_->continueAutoIncAfter(d.name, n);
+    const std::int64_t highest = scalarInt("SELECT COALESCE(MAX(" + entryKey(d) + "), 0) FROM " + qualified(d));
+    const std::string schema = quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name);
+    transaction([&] {
+        exec("DELETE FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
+        exec("INSERT INTO " + schema + ".sqlite_sequence (name, seq) VALUES (:t, :n)", {{"t", Value(d.name)}, {"n", Value(static_cast<long long>(std::max(n, highest)))}});
+    });
+}
+
 bool Database::replaceTables(const fs::path& source, const std::vector<std::string>& names, std::string& error, const InstallLock* held) {
     if (server_) return replaceServerTables(source, names, error);
     if (kind_ == DatabaseKind::Memory) {

@@ -109,6 +109,10 @@ public:
     void createTable(std::string_view table);
     void emptyTable(std::string_view table);
     void resetAutoInc(std::string_view table);
+    // The last number the AutoInc counter gave (0 when none; numbers of deleted rows count), and
+    // the counter set to continue after n (never below the highest number in use).
+    std::int64_t autoIncCounter(std::string_view table);
+    void continueAutoIncAfter(std::string_view table, std::int64_t n);
     const TableDef& def(std::string_view table) const;  // throws NoSuchTable
 
     // Replacing a set of tables. The new content is the same tables in the folder `source`

@@ -622,6 +622,28 @@ void ServerDatabase::followHighest(const TableDef& d) {
           {{"t", tableRef(d.name)}, {"c", lowerAscii(key.substr(1, key.size() - 2))}});
 }
 
+std::int64_t ServerDatabase::autoIncCounter(std::string_view table) {
+    const TableDef& d = def(table);
+    if (!d.hasAutoInc()) return 0;
+    const std::string key = entryKey(d);
+    return query("SELECT GREATEST(COALESCE(pg_sequence_last_value(pg_get_serial_sequence(:t, :c)::regclass), 0), COALESCE((SELECT MAX(" + key +
+                     ") FROM " + tableRef(d.name) + "), 0))",
+                 {{"t", tableRef(d.name)}, {"c", lowerAscii(key.substr(1, key.size() - 2))}})
+        .rows.at(0)
+        .at(0)
+        .asInt();
+}
+
+void ServerDatabase::continueAutoIncAfter(std::string_view table, std::int64_t n) {
+    const TableDef& d = def(table);
+    if (!d.hasAutoInc()) return;
+    const std::string key = entryKey(d);
+    // setval(…, 0) is refused: a counter that gave nothing starts at 1 anyway
+    query("SELECT setval(pg_get_serial_sequence(:t, :c), GREATEST(:n, COALESCE((SELECT MAX(" + key + ") FROM " + tableRef(d.name) +
+              "), 0)), true) WHERE GREATEST(:n, COALESCE((SELECT MAX(" + key + ") FROM " + tableRef(d.name) + "), 0)) > 0",
+          {{"t", tableRef(d.name)}, {"c", lowerAscii(key.substr(1, key.size() - 2))}, {"n", Value(static_cast<long long>(n))}});
+}
+
 void ServerDatabase::resetAutoInc(std::string_view table) {
     const TableDef& d = def(table);
     if (!d.hasAutoInc()) return;

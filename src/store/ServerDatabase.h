@@ -67,6 +67,8 @@ public:
     std::vector<Database::KeyedRow> browseRows(std::string_view table, const std::string& rangeField = {}, const Value& rangeValue = {});
     // The AutoInc counter continues after the highest number in use (1 when the table is empty).
     void resetAutoInc(std::string_view table);
+    std::int64_t autoIncCounter(std::string_view table);
+    void continueAutoIncAfter(std::string_view table, std::int64_t n);
 
     void begin();
     void commit();

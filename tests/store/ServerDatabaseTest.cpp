@@ -7,12 +7,14 @@
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/ServerDatabase.h"
+#include "store/SharedCopy.h"
 #include "store/SharedLocation.h"
 #include "store/StoreError.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -408,6 +410,79 @@ TEST_F(Server, ReplacingASetOfTablesIsOneTransaction) {
     EXPECT_FALSE(shared->inTransaction());
     reader->kill();
     EXPECT_TRUE(eventually([&] { return shared->replaceTables(good.path(), {"ROBREST.dat", "TOM.dat"}, error); })) << error;
+}
+
+// An office moved from its folder to the server and back: every table, every row in its entry
+// order with its numbers, the counters continuing after the highest; the folder untouched.
+TEST_F(Server, ASharedDatabaseMovesToTheServerAndBackWhole) {
+    test::TempDir office, back;
+    {
+        auto f = Database::open(office.path(), DatabaseKind::Shared, true);
+        f->createSharedIndexes();
+        for (int s : {3, 7, 12}) f->insert("Partnerji", {{"Sifra", s}, {"KNaziv", "Partner " + std::to_string(s)}, {"Kraj", s == 7 ? Value() : Value("Kranj")}});
+        const auto n = f->insert("Izracuni", {{"Naziv", "Partner 3"}, {"ZgOpomba", "Dve\nvrstici"}, {"Placila", true}, {"Znesek", 1234.56}});
+        f->remove("Izracuni", f->insert("Izracuni", {{"Naziv", "izbrisan"}}));  // the counter stood above the last number in use
+        for (int m : {9, 2, 5, 2}) f->insert("Placila", {{"StIzracuna", n}, {"Datum", Date::fromYmd(2020, m, 1)}, {"Znesek", m * 1.1}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
+        for (int y : {2001, 2000}) f->insert("ZOBREST", {{"ODDAT", Date::fromYmd(y, 1, 1)}, {"DODAT", Date::fromYmd(y, 12, 31)}, {"STOPNJA", 8.0 + y % 2}});
+        const auto k = f->insert("Krediti", {{"Znesek", 5000.0}, {"Valid", true}, {"VrstaIzracuna", false}, {"ZacDatum", Date::fromYmd(2021, 1, 31)}});
+        for (int i = 1; i <= 3; ++i) f->insert("Amnac", {{"StKredita", k}, {"StPlacila", i}, {"Obrok", 100.25}});
+        f->insert("Semafor", {{"Semafor", 1}});
+    }
+    auto fileBytes = [&] {
+        std::string all;
+        for (const TableDef* d : tablesOf(DatabaseKind::Shared)) {
+            std::ifstream in(office / (d->name + ".dat"), std::ios::binary);
+            all += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return all;
+    };
+    const std::string before = fileBytes();
+    auto rowsOf = [](Database& db) {
+        std::vector<QueryResult> out;
+        for (const TableDef* d : tablesOf(DatabaseKind::Shared)) out.push_back(db.orderedRows(d->name, {}, {}));
+        return out;
+    };
+
+    auto folder = Database::open(office.path(), DatabaseKind::Shared);
+    auto server = Database::openServer(cluster().address(), "preneseno");
+    const auto report = copySharedDatabase(*folder, *server);
+    ASSERT_EQ(report.tables.size(), tablesOf(DatabaseKind::Shared).size());
+    EXPECT_EQ(report.tables[2], (std::pair<std::string, std::int64_t>{"Placila", 4}));
+    const auto original = rowsOf(*folder);
+    const auto onServer = rowsOf(*server);
+    for (size_t t = 0; t < original.size(); ++t) EXPECT_EQ(onServer[t].rows, original[t].rows) << tablesOf(DatabaseKind::Shared)[t]->name;
+    EXPECT_EQ(server->insert("Partnerji", {{"KNaziv", "Nov"}}), 13);
+    server->remove("Partnerji", 13);
+    folder.reset();
+    EXPECT_EQ(fileBytes(), before);  // the folder is only read
+
+    // and back into a folder of its own
+    auto returned = Database::open(back.path(), DatabaseKind::Shared, true);
+    copySharedDatabase(*server, *returned);
+    const auto roundTrip = rowsOf(*returned);
+    for (size_t t = 0; t < original.size(); ++t) EXPECT_EQ(roundTrip[t].rows, original[t].rows) << tablesOf(DatabaseKind::Shared)[t]->name;
+    EXPECT_EQ(returned->insert("Izracuni", {{"Naziv", "Nov"}}), 3);  // after the deleted number, as in the office's folder
+}
+
+TEST_F(Server, AMoveIsRefusedWholeAndLeavesTheTargetAsItWas) {
+    test::TempDir office;
+    auto folder = Database::open(office.path(), DatabaseKind::Shared, true);
+    folder->insert("Partnerji", {{"KNaziv", "Prvi"}});
+    for (int i = 0; i < 2; ++i) folder->insert("ROBREST", {{"ODDAT", Date::fromYmd(2005, 1, 1)}});  // no index here to refuse it; the server's does
+
+    auto target = Database::openServer(cluster().address(), "cilj");
+    EXPECT_EQ(codeOf([&] { copySharedDatabase(*folder, *target); }), ErrorCode::KeyViolation);
+    for (const TableDef* d : tablesOf(DatabaseKind::Shared)) EXPECT_EQ(target->rowCount(d->name), 0) << d->name;
+
+    folder->exec("DELETE FROM ROBREST");
+    {
+        DataSet open(*folder, "Partnerji");  // a workstation has a table open: the source is not held still
+        open.open();
+        EXPECT_EQ(codeOf([&] { copySharedDatabase(*folder, *target); }), ErrorCode::AccessDenied);
+    }
+    target->insert("Semafor", {{"Semafor", 1}});  // a target with rows is not mixed into
+    EXPECT_EQ(codeOf([&] { copySharedDatabase(*folder, *target); }), ErrorCode::General);
+    EXPECT_EQ(target->rowCount("Partnerji"), 0);
 }
 
 TEST(ServerConnection, AServerThatCannotBeReachedIsToldWithoutThePassword) {
