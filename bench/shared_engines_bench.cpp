@@ -5,6 +5,7 @@
 #include "PgCluster.h"
 #include "store/Database.h"
 #include "store/ServerDatabase.h"
+#include "store/SharedCopy.h"
 
 #include "BenchDirs.h"
 
@@ -112,6 +113,31 @@ void BM_List10000SavedCalculations_Server(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(db->query(kSavedList).rows.size());
 }
 BENCHMARK(BM_List10000SavedCalculations_Server)->Unit(benchmark::kMillisecond);
+
+// An office of 10 000 saved calculations with 10 debt changes each moved to the server and back.
+void BM_Move10000SavedCalculations_FolderToServerAndBack(benchmark::State& state) {
+    if (!freshServer(state)) return;
+    const fs::path dir = bench::freshDir("move");
+    {
+        auto office = Database::open(dir / "pisarna", DatabaseKind::Shared, true);
+        fillSaved(*office, 10000);
+        std::vector<std::vector<Value>> changes;
+        for (int n = 1; n <= 10000; ++n)
+            for (auto& row : debtChanges(n, 10)) changes.push_back(std::move(row));
+        office->insertRows("Placila", kDebtFields, changes);
+    }
+    int round = 0;
+    for (auto _ : state) {
+        auto office = Database::open(dir / "pisarna", DatabaseKind::Shared);
+        const std::string schema = "selitev" + std::to_string(++round);
+        auto server = Database::openServer(cluster().address(), schema);
+        copySharedDatabase(*office, *server);
+        auto back = Database::open(dir / schema, DatabaseKind::Shared, true);
+        copySharedDatabase(*server, *back);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_Move10000SavedCalculations_FolderToServerAndBack)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
