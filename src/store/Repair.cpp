@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/PageSalvage.h"
 #include "store/Ddl.h"
+#include "store/ServerDatabase.h"
 #include "store/SqliteConnection.h"
 #include "store/SqliteStatement.h"
 #include "store/StoreError.h"
@@ -134,12 +135,10 @@ std::optional<std::vector<Value>> rowOf(const TableDef& def, const SalvagedRecor
 
 VerifyReport Database::verify(std::string_view table) {
     if (server_) {
-        // The server keeps its own files whole; what is checked is that the table is there.
+        // The server keeps its own files whole; what is checked is the table against its declaration.
         VerifyReport r;
-        if (!tableExists(table)) {
-            r.ok = false;
-            r.problem = "tabele \"" + def(table).name + "\" ni na strežniku";
-        }
+        r.problem = server_->layoutProblem(def(table).name);
+        r.ok = r.problem.empty();
         return r;
     }
     const TableDef& d = def(table);

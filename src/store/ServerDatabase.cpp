@@ -329,6 +329,54 @@ bool ServerDatabase::tableExists(std::string_view table) {
                 .rows.empty();
 }
 
+std::string ServerDatabase::layoutProblem(std::string_view table) {
+    const TableDef& d = def(table);
+    auto kindOf = [](const FieldDef& f) -> std::string {
+        switch (f.type) {
+            case FieldType::Date: return "date";
+            case FieldType::DateTime: return "timestamp without time zone";
+            case FieldType::Float:
+            case FieldType::Currency: return "double precision";
+            case FieldType::Integer:
+            case FieldType::AutoInc: return "integer";
+            case FieldType::Boolean: return "boolean";
+            case FieldType::Text: return "character varying(" + std::to_string(f.width) + ")";
+            case FieldType::Memo: return "text";
+            case FieldType::Blob: return "bytea";
+        }
+        return "text";
+    };
+    struct Expected {
+        std::string name, kind;
+        bool required;
+    };
+    std::vector<Expected> expected;
+    if (!d.hasAutoInc()) expected.push_back({ServerEntryKeyColumn, "bigint", true});
+    for (const FieldDef* f : d.storedFields()) expected.push_back({lowerAscii(f->name), kindOf(*f), f->required || f->type == FieldType::AutoInc});
+    const auto cols = query("SELECT column_name, CASE WHEN data_type = 'character varying' THEN data_type || '(' || character_maximum_length || ')' "
+                            "ELSE data_type END, is_nullable FROM information_schema.columns WHERE table_schema = :s AND table_name = :t "
+                            "ORDER BY ordinal_position",
+                            {{"s", schema_}, {"t", lowerAscii(d.name)}});
+    if (cols.rows.empty()) return "tabele \"" + d.name + "\" ni na strežniku";
+    if (cols.rows.size() != expected.size())
+        return "tabela \"" + d.name + "\" ima " + std::to_string(cols.rows.size()) + " stolpcev namesto " + std::to_string(expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& row = cols.rows[i];
+        if (row[0].asText() != expected[i].name)
+            return "stolpec " + std::to_string(i + 1) + " je \"" + row[0].asText() + "\" namesto \"" + expected[i].name + "\"";
+        if (row[1].asText() != expected[i].kind) return "polje \"" + expected[i].name + "\" je vrste " + row[1].asText() + " namesto " + expected[i].kind;
+        if ((row[2].asText() == "NO") != expected[i].required)
+            return std::string("polje \"") + expected[i].name + "\" " + (expected[i].required ? "mora imeti vrednost, na strežniku pa je ne potrebuje" : "na strežniku zahteva vrednost");
+    }
+    for (const auto& idx : indexesOf(d)) {
+        if (!idx.unique) continue;
+        const std::string name = lowerAscii(d.name + "_" + idx.name);
+        if (query("SELECT 1 FROM pg_indexes WHERE schemaname = :s AND indexname = :i", {{"s", schema_}, {"i", name}}).rows.empty())
+            return "manjka enolični indeks \"" + idx.name + "\"";
+    }
+    return {};
+}
+
 std::vector<std::string> ServerDatabase::tableNames() {
     std::vector<std::string> r;
     for (const TableDef* d : tablesOf(DatabaseKind::Shared))

@@ -42,6 +42,9 @@ public:
     // Every shared table and index of store/Schema, each only when missing, in one transaction.
     void createSchema();
     bool tableExists(std::string_view table);
+    // What differs between the table on the server and its declaration (fields in order, their
+    // kinds, widths and required flags, the unique indexes); empty when nothing does.
+    std::string layoutProblem(std::string_view table);
     std::vector<std::string> tableNames();  // present tables, schema spelling
     const TableDef& def(std::string_view table) const;  // a shared table; throws NoSuchTable
 

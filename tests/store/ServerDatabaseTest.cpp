@@ -485,6 +485,34 @@ TEST_F(Server, AMoveIsRefusedWholeAndLeavesTheTargetAsItWas) {
     EXPECT_EQ(target->rowCount("Partnerji"), 0);
 }
 
+// Verifying a table on a server compares it with its declaration; each change below is found
+// and named, and a table as declared passes.
+TEST_F(Server, VerifyFindsWhatDiffersFromTheDeclaration) {
+    auto shared = Database::openServer(cluster().address());
+    for (const TableDef* d : tablesOf(DatabaseKind::Shared)) EXPECT_TRUE(shared->verify(d->name).ok) << d->name << ": " << shared->verify(d->name).problem;
+    const struct {
+        const char* table;
+        const char* change;
+        const char* said;
+    } cases[] = {
+        {"Partnerji", "ALTER TABLE obresti.partnerji ALTER COLUMN kraj TYPE varchar(50)", "kraj"},
+        {"Placila", "ALTER TABLE obresti.placila ALTER COLUMN valuta DROP NOT NULL", "valuta"},
+        {"TOM", "ALTER TABLE obresti.tom DROP COLUMN zaprt", "stolpcev"},
+        {"ZOBREST", "DROP INDEX obresti.zobrest_oddat", "OdDat"},
+        {"Krediti", "ALTER TABLE obresti.krediti ALTER COLUMN obrok TYPE numeric", "obrok"},
+        {"Amnac", "DROP TABLE obresti.amnac", "ni na strežniku"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        db->exec(c.change);
+        const VerifyReport r = shared->verify(c.table);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.problem.find(c.said), std::string::npos) << r.problem;
+    }
+    EXPECT_TRUE(shared->verify("ROBREST").ok);
+    EXPECT_EQ(codeOf([&] { shared->repair("TOM"); }), ErrorCode::General);  // a server looks after its own files
+}
+
 TEST(ServerConnection, AServerThatCannotBeReachedIsToldWithoutThePassword) {
     test::TempDir nothing;
     for (const std::string& address : {"postgresql://ana:skrivno@/obresti?host=" + nothing.path().string() + "&connect_timeout=2",
