@@ -488,6 +488,7 @@ bool Database::replaceServerTables(const fs::path& source, const std::vector<std
                 server_->exec("DELETE FROM " + server_->tableRef(d->name));
                 server_->insertRows(d->name, fields, rows.rows);
                 server_->resetAutoInc(d->name);
+                server_->continueAutoIncAfter(d->name, from->autoIncCounter(d->name));
             }
         });
         return true;

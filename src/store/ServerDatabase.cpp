@@ -702,6 +702,19 @@ void ServerDatabase::resetAutoInc(std::string_view table) {
 
 // ---------------------------------------------------------------- transactions
 
+void ServerDatabase::readSnapshot(const std::function<void()>& read) {
+    if (txDepth_ > 0) throw StoreError(ErrorCode::General, "Posnetka baze ni mogoče brati sredi spremembe.");
+    exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    txDepth_ = 1;
+    try {
+        read();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    commit();
+}
+
 void ServerDatabase::begin() {
     if (txDepth_ == 0) exec("BEGIN");
     ++txDepth_;

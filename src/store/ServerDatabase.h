@@ -12,6 +12,7 @@
 #include "store/Schema.h"
 #include "store/Value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,9 @@ public:
     std::int64_t autoIncCounter(std::string_view table);
     void continueAutoIncAfter(std::string_view table, std::int64_t n);
 
+    // Reads in one transaction that sees the database as it was when it began, whatever other
+    // sessions commit meanwhile (a backup's consistent copy).
+    void readSnapshot(const std::function<void()>& read);
     void begin();
     void commit();
     void rollback();

@@ -14,6 +14,7 @@ struct Database::Connection {
 
 struct ConnectionAccess {
     static sqlite3* handle(const Database& d) { return d.conn_->db; }
+    static ServerDatabase* server(const Database& d) { return d.server_.get(); }
 };
 
 }  // namespace orv::store

@@ -4,6 +4,7 @@
 #include "PgCluster.h"
 #include "Process.h"
 #include "TempDir.h"
+#include "store/Backup.h"
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/ServerDatabase.h"
@@ -511,6 +512,70 @@ TEST_F(Server, VerifyFindsWhatDiffersFromTheDeclaration) {
     }
     EXPECT_TRUE(shared->verify("ROBREST").ok);
     EXPECT_EQ(codeOf([&] { shared->repair("TOM"); }), ErrorCode::General);  // a server looks after its own files
+}
+
+// The archive keeps one form whatever the engine: each shared table as a table file. A backup
+// of a folder restores onto the server and one of the server into a folder; the restore onto
+// the server keeps a safety copy first and waits for every workstation to close the tables.
+TEST_F(Server, BackupsRestoreBetweenAFolderAndAServer) {
+    test::TempDir office, staging, copies, elsewhere;
+    auto folder = Database::open(office.path(), DatabaseKind::Shared, true);
+    folder->createSharedIndexes();
+    for (int s : {4, 9}) folder->insert("Partnerji", {{"Sifra", s}, {"KNaziv", "Partner " + std::to_string(s)}});
+    const auto n = folder->insert("Izracuni", {{"Naziv", "Partner 4"}, {"Znesek", 99.5}});
+    folder->remove("Izracuni", folder->insert("Izracuni", {{"Naziv", "izbrisan"}}));
+    for (int m : {6, 1, 3}) folder->insert("Placila", {{"StIzracuna", n}, {"Datum", Date::fromYmd(2021, m, 1)}, {"Znesek", 1.0 * m}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
+    auto rowsOf = [](Database& db) {
+        std::vector<std::vector<std::vector<Value>>> out;
+        for (const TableDef* d : tablesOf(DatabaseKind::Shared)) out.push_back(db.orderedRows(d->name, {}, {}).rows);
+        return out;
+    };
+    const DateTime now{Date::fromYmd(2025, 5, 1), 3600};
+    const fs::path fromFolder = copies / backupFileName(DatabaseKind::Shared, now);
+    backupDatabase(*folder, fromFolder, fromFolder.filename().string(), now);
+
+    auto server = Database::openServer(cluster().address());
+    server->insert("Partnerji", {{"KNaziv", "Bo zamenjan"}});
+    {
+        auto other = peer({"open", "Partnerji"});  // a workstation has the partners open
+        auto prepared = PreparedRestore::prepare(fromFolder, staging.path(), DatabaseKind::Shared);
+        try {
+            prepared->commitInto(*server, copies / "varnost", now);
+            ADD_FAILURE() << "restored under an open table";
+        } catch (const BackupError& e) {
+            EXPECT_NE(std::string(e.what()).find("Partnerji"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(server->rowCount("Partnerji"), 1);
+    }
+    fs::path safety;
+    EXPECT_TRUE(eventually([&] {
+        try {
+            safety = PreparedRestore::prepare(fromFolder, staging.path(), DatabaseKind::Shared)->commitInto(*server, copies / "varnost", now);
+            return true;
+        } catch (const BackupError&) {
+            return false;  // until the server has seen the workstation go
+        }
+    }));
+    EXPECT_EQ(rowsOf(*server), rowsOf(*folder));
+    EXPECT_EQ(server->insert("Izracuni", {{"Naziv", "Nov"}}), 3);  // the archive's counter, past the deleted number
+    server->remove("Izracuni", 3);
+    // the safety copy is the server as it was, restorable into a folder
+    auto prior = Database::open(elsewhere / "prej", DatabaseKind::Shared, true);
+    PreparedRestore::prepare(safety, elsewhere / "prej", DatabaseKind::Shared)->commit(copies / "varnost2", now);
+    prior = Database::open(elsewhere / "prej", DatabaseKind::Shared);
+    EXPECT_EQ(prior->scalarInt("SELECT count(*) FROM Partnerji WHERE KNaziv = 'Bo zamenjan'"), 1);
+
+    // and the server's own backup restores into a folder as the folder's would
+    const DateTime later{Date::fromYmd(2025, 5, 2), 7200};
+    const fs::path fromServer = copies / backupFileName(DatabaseKind::Shared, later);
+    const auto manifest = backupDatabase(*server, fromServer, fromServer.filename().string(), later);
+    EXPECT_EQ(manifest.tables.size(), tablesOf(DatabaseKind::Shared).size());
+    auto restored = Database::open(elsewhere / "nova", DatabaseKind::Shared, true);
+    restored.reset();
+    PreparedRestore::prepare(fromServer, elsewhere / "nova", DatabaseKind::Shared)->commit(copies / "varnost3", later);
+    restored = Database::open(elsewhere / "nova", DatabaseKind::Shared);
+    EXPECT_EQ(rowsOf(*restored), rowsOf(*folder));
+    EXPECT_EQ(restored->insert("Izracuni", {{"Naziv", "Nov"}}), 4);  // 3 was given on the server meanwhile
 }
 
 TEST(ServerConnection, AServerThatCannotBeReachedIsToldWithoutThePassword) {
