@@ -82,11 +82,11 @@ public:
     static std::unique_ptr<Database> open(const std::filesystem::path& directory, DatabaseKind kind, bool createMissing = false);
     static std::unique_ptr<Database> openMemory();
     // The shared database on a database server (postgresql://…, the password from ~/.pgpass or
-    // libpq's environment), its tables in schema, made when missing. The tables, SQL, writes,
-    // transactions and semaphores work as on a folder; what only a folder has (its files,
-    // verification and repair of them, replacing table files, byte-range locks) is refused, and
-    // data sets on it hold no record locks yet: the window and the command line do not open a
-    // server until they do (SharedLocation.h).
+    // libpq's environment), its tables in schema, made when missing. Tables, SQL, writes,
+    // transactions, semaphores, data sets with their table and record locks, exclusive access,
+    // replacing a set of tables, backup and restore work as on a folder; verify compares the
+    // tables with their declaration, and repair and the folder's files do not apply. The window
+    // and the command line do not open a server yet (SharedLocation.h).
     static std::unique_ptr<Database> openServer(const std::string& address, const std::string& schema = "obresti");
     bool onServer() const { return server_ != nullptr; }
     // On a server: the session that holds this connection's data sets' table locks (a table
