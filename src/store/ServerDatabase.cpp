@@ -116,6 +116,13 @@ std::string numberParameters(std::string_view sql, const Params& params, TextPar
             i = stop - 1;
             continue;
         }
+        if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const size_t end = sql.find('\n', i);
+            const size_t stop = end == std::string_view::npos ? sql.size() : end;
+            r.append(sql.substr(i, stop - i));
+            i = stop - 1;
+            continue;
+        }
         if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
             r.append("::");
             ++i;

@@ -139,6 +139,7 @@ TEST_F(Server, BothEnginesGiveTheSameFigures) {
         "SELECT count(*) FROM Partnerji WHERE Kraj IS NOT DISTINCT FROM :k",
         "SELECT count(*) FROM Partnerji WHERE Kraj IS DISTINCT FROM :k",
         "SELECT Sifra, KNaziv FROM Partnerji ORDER BY Sifra",
+        "SELECT count(*) -- the partners' count; :n is no parameter here\nFROM Partnerji WHERE Kraj = :k AND KNaziv <> ':n'",
     };
     for (const auto& q : queries) EXPECT_EQ(texts(folder->query(q, kranj)), texts(db->query(q, kranj))) << q;
     const std::vector<std::pair<std::string, RowOrder>> orders{
