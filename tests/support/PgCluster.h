@@ -5,6 +5,8 @@
 // and the reason, and the server tests skip, saying so; the folder half runs everywhere.
 #pragma once
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@ public:
             reason_ = "PostgreSQL ni nameščen (paket postgresql): preizkusi skupne baze na strežniku se ne izvedejo, izvede se le polovica s tabelami v mapi.";
             return;
         }
+        sweepAbandoned(bin);
         char pattern[] = "/tmp/obresti-pg-XXXXXX";
         if (!::mkdtemp(pattern)) {
             reason_ = "začasne mape za gručo ni mogoče narediti";
@@ -47,6 +50,7 @@ public:
                                   " -w -t 60 -o " + quote("-c listen_addresses='' -k " + dir_.string() + " -c fsync=off -c max_connections=40") +
                                   " start >>" + log + " 2>&1";
         start_ = start;
+        std::ofstream(dir_ / "owner") << ::getpid();  // a test killed before its end leaves the cluster to the next one to stop
         if (std::system(init.c_str()) != 0 || std::system(start.c_str()) != 0) {
             std::ifstream in(dir_ / "setup.log"), server(dir_ / "server.log");
             reason_ = "gruče ni bilo mogoče zagnati: " + std::string(std::istreambuf_iterator<char>(in), {}) +
@@ -81,6 +85,21 @@ private:
         std::string r = "'";
         for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return r + "'";
+    }
+    // Clusters of test processes that were killed (a timeout, a crash) before they could stop them.
+    static void sweepAbandoned(const std::filesystem::path& bin) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it("/tmp", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind("obresti-pg-", 0) != 0) continue;
+            int owner = 0;
+            if (!(std::ifstream(it->path() / "owner") >> owner) || owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+            const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
+            const std::string stop = as + quote((bin / "pg_ctl").string()) + " -D " + quote((it->path() / "data").string()) + " -m immediate -w stop >/dev/null 2>&1";
+            (void)std::system(stop.c_str());
+            std::error_code rm;
+            std::filesystem::remove_all(it->path(), rm);
+        }
     }
     // The newest installed server version's programs.
     static std::filesystem::path serverBin() {
