@@ -28,6 +28,12 @@ fi
 build_project ON
 lay_out_program_dir
 
+# The shared-database tests on a server start a private PostgreSQL cluster of their own; a
+# machine without the server programs runs only their folder half, and is told so here.
+if ! compgen -G "/usr/lib/postgresql/*/bin/initdb" >/dev/null; then
+  echo "PostgreSQL ni nameščen (paket postgresql): preizkusi skupne baze na strežniku bodo preskočeni, izvede se le polovica s tabelami v mapi."
+fi
+
 # One run: each test as it is and, labelled "sl", under sl_SI.UTF-8 (a number written or read
 # through the locale's separators fails there).
 LC_ALL=C.UTF-8 LANG=C.UTF-8 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600

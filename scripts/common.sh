@@ -2,12 +2,12 @@
 
 RUN_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3 libqrencode-dev
               libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libinih-dev xdg-utils fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
-              ca-certificates)
+              ca-certificates libpq-dev)
 # The Debian package: its man page is made from obresti-cli --help, dpkg-shlibdeps finds its
 # library dependencies.
 PACKAGE_PACKAGES=(help2man dpkg-dev)
 TEST_PACKAGES=(locales strace libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth poppler-utils unrtf openssl python3
-               python3-openpyxl libxml2-utils libreoffice-writer-nogui zbar-tools
+               python3-openpyxl libxml2-utils libreoffice-writer-nogui zbar-tools postgresql
                "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream bash-completion file)
 
 as_root() {

@@ -170,6 +170,7 @@ void MainWindow::InitApplication() {
         st.programDir = ctx_.env.programDir;
         st.places = ctx_.env.places();
         resolveWorkDir(st, ctx_.env);
+        refuseSharedServerSetting(ctx_.env);
         const bool settingRead = resolveSharedDir(st, ctx_.env, ctx_.settings);
         ctx_.report.sharedSettingRead = settingRead;
         captionSuffix_ = sharedDirCaption(st);

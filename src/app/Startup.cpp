@@ -4,6 +4,8 @@
 #include "records/Installation.h"
 #include "core/Constants.h"
 #include "core/Count.h"
+#include "platform/IniFile.h"
+#include "store/SharedLocation.h"
 #include "store/StoreError.h"
 
 #include <stdexcept>
@@ -85,6 +87,11 @@ bool resolveSharedDir(AppState& state, const AppEnvironment& env, const Settings
     }
     state.sharedDir = normalDir(fs::path(base + "/Skupna/"), env.currentDir);
     return read;
+}
+
+void refuseSharedServerSetting(const AppEnvironment& env) {
+    if (const auto ini = platform::IniFile::read(env.places().settingsFile()))
+        store::refuseUnusableSharedSetting(ini->value(store::SharedSettingSection, store::SharedSettingKey));
 }
 
 QString sharedDirCaption(const AppState& state) {

@@ -69,6 +69,9 @@ void resolveWorkDir(AppState& state, const AppEnvironment& env);
 // when installed) or under MrezniDir (never read in debug
 // mode). Returns whether the setting was read (an empty value counts as read).
 bool resolveSharedDir(AppState& state, const AppEnvironment& env, const SettingsStore& settings);
+// [Baza] Skupna of ProgramDir/obresti.ini: a shared database on a server is not opened by this
+// build, so such a setting stops the start with the reason (StoreError) before any folder is used.
+void refuseSharedServerSetting(const AppEnvironment& env);
 // The text appended to the window caption.
 QString sharedDirCaption(const AppState& state);
 // Moves the shared tables of an older installation from WorkDir to SharedDir when no

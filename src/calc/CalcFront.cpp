@@ -30,13 +30,13 @@ int relabelDebtChanges(store::DataSet& list, const std::string& tabCurrency) {
     db.transaction([&] {
         const std::string table = list.tableName();
         if (tabCurrency == "SIT") {
-            db.exec("UPDATE " + table + " SET Valuta = CASE WHEN Datum > :Last THEN 'EUR' ELSE 'SIT' END "
-                    "WHERE Valuta IS NOT (CASE WHEN Datum > :Last THEN 'EUR' ELSE 'SIT' END)",
-                    {{"Last", LastSitDay}});
+            changed = static_cast<int>(db.exec("UPDATE " + db.tableRef(table) + " SET Valuta = CASE WHEN Datum > :Last THEN 'EUR' ELSE 'SIT' END "
+                                               "WHERE Valuta IS DISTINCT FROM (CASE WHEN Datum > :Last THEN 'EUR' ELSE 'SIT' END)",
+                                               {{"Last", LastSitDay}}));
         } else {
-            db.exec("UPDATE " + table + " SET Valuta = :Cur WHERE Valuta IS NOT :Cur", {{"Cur", tabCurrency}});
+            changed = static_cast<int>(
+                db.exec("UPDATE " + db.tableRef(table) + " SET Valuta = :Cur WHERE Valuta IS DISTINCT FROM :Cur", {{"Cur", tabCurrency}}));
         }
-        changed = static_cast<int>(db.scalarInt("SELECT changes()"));
     });
     list.refresh();
     list.first();
@@ -53,7 +53,7 @@ QString contractualTitle(bool revalued, int revalKind, bool withDebtChanges) {
 
 void WriteCalculationHeader(store::Database& work, const HeaderInput& in) {
     const bool zam = in.kind == HeaderInput::Kind::Zam;
-    const auto first = work.query("SELECT O_SIFRA FROM OBRACUN ORDER BY O_OD, rowid LIMIT 1");
+    const auto first = work.orderedRows("OBRACUN", {"O_SIFRA"}, {{"O_OD"}, false, 1});
     const store::Value kind = first.rows.empty() ? store::Value() : first.rows.front().front();
     const std::string byDate = in.dateFrom && *in.dateFrom > LastSitDay ? "EUR" : "SIT";
 

@@ -11,7 +11,8 @@
 namespace orv::calc {
 
 std::vector<engines::DebtChange> loadDebtChanges(store::Database& work, const std::string& table) {
-    const auto r = work.query("SELECT Datum, Znesek, Dolg, Valuta, Opomba FROM \"" + table + "\" ORDER BY rowid");
+    // In the order they were entered: the engines keep that order among changes of one day.
+    const auto r = work.orderedRows(table, {"Datum", "Znesek", "Dolg", "Valuta", "Opomba"}, {});
     std::vector<engines::DebtChange> out;
     for (const auto& row : r.rows) {
         const auto d = row[0].asDate();

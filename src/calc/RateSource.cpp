@@ -45,7 +45,7 @@ const std::vector<std::string>& allRateTables() {
 
 void loadRatesInto(RateSet& set, store::Database& shared, const std::vector<std::string>& tables) {
     for (const std::string& table : tables) {
-        const auto r = shared.query("SELECT * FROM \"" + table + "\" ORDER BY \"" + shared.def(table).browseOrder.front() + "\", rowid");
+        const auto r = shared.orderedRows(table, {}, {{shared.def(table).browseOrder.front()}});
         for (size_t i = 0; i < r.rows.size(); ++i) {
             addRow(set, table, [&](const char* f) -> Value {
                 const int c = r.column(f);

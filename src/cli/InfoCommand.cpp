@@ -49,13 +49,13 @@ void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const 
             std::cout << line << (why ? "(ni dostopa) " + *why : db->isDamaged(def->name) ? "(datoteka je poškodovana)" : "(ni datoteke)") << "\n";
             continue;
         }
-        const auto rows = db->scalarInt("SELECT count(*) FROM \"" + def->name + "\"");
+        const auto rows = db->rowCount(def->name);
         std::snprintf(line, sizeof line, "  %-12s %7lld %s", def->name.c_str(), static_cast<long long>(rows), std::string(countForm(rows, Rows)).c_str());
         std::cout << line;
         if (def->name == "ZOBREST" || def->name == "ROBREST" || def->name == "TOM") {
             const std::string from = def->name == "TOM" ? "TOM_OD" : "ODDAT";
             const std::string to = def->name == "TOM" ? "TOM_DO" : "DODAT";
-            const auto r = db->query("SELECT min(\"" + from + "\"), max(\"" + to + "\") FROM \"" + def->name + "\"");
+            const auto r = db->query("SELECT min(" + db->quoted(from) + "), max(" + db->quoted(to) + ") FROM " + db->tableRef(def->name));
             if (rows > 0 && !r.rows.empty()) {
                 const auto first = r.rows[0][0].asDate(), last = r.rows[0][1].asDate();
                 std::cout << "   od " << (first ? first->toString() : "?") << " do " << (last ? last->toString() : "?");

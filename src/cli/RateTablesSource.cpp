@@ -77,7 +77,7 @@ std::string RateTablesSource::describe(const std::vector<std::string>& tables) {
             try {
                 auto work = store::Database::open(workDir_, store::DatabaseKind::Working);
                 if (work->tableExists("Config")) {
-                    const auto r = work->query("SELECT \"Osvezeno\" FROM \"Config\"");
+                    const auto r = work->query("SELECT Osvezeno FROM Config");
                     if (!r.rows.empty()) stamp = r.rows[0][0].asDateTime();
                 }
             } catch (const std::exception&) {

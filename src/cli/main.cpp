@@ -4,8 +4,10 @@
 #include "cli/Help.h"
 #include "core/Constants.h"
 #include "core/InputFile.h"
+#include "platform/IniFile.h"
 #include "platform/Locations.h"
 #include "platform/ProgramDir.h"
+#include "store/SharedLocation.h"
 #include "store/StoreError.h"
 
 #include <functional>
@@ -22,6 +24,26 @@ fs::path installationData(const Context& ctx) {
     if (ctx.places.dataDir.empty()) throw std::runtime_error("Namestitvenih podatkov (mapa data z obrestnimi merami) ni mogoče najti.");
     return ctx.places.dataDir;
 }
+
+namespace {
+
+// A shared database on a server is not opened by this build: refused before any command makes
+// or reads a folder of that name. Without --shared, the installation's setting decides, as in
+// the window.
+void refuseSharedServer(const Context& ctx) {
+    bool given = false;
+    for (size_t i = 0; i < ctx.args.size(); ++i) {
+        if (ctx.args[i] != "--shared") continue;
+        given = true;
+        if (i + 1 < ctx.args.size() && orv::store::isServerAddress(ctx.args[i + 1]))
+            throw orv::store::StoreError(orv::store::ErrorCode::General, orv::store::serverNotAvailableText(ctx.args[i + 1]));
+    }
+    if (given) return;
+    if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile()))
+        orv::store::refuseUnusableSharedSetting(ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey));
+}
+
+}  // namespace
 
 }  // namespace orv::cli
 
@@ -63,6 +85,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        refuseSharedServer(ctx);
         return commands.at(argv[1])(ctx);
     } catch (const UsageError& e) {
         std::cerr << e.what() << "\n" << (help ? "Uporaba: obresti-cli " + std::string(help->usage) + "\n" : programHelp())

@@ -57,8 +57,9 @@ PlanOutcome storePlan(store::Database& shared, int stevilka) {
 
     shared.transaction([&] {
         replacePlanRows(shared, stevilka, outcome.Plan.Rows);
-        shared.exec("UPDATE Krediti SET Obrok = :o, Valid = 1, KonDatum = :k WHERE Stevilka = :n",
-                    {{"o", outcome.Plan.Obrok}, {"k", KonDatum(loan->ZacDatum, loan->Doba)}, {"n", stevilka}});
+        // a yes/no field takes a parameter: a server does not take 1 for "yes"
+        shared.exec("UPDATE Krediti SET Obrok = :o, Valid = :v, KonDatum = :k WHERE Stevilka = :n",
+                    {{"o", outcome.Plan.Obrok}, {"v", true}, {"k", KonDatum(loan->ZacDatum, loan->Doba)}, {"n", stevilka}});
     });
     return outcome;
 }

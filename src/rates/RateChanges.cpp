@@ -15,11 +15,7 @@ std::multimap<std::string, std::string> rowsOf(store::Database& db, const std::s
     std::multimap<std::string, std::string> rows;
     const store::TableDef& def = db.def(table);
     const std::string start = def.browseOrder.front();
-    std::string sql = "SELECT ";
-    const auto fields = def.storedFields();
-    for (size_t i = 0; i < fields.size(); ++i) sql += (i ? ", \"" : "\"") + fields[i]->name + "\"";
-    sql += " FROM \"" + def.name + "\" ORDER BY \"" + start + "\"";
-    const auto r = db.query(sql);
+    const auto r = db.orderedRows(def.name, {}, {{start}});
     const int startCol = r.column(start);
     for (const auto& row : r.rows) {
         std::string text;

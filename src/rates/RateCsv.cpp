@@ -96,11 +96,8 @@ void importRates(store::Database& shared, const RateCsv& csv) {
 
 void exportRateCsv(store::Database& shared, const std::string& table, const fs::path& file) {
     const store::TableDef& def = shared.def(table);
-    std::string sql = "SELECT ";
     std::vector<const store::FieldDef*> fields = def.storedFields();
-    for (size_t i = 0; i < fields.size(); ++i) sql += (i ? ", \"" : "\"") + fields[i]->name + "\"";
-    sql += " FROM \"" + def.name + "\" ORDER BY \"" + def.browseOrder.front() + "\"";
-    const auto r = shared.query(sql);
+    const auto r = shared.orderedRows(def.name, {}, {{def.browseOrder.front()}});
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("Datoteke ni mogoče pisati: " + file.string());
     for (size_t i = 0; i < fields.size(); ++i) out << (i ? ";" : "") << fields[i]->name;

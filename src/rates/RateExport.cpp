@@ -80,13 +80,8 @@ std::vector<ExportedTable> exportRateTablesFromShared(const fs::path& sharedDir,
         const store::TableDef& def = shared->def(table);
         RateCsv csv;
         csv.table = def.name;
-        std::string sql = "SELECT ";
-        for (const auto* f : def.storedFields()) {
-            sql += (csv.fields.empty() ? "\"" : ", \"") + f->name + "\"";
-            csv.fields.push_back(f->name);
-        }
-        sql += " FROM \"" + def.name + "\".\"" + def.name + "\" ORDER BY rowid";
-        auto result = shared->query(sql);
+        for (const auto* f : def.storedFields()) csv.fields.push_back(f->name);
+        auto result = shared->orderedRows(def.name, csv.fields, {});
         csv.rows = std::move(result.rows);
         tables.push_back(std::move(csv));
     }

@@ -89,7 +89,7 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
 }
 
 std::int64_t rowCount(store::Database& db, const std::string& table) {
-    return db.scalarInt("SELECT count(*) FROM \"" + table + "\".\"" + table + "\"");
+    return db.rowCount(table);
 }
 
 // Compared under the install lock with what is in place. `emptied`: the rate tables the download
@@ -171,7 +171,14 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
     }
     if (decide && !decide(request.directory)) return {K::Declined, {}, kept};
     std::string error;
-    if (!store::installFiles(request.directory, sharedDir, error, request.files, lock.get())) return refuse(K::InstallFailed, error);
+    bool installed = false;
+    try {
+        auto target = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+        installed = target->replaceTables(request.directory, request.files, error, lock.get());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!installed) return refuse(K::InstallFailed, error);
     return {K::Installed, {}, kept};
 }
 
@@ -180,7 +187,7 @@ RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Cl
 
 std::optional<DownloadRequest> RateRefresh::begin() {
     if (stopFollowing) stopFollowing();
-    for (const auto& t : RateTables()) shared_.closeTable(t);
+    shared_.releaseTables(RateTables());  // another connection replaces them
 
     // A refresh killed part-way (here or on another workstation) is finished before this one
     // decides anything from the files in place.
@@ -224,12 +231,10 @@ std::optional<DownloadRequest> RateRefresh::begin() {
 
 void RateRefresh::reopenTables() {
     std::string problems;
-    for (const auto& t : RateTables()) {
-        try {
-            shared_.reopenTable(t);
-        } catch (const store::StoreError& e) {
-            problems += (problems.empty() ? "" : "\n") + std::string(e.what());
-        }
+    try {
+        shared_.takeBackTables(RateTables());
+    } catch (const store::StoreError& e) {
+        problems = e.what();
     }
     if (resumeFollowing) resumeFollowing();
     if (!problems.empty()) messages_.showError(ui::utf8Text(problems));
@@ -277,7 +282,8 @@ StartupRateAction startupRateAction(Date today, std::optional<Date> ratesValidUn
 }
 
 std::optional<Date> readRatesValidUntil(store::Database& shared) {
-    const auto r = shared.query("SELECT \"TOM_DO\" FROM \"TOM\".\"TOM\" ORDER BY \"TOM_OD\" DESC, rowid DESC LIMIT 1");
+    // The row of the latest start; of two with the same start, the one written last.
+    const auto r = shared.orderedRows("TOM", {"TOM_DO"}, {{"TOM_OD"}, true, 1});
     if (r.rows.empty()) return std::nullopt;
     return r.rows[0][0].asDate();
 }

@@ -5,8 +5,6 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
-#include <sqlite3.h>
-
 namespace fs = std::filesystem;
 
 namespace orv::rates {
@@ -16,28 +14,6 @@ std::string rateTableOfFile(const std::string& fileName) {
         if (equalsNoCase(fileName, std::string(t) + ".dat")) return t;
     return {};
 }
-
-namespace {
-
-// Every file is first looked at on its own connection, so that a file that is not a
-// database at all is named rather than silently left unattached.
-std::string quickProblem(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string problem;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        problem = db ? sqlite3_errmsg(db) : "datoteke ni mogoče odpreti";
-    } else {
-        char* err = nullptr;
-        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-            problem = err ? err : "datoteka ni tabela";
-            sqlite3_free(err);
-        }
-    }
-    sqlite3_close(db);
-    return problem;
-}
-
-}  // namespace
 
 std::vector<TableFileProblem> verifyRateTableFiles(const fs::path& directory, const std::vector<std::string>& names) {
     std::vector<TableFileProblem> problems;
@@ -57,7 +33,9 @@ std::vector<TableFileProblem> verifyRateTableFiles(const fs::path& directory, co
             problems.push_back({name, table, "datoteka je prazna (0 bajtov)"});
             continue;
         }
-        if (const std::string p = quickProblem(file); !p.empty()) problems.push_back({name, table, "datoteka ni veljavna tabela (" + p + ")"});
+        // Each file is first looked at on its own, so that one that is no table file at all is
+        // named rather than silently left unopened.
+        if (const auto p = store::tableFileProblem(file)) problems.push_back({name, table, "datoteka ni veljavna tabela (" + *p + ")"});
     }
     if (!problems.empty()) return problems;
 
@@ -74,16 +52,16 @@ std::vector<TableFileProblem> verifyRateTableFiles(const fs::path& directory, co
                 problems.push_back({name, table, r.problem});
                 continue;
             }
-            const std::string qualified = "\"" + table + "\".\"" + table + "\"";
+            const std::string qualified = db->tableRef(table);
             for (const auto& idx : store::sharedIndexes()) {
                 if (!idx.unique || !equalsNoCase(idx.table, table)) continue;
-                const std::string field = idx.fields.front();
-                const auto dup = db->query("SELECT \"" + field + "\" FROM " + qualified + " WHERE \"" + field + "\" IS NOT NULL GROUP BY \"" +
-                                           field + "\" HAVING count(*) > 1 LIMIT 1");
+                const std::string field = db->quoted(idx.fields.front());
+                const auto dup =
+                    db->query("SELECT " + field + " FROM " + qualified + " WHERE " + field + " IS NOT NULL GROUP BY " + field + " HAVING count(*) > 1 LIMIT 1");
                 if (!dup.rows.empty())
-                    problems.push_back({name, table, "vrednost " + dup.rows[0][0].asText() + " v polju " + field + " se ponovi (indeks \"" + idx.name + "\")"});
+                    problems.push_back({name, table, "vrednost " + dup.rows[0][0].asText() + " v polju " + idx.fields.front() + " se ponovi (indeks \"" + idx.name + "\")"});
             }
-            if (table == "TOM" && db->scalarInt("SELECT count(*) FROM " + qualified + " WHERE \"TOM_DO\" IS NOT NULL") == 0)
+            if (table == "TOM" && db->scalarInt("SELECT count(*) FROM " + qualified + " WHERE TOM_DO IS NOT NULL") == 0)
                 problems.push_back({name, table, "tabela TOM nima nobene vrstice s končnim datumom"});
         }
         if (!problems.empty()) return problems;

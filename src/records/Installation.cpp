@@ -60,7 +60,7 @@ std::vector<std::pair<std::string, std::string>> readPairs(const fs::path& p) {
     return out;
 }
 
-bool empty(store::Database& db, const std::string& table) { return db.scalarInt("SELECT count(*) FROM \"" + table + "\"") == 0; }
+bool empty(store::Database& db, const std::string& table) { return db.rowCount(table) == 0; }
 
 }  // namespace
 

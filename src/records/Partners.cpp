@@ -50,7 +50,7 @@ bool choosePartnerForHeader(store::Database& work, store::Database& shared, std:
             work.insert("Izracun", values);
             return;
         }
-        work.update("Izracun", *header.rowId(), values);
+        work.update("Izracun", *header.key(), values);
     });
     return copied.has_value();
 }

@@ -6,7 +6,9 @@
 #include "store/Database.h"
 #include "store/FileCopy.h"
 #include "store/ScratchNames.h"
-#include "store/Statement.h"
+#include "store/ServerDatabase.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteStatement.h"
 #include "store/StoreError.h"
 
 #include <sqlite3.h>
@@ -293,11 +295,28 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     removeAbandoned(folder, {std::string(".bkp") + ScratchTablesStem + "-", std::string(".bkp") + ScratchArchiveStem + "-"});
     ScratchDir scratch(uniqueBeside(folder, file.filename().string() + ScratchTablesStem));
-    {
-        ReadSnapshot snapshot(db.handle(), readable);
+    if (ServerDatabase* server = ConnectionAccess::server(db)) {
+        // From a server each table is written as the table file a folder would hold, all from
+        // one snapshot, so the archive restores into a folder as well as onto a server.
+        auto copy = Database::open(scratch.path, db.kind(), true);
+        try {
+            server->readSnapshot([&] {
+                for (const auto& t : readable) {
+                    std::vector<std::string> fields;
+                    for (const FieldDef* f : db.def(t).storedFields()) fields.push_back(f->name);
+                    copy->insertRows(t, fields, server->orderedRows(t, fields, {}).rows);
+                    copy->continueAutoIncAfter(t, server->autoIncCounter(t));
+                }
+            });
+            copy->createSharedIndexes();
+        } catch (const StoreError& e) {
+            throw BackupError(std::string("Skupne baze na strežniku ni mogoče prebrati: ") + e.what());
+        }
+    } else {
+        ReadSnapshot snapshot(ConnectionAccess::handle(db), readable);
         for (const auto& t : readable) {
             try {
-                snapshotTable(db.handle(), t, scratch.path / (t + ".dat"));
+                snapshotTable(ConnectionAccess::handle(db), t, scratch.path / (t + ".dat"));
             } catch (const BackupError&) {
                 if (!keepUnreadable) throw;
                 raw.push_back(t);
@@ -306,7 +325,7 @@ BackupManifest backupDatabase(Database& db, const fs::path& file, const std::str
     }
     for (const auto& t : raw) {
         std::error_code ec;
-        fs::copy_file(db.tableFile(t), scratch.path / (t + ".dat"), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(tableFileOf(db, t), scratch.path / (t + ".dat"), fs::copy_options::overwrite_existing, ec);
         if (ec) throw BackupError("Datoteke tabele \"" + t + "\" ni mogoče kopirati: " + explainSystemError(ec.value()));
     }
     for (const TableDef* d : tablesOf(db.kind()))
@@ -448,6 +467,34 @@ std::unique_ptr<PreparedRestore> PreparedRestore::prepare(const fs::path& archiv
 PreparedRestore::~PreparedRestore() {
     std::error_code ec;
     if (!staging_.empty()) fs::remove_all(staging_, ec);
+}
+
+fs::path PreparedRestore::commitInto(Database& server, const fs::path& safetyFolder, const DateTime& now) {
+    if (!server.onServer() || server.kind() != kind_) throw BackupError("Obnova na strežnik potrebuje skupno bazo na strežniku.");
+    std::vector<std::unique_ptr<Database::ExclusiveAccess>> held;
+    try {
+        for (const TableDef* d : tablesOf(kind_)) held.push_back(server.lockExclusive(d->name));
+    } catch (const StoreError& e) {
+        if (e.code() == ErrorCode::AccessDenied && !e.table().empty())
+            throw BackupError("Tabelo \"" + e.table() + "\" ima odprto drug program ali delovna postaja; obnova ni mogoča, dokler je vsi ne zaprejo.");
+        throw BackupError(e.what());
+    }
+    std::error_code ec;
+    fs::create_directories(safetyFolder, ec);
+    if (!fs::is_directory(safetyFolder, ec)) throw BackupError("Ne morem ustvariti " + safetyFolder.string());
+    fs::path safety = safetyFolder / safetyBackupFileName(kind_, now);
+    for (int i = 2; fs::exists(safety, ec); ++i)
+        safety = safetyFolder / (safetyBackupFileName(kind_, now).substr(0, safetyBackupFileName(kind_, now).size() - 4) + " (" + std::to_string(i) + ").bkp");
+    try {
+        backupDatabase(server, safety, safety.filename().string(), now, true);
+    } catch (const BackupError& e) {
+        throw BackupError(std::string("Varnostne kopije obstoječih podatkov ni mogoče narediti, zato obnova ni izvedena: ") + e.what());
+    }
+    std::vector<std::string> names;
+    for (const auto& t : manifest_.tables) names.push_back(t + ".dat");
+    std::string error;
+    if (!server.replaceTables(staging_, names, error)) throw BackupError(error);
+    return safety;
 }
 
 fs::path PreparedRestore::commit(const fs::path& safetyFolder, const DateTime& now) {

@@ -83,6 +83,9 @@ public:
     // Returns the safety copy. Throws BackupError; up to the install nothing is changed, and an
     // install cut short by a crash is completed when the database is next opened.
     std::filesystem::path commit(const std::filesystem::path& safetyFolder, const DateTime& now);
+    // The same onto a shared database on a server (prepared into a local folder): every table
+    // held to itself, the safety copy, then every table replaced in one transaction.
+    std::filesystem::path commitInto(Database& server, const std::filesystem::path& safetyFolder, const DateTime& now);
 
 private:
     PreparedRestore() = default;

@@ -3,7 +3,7 @@
 #include "core/Text.h"
 #include "store/Ddl.h"
 #include "store/LockFile.h"
-#include "store/Statement.h"
+#include "store/ServerDatabase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,12 +94,17 @@ void DataSet::open() {
         lock_.reset();
         throw StoreError(ErrorCode::AccessDenied, "Tabela \"" + def_->name + "\" je v izključni uporabi drugega procesa.", def_->name);
     }
+    if (db_.onServer()) {
+        db_.tableLockSession().openTable(def_->name);  // 11013 while another session has the table to itself
+        serverOpen_ = true;
+    }
     state_ = DataSetState::Browse;
     try {
         load();
     } catch (...) {
         state_ = DataSetState::Inactive;
         lock_.reset();
+        releaseServerTable();
         throw;
     }
     setCursor(rows_.empty() ? -1 : 0);
@@ -112,10 +117,39 @@ void DataSet::close() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
     unlockRecord();
     lock_.reset();
+    releaseServerTable();
+    recordLocks_.reset();
     rows_.clear();
     cursor_ = -1;
     eof_ = bof_ = true;
     state_ = DataSetState::Inactive;
+}
+
+void DataSet::writeLocked(const std::function<void()>& write) {
+    // The change goes through the session that holds the row, and its commit lets the row go.
+    // A refused change leaves the row locked for another try.
+    recordLocks_->exec("SAVEPOINT obresti_zapis_shranjen");
+    try {
+        write();
+    } catch (...) {
+        try {
+            recordLocks_->exec("ROLLBACK TO SAVEPOINT obresti_zapis_shranjen");
+        } catch (...) {
+        }
+        throw;
+    }
+    recordLocks_->commit();
+    lockedRecord_.reset();
+}
+
+void DataSet::releaseServerTable() {
+    if (!serverOpen_) return;
+    serverOpen_ = false;
+    try {
+        db_.tableLockSession().closeTable(def_->name);
+    } catch (...) {
+        // a session that is gone holds nothing any more
+    }
 }
 
 void DataSet::calc(Row& row) {
@@ -123,28 +157,11 @@ void DataSet::calc(Row& row) {
 }
 
 void DataSet::load() {
-    const std::string qualified = quoteIdent(db_.schemaOf(def_->name)) + "." + quoteIdent(def_->name);
-    std::string sql = "SELECT rowid";
-    std::vector<int> positions;
-    for (size_t i = 0; i < def_->fields.size(); ++i) {
-        if (def_->fields[i].computed) continue;
-        sql += ", " + quoteIdent(def_->fields[i].name);
-        positions.push_back(static_cast<int>(i));
-    }
-    sql += " FROM " + qualified;
-    if (!rangeField_.empty()) sql += " WHERE " + quoteIdent(rangeField_) + " = ?1";
-    sql += " ORDER BY ";
-    for (const auto& f : def_->browseOrder) sql += quoteIdent(f) + (noCaseOrder(f) ? " COLLATE NOCASE" : "") + ", ";
-    sql += "rowid";
-    Statement st(db_.handle(), sql);
-    if (!rangeField_.empty()) st.bind(1, db_.normalise(*def_, *def_->field(rangeField_), rangeValue_));
     rows_.clear();
-    while (st.step()) {
+    for (auto& kr : db_.browseRows(def_->name, rangeField_, rangeValue_)) {
         Row r;
-        r.rowId = st.column(0).asInt();
-        r.values.resize(def_->fields.size());
-        for (size_t k = 0; k < positions.size(); ++k)
-            r.values[static_cast<size_t>(positions[k])] = st.column(static_cast<int>(k + 1), def_->fields[static_cast<size_t>(positions[k])].type);
+        r.key = kr.key;
+        r.values = std::move(kr.values);
         calc(r);
         rows_.push_back(std::move(r));
     }
@@ -232,9 +249,9 @@ void DataSet::setField(std::string_view fieldName, const Value& value) {
     buffer_.values[idx] = f.computed ? value : db_.normalise(*def_, f, value);
 }
 
-std::optional<std::int64_t> DataSet::rowId() const {
+std::optional<RowKey> DataSet::key() const {
     if (state_ == DataSetState::Insert || cursor_ < 0) return std::nullopt;
-    return rows_[static_cast<size_t>(cursor_)].rowId;
+    return rows_[static_cast<size_t>(cursor_)].key;
 }
 
 void DataSet::setRange(std::string fieldName, Value value) {
@@ -266,8 +283,25 @@ bool DataSet::withErrorHandler(Op op, const std::function<void(DataSet&, const S
 }
 
 void DataSet::lockCurrent() {
+    if (db_.onServer() && cursor_ >= 0) {
+        const Row& shown = rows_[static_cast<size_t>(cursor_)];
+        std::vector<Value> asRead;
+        for (size_t i = 0; i < def_->fields.size(); ++i)
+            if (!def_->fields[i].computed) asRead.push_back(shown.values[i]);
+        if (!recordLocks_) recordLocks_ = db_.newRecordLockSession();
+        recordLocks_->session() = db_.session();
+        recordLocks_->begin();
+        try {
+            recordLocks_->lockRecord(def_->name, shown.key, asRead);  // 10258 after the retries, 8708 when changed
+        } catch (...) {
+            recordLocks_->rollback();
+            throw;
+        }
+        lockedRecord_ = shown.key;
+        return;
+    }
     if (!lock_ || cursor_ < 0) return;
-    const std::int64_t id = rows_[static_cast<size_t>(cursor_)].rowId;
+    const std::int64_t id = rows_[static_cast<size_t>(cursor_)].key;
     const auto offset = LockFile::recordOffset(def_->name, id);
     const SessionSettings s = db_.session();
     const int tries = std::max(1, s.lockRetryCount);
@@ -282,6 +316,12 @@ void DataSet::lockCurrent() {
 }
 
 void DataSet::unlockRecord() {
+    if (recordLocks_ && lockedRecord_ && recordLocks_->inTransaction()) {
+        try {
+            recordLocks_->rollback();
+        } catch (...) {
+        }
+    }
     if (lock_ && lockedRecord_) lock_->unlock(LockFile::recordOffset(def_->name, *lockedRecord_));
     lockedRecord_.reset();
 }
@@ -308,7 +348,7 @@ bool DataSet::edit() {
             // Re-read: the row must still be what this cursor showed.
             bool found = false;
             const Row& shown = rows_[static_cast<size_t>(cursor_)];
-            const auto fresh = db_.readRow(def_->name, shown.rowId, found);
+            const auto fresh = db_.readRow(def_->name, shown.key, found);
             bool same = found;
             if (found) {
                 size_t k = 0;
@@ -339,7 +379,7 @@ bool DataSet::before(const Row& a, const Row& b) const {
         const int c = compareValues(a.values[i], b.values[i], noCaseOrder(f));
         if (c != 0) return c < 0;
     }
-    return a.rowId < b.rowId;
+    return a.key < b.key;
 }
 
 bool DataSet::post() {
@@ -361,20 +401,21 @@ bool DataSet::post() {
                                      def_->name, f.name);
                 values.emplace_back(f.name, buffer_.values[i]);
             }
-            std::int64_t id = buffer_.rowId;
+            std::int64_t id = buffer_.key;
             if (state_ == DataSetState::Insert) id = db_.insert(def_->name, values);
+            else if (recordLocks_ && lockedRecord_) writeLocked([&] { recordLocks_->update(def_->name, id, values); });
             else db_.update(def_->name, id, values);
             bool found = false;
             const auto stored = db_.readRow(def_->name, id, found);
             Row r;
-            r.rowId = id;
+            r.key = id;
             r.values.resize(def_->fields.size());
             size_t k = 0;
             for (size_t i = 0; i < def_->fields.size(); ++i)
                 if (!def_->fields[i].computed) r.values[i] = found ? stored[k++] : buffer_.values[i];
             calc(r);
             if (state_ == DataSetState::Edit) {
-                const auto old = std::find_if(rows_.begin(), rows_.end(), [&](const Row& x) { return x.rowId == id; });
+                const auto old = std::find_if(rows_.begin(), rows_.end(), [&](const Row& x) { return x.key == id; });
                 if (old != rows_.end()) rows_.erase(old);
             }
             const int pos = positionFor(r);
@@ -415,13 +456,14 @@ bool DataSet::remove() {
             lockCurrent();
             const Row& shown = rows_[static_cast<size_t>(cursor_)];
             bool found = false;
-            db_.readRow(def_->name, shown.rowId, found);
+            db_.readRow(def_->name, shown.key, found);
             if (!found) {
                 unlockRecord();
                 throw StoreError(ErrorCode::RecordChanged, "Zapis tabele \"" + def_->name + "\" je bil medtem spremenjen ali izbrisan.", def_->name);
             }
             try {
-                db_.remove(def_->name, shown.rowId);
+                if (recordLocks_ && lockedRecord_) writeLocked([&] { recordLocks_->remove(def_->name, shown.key); });
+                else db_.remove(def_->name, shown.key);
             } catch (...) {
                 unlockRecord();
                 throw;
@@ -440,13 +482,13 @@ bool DataSet::remove() {
 void DataSet::refresh() {
     if (!active()) return;
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
-    const auto current = rowId();
+    const auto current = key();
     const int old = cursor_;
     load();
     int pos = -1;
     if (current)
         for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].rowId == *current) pos = static_cast<int>(i);
+            if (rows_[i].key == *current) pos = static_cast<int>(i);
     setCursor(pos >= 0 ? pos : old);
     if (afterRefresh) afterRefresh(*this);
 }

@@ -59,7 +59,7 @@ public:
     // Fields of the current record (or of the buffer while editing); names in any letter case.
     Value field(std::string_view fieldName) const;
     void setField(std::string_view fieldName, const Value& value);
-    std::optional<std::int64_t> rowId() const;
+    std::optional<RowKey> key() const;  // the current row's entry key
     // Reads a whole row of the current browse order without moving (for grids).
     Value valueAt(int recNo, int fieldIndex) const;
 
@@ -87,12 +87,14 @@ public:
 
 private:
     struct Row {
-        std::int64_t rowId = 0;
+        RowKey key = 0;
         std::vector<Value> values;  // every field of the layout, computed ones included
     };
     void load();
     void lockCurrent();
     void unlockRecord();
+    void releaseServerTable();
+    void writeLocked(const std::function<void()>& write);
     void calc(Row& row);
     int positionFor(const Row& row) const;  // where a row belongs in browse order
     bool before(const Row& a, const Row& b) const;
@@ -110,6 +112,11 @@ private:
     bool eof_ = true, bof_ = true;
     Row buffer_;
     std::unique_ptr<LockFile> lock_;  // this cursor's own lock holder: open-lock and record locks
+    // On a server: the table is held open by the connection's table-lock session, and a record
+    // being edited or deleted is locked (FOR UPDATE) in a transaction of this cursor's own
+    // session, which also writes the change, so that it never waits on its own lock.
+    bool serverOpen_ = false;
+    std::unique_ptr<ServerDatabase> recordLocks_;
     std::optional<std::int64_t> lockedRecord_;
     std::string rangeField_;
     Value rangeValue_;

@@ -7,7 +7,10 @@
 #include "store/FileCopy.h"
 #include "store/LockFile.h"
 #include "store/ScratchNames.h"
-#include "store/Statement.h"
+#include "store/ServerDatabase.h"
+#include "store/SharedLocation.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteStatement.h"
 #include "store/StoreError.h"
 
 #include <sqlite3.h>
@@ -25,6 +28,11 @@
 namespace fs = std::filesystem;
 
 namespace orv::store {
+
+namespace {
+// What a server does not do that a folder of table files does.
+const char* const NotOnServerText = "Skupna baza je na strežniku: datotek tabel, njihovega preverjanja in popravljanja ter zaklepov v datoteki nima.";
+}  // namespace
 
 // ---------------------------------------------------------------- files
 
@@ -61,6 +69,22 @@ std::optional<std::string> fileAccessProblem(const fs::path& file) {
     }
     ::close(fd);
     return std::nullopt;
+}
+
+std::optional<std::string> tableFileProblem(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> problem;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        problem = db ? sqlite3_errmsg(db) : "datoteke ni mogoče odpreti";
+    } else {
+        char* err = nullptr;
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+            problem = err ? err : "datoteka ni tabela";
+            sqlite3_free(err);
+        }
+    }
+    sqlite3_close(db);
+    return problem;
 }
 
 std::string tableUnavailableText(const Database& db, std::string_view table) {
@@ -122,7 +146,7 @@ const Value& QueryResult::at(size_t row, std::string_view name) const {
 
 // ---------------------------------------------------------------- Database
 
-Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move(directory)), kind_(kind) {
+Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move(directory)), kind_(kind), conn_(std::make_unique<Connection>()) {
     // The connection's main database is a small file in the database folder, never written
     // itself: with a file as main, SQLite keeps a super-journal beside it, so a commit that
     // changes several table files is all or nothing across them even through a crash (an
@@ -130,23 +154,24 @@ Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move
     // only ever read it. A folder we cannot write to gets an in-memory main: nothing can be
     // committed there anyway.
     auto openMain = [&](const std::string& name, int flags) {
-        if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) return true;
-        sqlite3_close(db_);
-        db_ = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &conn_->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) return true;
+        sqlite3_close(conn_->db);
+        conn_->db = nullptr;
         return false;
     };
     const bool onFile = kind_ != DatabaseKind::Memory && openMain((directory_ / MainDatabaseFile).string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!onFile && !openMain(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
         throw StoreError(ErrorCode::General, "Baze ni mogoče odpreti: zmanjkalo je pomnilnika.");
-    if (onFile) sqlite3_exec(db_, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 10);
+    if (onFile) sqlite3_exec(conn_->db, "PRAGMA main.journal_mode=DELETE; PRAGMA main.synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_extended_result_codes(conn_->db, 1);
+    sqlite3_busy_timeout(conn_->db, 10000);
+    sqlite3_limit(conn_->db, SQLITE_LIMIT_ATTACHED, 10);
 }
 
 Database::~Database() {
-    if (txDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db_);
+    if (server_) return;
+    if (txDepth_ > 0) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(conn_->db);
 }
 
 std::unique_ptr<Database> Database::openMemory() {
@@ -155,6 +180,8 @@ std::unique_ptr<Database> Database::openMemory() {
 
 std::unique_ptr<Database> Database::open(const fs::path& directory, DatabaseKind kind, bool createMissing) {
     if (kind == DatabaseKind::Memory) return openMemory();
+    // A server's address is no folder: refused before anything is made under that name.
+    if (isServerAddress(directory.string())) throw StoreError(ErrorCode::General, serverNotAvailableText(directory.string()));
     std::error_code ec;
     if (createMissing) fs::create_directories(directory, ec);
     if (!fs::is_directory(directory, ec))
@@ -220,7 +247,7 @@ const TableDef& Database::def(std::string_view table) const {
 }
 
 void Database::fail(int extended, std::string_view context, std::string_view table) const {
-    failWith(extended, context, sqliteMessage(db_), table);
+    failWith(extended, context, sqliteMessage(conn_->db), table);
 }
 
 void Database::failWith(int extended, std::string_view context, const std::string& why, std::string_view table) const {
@@ -237,7 +264,7 @@ void Database::failWith(int extended, std::string_view context, const std::strin
 
 void Database::attach(const TableDef& d, const fs::path& file) {
     {
-        Statement st(db_, "ATTACH DATABASE ?1 AS " + quoteIdent(d.name));
+        Statement st(conn_->db, "ATTACH DATABASE ?1 AS " + quoteIdent(d.name));
         st.bind(1, Value(file.string()));
         try {
             st.step();
@@ -249,13 +276,13 @@ void Database::attach(const TableDef& d, const fs::path& file) {
     attached_.push_back(d.name);
     try {
         // reading the layout here finds a file that is not a table file at all
-        Statement probe(db_, "SELECT count(*) FROM " + quoteIdent(d.name) + ".sqlite_master");
+        Statement probe(conn_->db, "SELECT count(*) FROM " + quoteIdent(d.name) + ".sqlite_master");
         probe.step();
     } catch (const StoreError& e) {
         detach(d.name);
         // Busy or locked while another process commits is no damage; anything else the first
         // read of the file meets is.
-        const int rc = sqlite3_extended_errcode(db_) & 0xff;
+        const int rc = sqlite3_extended_errcode(conn_->db) & 0xff;
         const bool locked = rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_PERM || rc == SQLITE_CANTOPEN;
         throw StoreError(locked ? ErrorCode::AccessDenied : ErrorCode::Corrupt, "Tabele \"" + d.name + "\" ni mogoče odpreti: " + e.what(), d.name);
     }
@@ -266,12 +293,14 @@ void Database::attach(const TableDef& d, const fs::path& file) {
 }
 
 std::optional<std::string> Database::accessProblem(std::string_view table) const {
+    if (server_) return std::nullopt;
     for (const auto& [name, why] : inaccessible_)
         if (equalsNoCase(name, table)) return why;
     return std::nullopt;
 }
 
 bool Database::isDamaged(std::string_view table) const {
+    if (server_) return false;
     return std::any_of(damaged_.begin(), damaged_.end(), [&](const std::string& n) { return equalsNoCase(n, table); });
 }
 
@@ -282,28 +311,30 @@ void Database::configureAttached(const std::string& schema) {
     // spilling pages (and syncing the journal) half-way.
     const TableDef* d = findTable(schema);
     const char* sync = d && d->scratch ? "OFF" : "FULL";
-    sqlite3_exec(db_, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=" + sync + "; PRAGMA " + s + ".cache_size=-16384").c_str(),
+    sqlite3_exec(conn_->db, ("PRAGMA " + s + ".journal_mode=DELETE; PRAGMA " + s + ".synchronous=" + sync + "; PRAGMA " + s + ".cache_size=-16384").c_str(),
                  nullptr, nullptr, nullptr);
 }
 
 void Database::detach(const std::string& schema) {
-    Statement st(db_, "DETACH DATABASE " + quoteIdent(schema));
+    Statement st(conn_->db, "DETACH DATABASE " + quoteIdent(schema));
     st.step();
     attached_.erase(std::remove_if(attached_.begin(), attached_.end(), [&](const std::string& n) { return equalsNoCase(n, schema); }),
                     attached_.end());
 }
 
 bool Database::tableExists(std::string_view table) const {
+    if (server_) return findTable(table) && findTable(table)->database == kind_ && server_->tableExists(table);
     const TableDef* d = findTable(table);
     if (!d || d->database != kind_) return false;
     if (kind_ != DatabaseKind::Memory)
         return std::any_of(attached_.begin(), attached_.end(), [&](const std::string& n) { return equalsNoCase(n, table); });
-    Statement st(db_, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE");
+    Statement st(conn_->db, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE");
     st.bind(1, Value(d->name));
     return st.step();
 }
 
 std::vector<std::string> Database::tableNames() const {
+    if (server_) return server_->tableNames();
     if (kind_ != DatabaseKind::Memory) return attached_;
     std::vector<std::string> r;
     for (const TableDef* d : tablesOf(kind_))
@@ -311,22 +342,25 @@ std::vector<std::string> Database::tableNames() const {
     return r;
 }
 
-fs::path Database::tableFile(std::string_view table) const {
-    const TableDef& d = def(table);
-    if (kind_ == DatabaseKind::Memory) return {};
-    const fs::path found = findTableFile(directory_, d.name);
-    return found.empty() ? directory_ / (d.name + ".dat") : found;
+fs::path tableFileOf(const Database& db, std::string_view table) {
+    const TableDef& d = db.def(table);
+    if (db.kind() == DatabaseKind::Memory) return {};
+    const fs::path found = findTableFile(db.directory(), d.name);
+    return found.empty() ? db.directory() / (d.name + ".dat") : found;
 }
+
+fs::path Database::tableFile(std::string_view table) const { return tableFileOf(*this, table); }
 
 void Database::createTable(std::string_view table) { createTable(def(table)); }
 
 bool Database::holdsNothing(const std::string& schema) const {
-    Statement probe(db_, "SELECT count(*) FROM " + quoteIdent(schema) + ".sqlite_master");
+    Statement probe(conn_->db, "SELECT count(*) FROM " + quoteIdent(schema) + ".sqlite_master");
     probe.step();
     return probe.column(0).asInt() == 0;
 }
 
 void Database::createTable(const TableDef& d) {
+    if (server_) return server_->createSchema();
     if (d.database != kind_) throw StoreError(ErrorCode::NoSuchTable, "Tabela \"" + d.name + "\" ne spada v to bazo.", d.name);
     std::string schema = "main";
     if (kind_ != DatabaseKind::Memory) {
@@ -352,6 +386,7 @@ void Database::createIndexes(const TableDef& d, const std::string& schema) {
 }
 
 void Database::createSharedIndexes() {
+    if (server_) return server_->createSchema();
     if (kind_ != DatabaseKind::Shared) throw StoreError(ErrorCode::General, "Skupne indekse ima le skupna baza.");
     transaction([&] {
         for (const auto& idx : sharedIndexes()) {
@@ -367,16 +402,120 @@ void CreateSharedIndexes(const fs::path& directory) {
 }
 
 void Database::emptyTable(std::string_view table) {
+    if (server_) {
+        server_->exec("DELETE FROM " + server_->tableRef(table));
+        return;
+    }
     const TableDef& d = def(table);
     exec("DELETE FROM " + qualified(d));
 }
 
 void Database::resetAutoInc(std::string_view table) {
+    if (server_) return server_->resetAutoInc(table);
     const TableDef& d = def(table);
     if (!d.hasAutoInc()) return;
     const std::string schema = quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name);
     // The counter continues after the highest number still in use (1 when the table is empty).
     exec("DELETE FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
+}
+
+std::int64_t Database::autoIncCounter(std::string_view table) {
+    const TableDef& d = def(table);
+    if (!d.hasAutoInc()) return 0;
+    if (server_) return server_->autoIncCounter(d.name);
+    const std::string schema = quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name);
+    const std::int64_t given = scalarInt("SELECT COALESCE(MAX(seq), 0) FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
+    return std::max(given, scalarInt("SELECT COALESCE(MAX(" + entryKey(d) + "), 0) FROM " + qualified(d)));
+}
+
+void Database::continueAutoIncAfter(std::string_view table, std::int64_t n) {
+    const TableDef& d = def(table);
+    if (!d.hasAutoInc()) return;
+    if (server_) return server_->continueAutoIncAfter(d.name, n);
+    const std::int64_t highest = scalarInt("SELECT COALESCE(MAX(" + entryKey(d) + "), 0) FROM " + qualified(d));
+    const std::string schema = quoteIdent(kind_ == DatabaseKind::Memory ? std::string("main") : d.name);
+    transaction([&] {
+        exec("DELETE FROM " + schema + ".sqlite_sequence WHERE name = :t", {{"t", Value(d.name)}});
+        exec("INSERT INTO " + schema + ".sqlite_sequence (name, seq) VALUES (:t, :n)", {{"t", Value(d.name)}, {"n", Value(static_cast<long long>(std::max(n, highest)))}});
+    });
+}
+
+bool Database::replaceTables(const fs::path& source, const std::vector<std::string>& names, std::string& error, const InstallLock* held) {
+    if (server_) return replaceServerTables(source, names, error);
+    if (kind_ == DatabaseKind::Memory) {
+        error = "Baza v pomnilniku nima datotek tabel.";
+        return false;
+    }
+    // Each table is one file: the new files are staged beside the old ones and renamed into
+    // place together (installFiles), which this connection must not hold open meanwhile.
+    std::vector<std::string> tables;
+    for (const auto& name : names) {
+        if (name.size() <= 4 || !equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dat")) continue;
+        const TableDef* d = findTable(std::string_view(name).substr(0, name.size() - 4));
+        if (d && d->database == kind_ && tableExists(d->name)) tables.push_back(d->name);
+    }
+    if (inTransaction()) {
+        error = "Tabel ni mogoče zamenjati sredi transakcije.";
+        return false;
+    }
+    releaseTables(tables);
+    const bool done = installFiles(source, directory_, error, names, held);
+    try {
+        takeBackTables(tables);
+    } catch (const StoreError& e) {
+        if (done) error = e.what();
+        return false;
+    }
+    return done;
+}
+
+bool Database::replaceServerTables(const fs::path& source, const std::vector<std::string>& names, std::string& error) {
+    // On a server the set is replaced in one transaction: each table locked against every other
+    // session (11013 while one reads or writes it), emptied and filled with the new rows in
+    // their entry order. A refusal anywhere leaves every table as it was.
+    try {
+        auto from = Database::open(source, kind_);
+        server_->transaction([&] {
+            for (const auto& name : names) {
+                if (name.size() <= 4 || !equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dat")) continue;
+                const TableDef* d = findTable(std::string_view(name).substr(0, name.size() - 4));
+                if (!d || d->database != kind_) continue;
+                if (!from->tableExists(d->name)) throw StoreError(ErrorCode::NoSuchTable, tableUnavailableText(*from, d->name), d->name);
+                std::vector<std::string> fields;
+                for (const FieldDef* f : d->storedFields()) fields.push_back(f->name);
+                const QueryResult rows = from->orderedRows(d->name, fields, {});
+                server_->lockTableNow(d->name);
+                server_->exec("DELETE FROM " + server_->tableRef(d->name));
+                server_->insertRows(d->name, fields, rows.rows);
+                server_->resetAutoInc(d->name);
+                server_->continueAutoIncAfter(d->name, from->autoIncCounter(d->name));
+            }
+        });
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+void Database::releaseTables(const std::vector<std::string>& tables) {
+    if (server_) return;  // nothing is held open on a server
+    for (const auto& t : tables) closeTable(t);
+}
+
+void Database::takeBackTables(const std::vector<std::string>& tables) {
+    if (server_) return;
+    std::string problems;
+    std::string first;
+    for (const auto& t : tables) {
+        try {
+            reopenTable(t);
+        } catch (const StoreError& e) {
+            if (first.empty()) first = e.table();
+            problems += (problems.empty() ? "" : "\n") + std::string(e.what());
+        }
+    }
+    if (!problems.empty()) throw StoreError(ErrorCode::AccessDenied, problems, first);
 }
 
 void Database::closeTable(std::string_view table) {
@@ -404,12 +543,14 @@ void bindAll(Statement& st, const Params& params) {
 
 }  // namespace
 
-void Database::exec(std::string_view sqlOrScript, const Params& params) {
+std::int64_t Database::exec(std::string_view sqlOrScript, const Params& params) {
+    if (server_) return server_->exec(sqlOrScript, params);
     // SQLite itself tells where each statement of a script ends (quotes, comments and
     // trigger bodies included).
+    const sqlite3_int64 before = sqlite3_total_changes64(conn_->db);
     std::string_view rest = sqlOrScript;
     while (!trimmed(rest).empty()) {
-        Statement st(db_, rest);
+        Statement st(conn_->db, rest);
         const char* tail = st.tail();
         rest = tail ? rest.substr(static_cast<size_t>(tail - rest.data())) : std::string_view();
         if (!st.raw()) continue;  // only blanks or a comment
@@ -417,10 +558,12 @@ void Database::exec(std::string_view sqlOrScript, const Params& params) {
         while (st.step()) {
         }
     }
+    return sqlite3_total_changes64(conn_->db) - before;
 }
 
 QueryResult Database::query(std::string_view sql, const Params& params) {
-    Statement st(db_, sql);
+    if (server_) return server_->query(sql, params);
+    Statement st(conn_->db, sql);
     bindAll(st, params);
     QueryResult r;
     for (int i = 0; i < st.columnCount(); ++i) r.columns.push_back(st.columnName(i));
@@ -434,15 +577,120 @@ QueryResult Database::query(std::string_view sql, const Params& params) {
 }
 
 std::int64_t Database::scalarInt(std::string_view sql, const Params& params) {
-    Statement st(db_, sql);
+    if (server_) {
+        const auto r = server_->query(sql, params);
+        return r.rows.empty() || r.rows.front().empty() ? 0 : r.rows.front().front().asInt();
+    }
+    Statement st(conn_->db, sql);
     bindAll(st, params);
     if (!st.step()) return 0;
     return st.column(0).asInt();
 }
 
+std::string Database::quoted(std::string_view name) const { return server_ ? server_->quoted(name) : quoteIdent(name); }
+
+std::string Database::tableRef(std::string_view table) const { return server_ ? server_->tableRef(table) : qualified(def(table)); }
+
+std::string Database::entryKey(const TableDef&) const {
+    // Every SQLite table numbers its rows: an AutoInc field is that number itself, and in a
+    // table without one the number is given max+1 on insert, so it follows the entry order in
+    // every table file written so far without a field of its own.
+    return "rowid";
+}
+
+namespace {
+
+bool sortsNoCase(const TableDef& d, const std::string& field) {
+    for (const auto& idx : indexesOf(d))
+        if (idx.noCase && idx.fields.size() == 1 && equalsNoCase(idx.fields[0], field)) return true;
+    return false;
+}
+
+}  // namespace
+
+QueryResult Database::orderedRows(std::string_view table, const std::vector<std::string>& fields, const RowOrder& order) {
+    if (server_) return server_->orderedRows(table, fields, order);
+    const TableDef& d = def(table);
+    std::vector<const FieldDef*> wanted;
+    if (fields.empty()) {
+        wanted = d.storedFields();
+    } else {
+        for (const auto& name : fields) {
+            const FieldDef* f = d.field(name);
+            if (!f || f->computed)
+                throw StoreError(ErrorCode::NoSuchField, "Polje \"" + name + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, name);
+            wanted.push_back(f);
+        }
+    }
+    const char* dir = order.descending ? " DESC" : "";
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < wanted.size(); ++i) sql += (i ? ", " : "") + quoteIdent(wanted[i]->name);
+    sql += " FROM " + qualified(d) + " ORDER BY ";
+    for (const auto& key : order.keys) {
+        const FieldDef* f = d.field(key);
+        if (!f || f->computed)
+            throw StoreError(ErrorCode::NoSuchField, "Polje \"" + key + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, key);
+        sql += quoteIdent(f->name) + (sortsNoCase(d, f->name) ? " COLLATE NOCASE" : "") + dir + ", ";
+    }
+    sql += entryKey(d) + dir;
+    if (order.limit) sql += " LIMIT " + std::to_string(*order.limit);
+    Statement st(conn_->db, sql);
+    QueryResult r;
+    for (const FieldDef* f : wanted) r.columns.push_back(f->name);
+    while (st.step()) {
+        std::vector<Value> row;
+        row.reserve(wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i) row.push_back(st.column(static_cast<int>(i), wanted[i]->type));
+        r.rows.push_back(std::move(row));
+    }
+    return r;
+}
+
+std::int64_t Database::rowCount(std::string_view table) {
+    if (server_) return server_->rowCount(table);
+    const TableDef& d = def(table);
+    Statement st(conn_->db, "SELECT count(*) FROM " + qualified(d));
+    st.step();
+    return st.column(0).asInt();
+}
+
+std::vector<Database::KeyedRow> Database::browseRows(std::string_view table, const std::string& rangeField, const Value& rangeValue) {
+    if (server_) return server_->browseRows(table, rangeField, rangeValue);
+    const TableDef& d = def(table);
+    std::string sql = "SELECT " + entryKey(d);
+    std::vector<int> positions;
+    for (size_t i = 0; i < d.fields.size(); ++i) {
+        if (d.fields[i].computed) continue;
+        sql += ", " + quoteIdent(d.fields[i].name);
+        positions.push_back(static_cast<int>(i));
+    }
+    sql += " FROM " + qualified(d);
+    const FieldDef* range = rangeField.empty() ? nullptr : d.field(rangeField);
+    if (!rangeField.empty() && (!range || range->computed))
+        throw StoreError(ErrorCode::NoSuchField, "Polje \"" + rangeField + "\" ne obstaja v tabeli \"" + d.name + "\".", d.name, rangeField);
+    if (range) sql += " WHERE " + quoteIdent(range->name) + " = ?1";
+    sql += " ORDER BY ";
+    for (const auto& f : d.browseOrder) sql += quoteIdent(f) + (sortsNoCase(d, f) ? " COLLATE NOCASE" : "") + ", ";
+    sql += entryKey(d);
+    Statement st(conn_->db, sql);
+    if (range) st.bind(1, normalise(d, *range, rangeValue));
+    std::vector<KeyedRow> rows;
+    while (st.step()) {
+        KeyedRow r;
+        r.key = st.column(0).asInt();
+        r.values.resize(d.fields.size());
+        for (size_t k = 0; k < positions.size(); ++k)
+            r.values[static_cast<size_t>(positions[k])] = st.column(static_cast<int>(k + 1), d.fields[static_cast<size_t>(positions[k])].type);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
 // ---------------------------------------------------------------- checked writes
 
-Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) const {
+Value Database::normalise(const TableDef& d, const FieldDef& f, const Value& v) const { return normaliseValue(d, f, v); }
+
+Value normaliseValue(const TableDef& d, const FieldDef& f, const Value& v) {
     if (v.isNull()) return v;
     auto where = [&] { return "polje \"" + f.name + "\" tabele \"" + d.name + "\""; };
     const auto& s = v.storage();
@@ -552,6 +800,7 @@ namespace {
 }  // namespace
 
 std::int64_t Database::insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values) {
+    if (server_) return server_->insert(table, values);
     const TableDef& d = def(table);
     std::vector<std::string> fields;
     std::vector<Value> row;
@@ -560,10 +809,11 @@ std::int64_t Database::insert(std::string_view table, const std::vector<std::pai
         row.push_back(value);
     }
     insertRows(d.name, fields, {row});
-    return sqlite3_last_insert_rowid(db_);
+    return sqlite3_last_insert_rowid(conn_->db);
 }
 
 void Database::insertRows(std::string_view table, const std::vector<std::string>& fields, const std::vector<std::vector<Value>>& rows) {
+    if (server_) return server_->insertRows(table, fields, rows);
     const TableDef& d = def(table);
     std::vector<const FieldDef*> fdefs;
     for (const auto& name : fields) {
@@ -607,7 +857,7 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
         norm.push_back(std::move(r));
     }
     transaction([&] {
-        Statement st(db_, sql);
+        Statement st(conn_->db, sql);
         for (const auto& r : norm) {
             for (size_t i = 0; i < r.size(); ++i) st.bind(static_cast<int>(i + 1), r[i], false);
             try {
@@ -620,7 +870,8 @@ void Database::insertRows(std::string_view table, const std::vector<std::string>
     });
 }
 
-void Database::update(std::string_view table, std::int64_t rowId, const std::vector<std::pair<std::string, Value>>& values) {
+void Database::update(std::string_view table, RowKey rowId, const std::vector<std::pair<std::string, Value>>& values) {
+    if (server_) return server_->update(table, rowId, values);
     const TableDef& d = def(table);
     if (values.empty()) return;
     std::string sql = "UPDATE " + qualified(d) + " SET ";
@@ -636,9 +887,9 @@ void Database::update(std::string_view table, std::int64_t rowId, const std::vec
         sql += (i ? ", " : "") + quoteIdent(f->name) + " = ?" + std::to_string(i + 1);
         norm.push_back(std::move(v));
     }
-    sql += " WHERE rowid = ?" + std::to_string(values.size() + 1);
+    sql += " WHERE " + entryKey(d) + " = ?" + std::to_string(values.size() + 1);
     transaction([&] {
-        Statement st(db_, sql);
+        Statement st(conn_->db, sql);
         for (size_t i = 0; i < norm.size(); ++i) st.bind(static_cast<int>(i + 1), norm[i]);
         st.bind(static_cast<int>(norm.size() + 1), Value(static_cast<long long>(rowId)));
         try {
@@ -649,18 +900,20 @@ void Database::update(std::string_view table, std::int64_t rowId, const std::vec
     });
 }
 
-void Database::remove(std::string_view table, std::int64_t rowId) {
+void Database::remove(std::string_view table, RowKey rowId) {
+    if (server_) return server_->remove(table, rowId);
     const TableDef& d = def(table);
-    exec("DELETE FROM " + qualified(d) + " WHERE rowid = :r", {{"r", Value(static_cast<long long>(rowId))}});
+    exec("DELETE FROM " + qualified(d) + " WHERE " + entryKey(d) + " = :r", {{"r", Value(static_cast<long long>(rowId))}});
 }
 
-std::vector<Value> Database::readRow(std::string_view table, std::int64_t rowId, bool& found) {
+std::vector<Value> Database::readRow(std::string_view table, RowKey rowId, bool& found) {
+    if (server_) return server_->readRow(table, rowId, found);
     const TableDef& d = def(table);
     const auto fields = d.storedFields();
     std::string sql = "SELECT ";
     for (size_t i = 0; i < fields.size(); ++i) sql += (i ? ", " : "") + quoteIdent(fields[i]->name);
-    sql += " FROM " + qualified(d) + " WHERE rowid = ?1";
-    Statement st(db_, sql);
+    sql += " FROM " + qualified(d) + " WHERE " + entryKey(d) + " = ?1";
+    Statement st(conn_->db, sql);
     st.bind(1, Value(static_cast<long long>(rowId)));
     std::vector<Value> row;
     found = st.step();
@@ -672,56 +925,108 @@ std::vector<Value> Database::readRow(std::string_view table, std::int64_t rowId,
 // ---------------------------------------------------------------- transactions
 
 void Database::begin() {
+    if (server_) return server_->begin();
     if (txDepth_ == 0) {
         // IMMEDIATE: the write locks of every table are taken at once, so two workstations
         // cannot deadlock half-way through a multi-table write.
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sqlite3_errcode(db_), "Transakcije ni mogoče začeti");
+        if (sqlite3_exec(conn_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(sqlite3_errcode(conn_->db), "Transakcije ni mogoče začeti");
         txFailed_ = false;
     }
     ++txDepth_;
 }
 
 void Database::commit() {
+    if (server_) return server_->commit();
     if (txDepth_ == 0) throw StoreError(ErrorCode::General, "Transakcija je bila že preklicana.");
     if (--txDepth_ > 0) return;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         // The reason is taken before anything else runs: a rollback after SQLite has already
         // rolled back (a full disk does that) would put its own "no transaction" in its place.
-        const int rc = sqlite3_extended_errcode(db_);
-        const std::string why = sqliteMessage(db_);
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_extended_errcode(conn_->db);
+        const std::string why = sqliteMessage(conn_->db);
+        if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
         failWith(rc, "Transakcije ni mogoče potrditi", why);
     }
 }
 
 void Database::rollback() {
+    if (server_) return server_->rollback();
     if (txDepth_ == 0) return;
     txDepth_ = 0;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- locks
 
 LockFile& Database::semaphoreLocks() {
+    if (server_) throw StoreError(ErrorCode::General, NotOnServerText);
     if (kind_ == DatabaseKind::Memory) throw StoreError(ErrorCode::General, "Baza v pomnilniku nima zaklepov.");
     if (!semaphores_) semaphores_ = std::make_unique<LockFile>(directory_);
     return *semaphores_;
 }
 
-bool Database::lockSemaphore(int number) { return semaphoreLocks().tryLock(LockFile::semaphoreOffset(number), true); }
+bool Database::lockSemaphore(int number) {
+    if (server_) return server_->lockSemaphore(number);
+    return semaphoreLocks().tryLock(LockFile::semaphoreOffset(number), true);
+}
 
-void Database::unlockSemaphore(int number) { semaphoreLocks().unlock(LockFile::semaphoreOffset(number)); }
+void Database::unlockSemaphore(int number) {
+    if (server_) return server_->unlockSemaphore(number);
+    semaphoreLocks().unlock(LockFile::semaphoreOffset(number));
+}
+
+ServerDatabase& Database::tableLockSession() {
+    if (!server_) throw StoreError(ErrorCode::General, "Baza ni na strežniku.");
+    if (!tableLocks_) tableLocks_ = server_->another();
+    return *tableLocks_;
+}
+
+std::unique_ptr<ServerDatabase> Database::newRecordLockSession() const {
+    if (!server_) throw StoreError(ErrorCode::General, "Baza ni na strežniku.");
+    return server_->another();
+}
+
+SessionSettings& Database::session() { return server_ ? server_->session() : session_; }
+
+bool Database::inTransaction() const { return server_ ? server_->inTransaction() : txDepth_ > 0; }
+
+std::unique_ptr<Database> Database::openServer(const std::string& address, const std::string& schema) {
+    auto server = ServerDatabase::connect(address, schema);
+    server->createSchema();
+    auto db = std::unique_ptr<Database>(new Database({}, DatabaseKind::Shared, std::move(server)));
+    return db;
+}
+
+Database::Database(fs::path directory, DatabaseKind kind, std::unique_ptr<ServerDatabase> server)
+    : directory_(std::move(directory)), kind_(kind), conn_(std::make_unique<Connection>()), server_(std::move(server)) {}
+
+Database::ExclusiveAccess::ExclusiveAccess(ServerDatabase& server, std::string table) : server_(&server), table_(std::move(table)) {}
 
 std::unique_ptr<LockFile> Database::newLockHolder() const {
+    if (server_) return nullptr;
     if (kind_ == DatabaseKind::Memory) return nullptr;
     return std::make_unique<LockFile>(directory_);
 }
 
 Database::ExclusiveAccess::ExclusiveAccess(std::unique_ptr<LockFile> lock, std::int64_t offset) : lock_(std::move(lock)), offset_(offset) {}
 
-Database::ExclusiveAccess::~ExclusiveAccess() { lock_->unlock(offset_); }
+Database::ExclusiveAccess::~ExclusiveAccess() {
+    if (server_) {
+        try {
+            server_->releaseTableToItself(table_);
+        } catch (...) {
+            // a session that is gone holds nothing any more
+        }
+        return;
+    }
+    lock_->unlock(offset_);
+}
 
 std::unique_ptr<Database::ExclusiveAccess> Database::lockExclusive(std::string_view table) {
+    if (server_) {
+        server_->needTableToItself(def(table).name);
+        return std::unique_ptr<ExclusiveAccess>(new ExclusiveAccess(*server_, def(table).name));
+    }
     const TableDef& d = def(table);
     auto holder = newLockHolder();
     if (!holder) return nullptr;

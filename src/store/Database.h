@@ -15,17 +15,33 @@
 #include <utility>
 #include <vector>
 
-struct sqlite3;
-
 namespace orv::store {
 
 class LockFile;
+class InstallLock;
+class ServerDatabase;
+struct ConnectionAccess;  // the engine's side of the store (store-internal)
 
 // The connection's main database in each database folder (see the constructor). It holds no
 // table; file lists, backups and repairs leave it alone.
 inline constexpr const char* MainDatabaseFile = "obresti.glavna";
 
 using Params = std::vector<std::pair<std::string, Value>>;  // named parameters, ":Name" in the statement
+
+// A row's entry key: given when the row is written and kept for the row's life, increasing in
+// the order rows were written. A table with an AutoInc field numbers its rows by that field;
+// every other table has a key of its own that no field shows. Rows that sort equal keep their
+// entry order, so a list of debt changes or of rates of one day reads back as it was typed.
+using RowKey = std::int64_t;
+
+// How a table is read whole: by these fields (names in any letter case; a field with a
+// case-insensitive index sorts without regard to case), rows of equal keys in entry order.
+// No fields: entry order alone.
+struct RowOrder {
+    std::vector<std::string> keys{};
+    bool descending = false;             // every key and the entry order reversed
+    std::optional<std::int64_t> limit{};  // at most this many rows
+};
 
 struct QueryResult {
     std::vector<std::string> columns;
@@ -65,48 +81,98 @@ public:
     // createMissing, every table of the kind that has no file yet is created.
     static std::unique_ptr<Database> open(const std::filesystem::path& directory, DatabaseKind kind, bool createMissing = false);
     static std::unique_ptr<Database> openMemory();
+    // The shared database on a database server (postgresql://…, the password from ~/.pgpass or
+    // libpq's environment), its tables in schema, made when missing. Tables, SQL, writes,
+    // transactions, semaphores, data sets with their table and record locks, exclusive access,
+    // replacing a set of tables, backup and restore work as on a folder; verify compares the
+    // tables with their declaration, and repair and the folder's files do not apply. The window
+    // and the command line do not open a server yet (SharedLocation.h).
+    static std::unique_ptr<Database> openServer(const std::string& address, const std::string& schema = "obresti");
+    bool onServer() const { return server_ != nullptr; }
+    // On a server: the session that holds this connection's data sets' table locks (a table
+    // open here counts as open elsewhere for an exclusive access, as in a folder), and a new
+    // session for one data set's record locks. Store-internal (DataSet).
+    ServerDatabase& tableLockSession();
+    std::unique_ptr<ServerDatabase> newRecordLockSession() const;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     DatabaseKind kind() const { return kind_; }
     const std::filesystem::path& directory() const { return directory_; }
-    SessionSettings& session() { return session_; }
+    SessionSettings& session();
 
     // Tables
     bool tableExists(std::string_view table) const;
-    std::vector<std::string> tableNames() const;  // attached tables, schema spelling
-    std::filesystem::path tableFile(std::string_view table) const;  // the file on disk, or where a new one goes
+    std::vector<std::string> tableNames() const;  // open tables, schema spelling
     void createTable(const TableDef& def);  // no-op when the table exists
     void createTable(std::string_view table);
     void emptyTable(std::string_view table);
     void resetAutoInc(std::string_view table);
-    void closeTable(std::string_view table);   // detach: the file may then be replaced
-    void reopenTable(std::string_view table);  // attach again (sees a replaced file)
+    // The last number the AutoInc counter gave (0 when none; numbers of deleted rows count), and
+    // the counter set to continue after n (never below the highest number in use).
+    std::int64_t autoIncCounter(std::string_view table);
+    void continueAutoIncAfter(std::string_view table, std::int64_t n);
     const TableDef& def(std::string_view table) const;  // throws NoSuchTable
+
+    // Replacing a set of tables. The new content is the same tables in the folder `source`
+    // (downloaded or unpacked table files); `names` are those files' names, and other files
+    // among them (news, version) are installed beside the tables. All of them or none: a
+    // crash half-way is finished by the next opening. `held`: the caller already holds the
+    // database's install lock. False with `error` set when nothing (or, as the error says, not
+    // everything yet) was replaced. On a server the tables among the names are replaced in one
+    // transaction (the other files have no place there and are left to the caller).
+    bool replaceTables(const std::filesystem::path& source, const std::vector<std::string>& names, std::string& error,
+                       const InstallLock* held = nullptr);
+    // While another connection replaces these tables, this one lets go of them (their data
+    // sets must be closed), and takes them again afterwards, seeing the new content. Taking
+    // back throws StoreError naming the table when it cannot be opened.
+    void releaseTables(const std::vector<std::string>& tables);
+    void takeBackTables(const std::vector<std::string>& tables);
 
     // Indexes of the shared database, each only when missing.
     void createSharedIndexes();
 
-    // SQL in SQLite's dialect; a script is split at ';' outside quotes.
-    void exec(std::string_view sqlOrScript, const Params& params = {});
+    // SQL in the plain subset every engine of the store shares: table and field names written
+    // bare (any letter case) or through quoted(), no engine's own columns or functions. A
+    // script is split at ';' outside quotes. exec returns how many rows the statements changed.
+    std::int64_t exec(std::string_view sqlOrScript, const Params& params = {});
     QueryResult query(std::string_view sql, const Params& params = {});
     std::int64_t scalarInt(std::string_view sql, const Params& params = {});
+    // A field name as this database's SQL spells it, quoted.
+    std::string quoted(std::string_view name) const;
+    // A table as this database's SQL names it: where each table is a file of its own, the name
+    // is qualified by that file, so that a foreign file carrying a table of the same name (a
+    // damaged download) is never read in its place. Throws NoSuchTable for another database's table.
+    std::string tableRef(std::string_view table) const;
+
+    // Named reads, so that callers need no engine's own way of ordering or counting.
+    // The fields named (none: every stored field, in layout order) of every row, in `order`.
+    QueryResult orderedRows(std::string_view table, const std::vector<std::string>& fields, const RowOrder& order);
+    std::int64_t rowCount(std::string_view table);
+    // Every stored row with its key, in the table's browse order (entry order among equals),
+    // optionally only those whose rangeField equals rangeValue; values in layout order with the
+    // computed fields left empty.
+    struct KeyedRow {
+        RowKey key = 0;
+        std::vector<Value> values;
+    };
+    std::vector<KeyedRow> browseRows(std::string_view table, const std::string& rangeField = {}, const Value& rangeValue = {});
 
     // Checked writes: every value is validated against the table's layout first
     // (type, width, required) and the error names the table and field.
-    std::int64_t insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values);
+    std::int64_t insert(std::string_view table, const std::vector<std::pair<std::string, Value>>& values);  // the new row's key
     // Many rows of the same fields through one prepared statement.
     void insertRows(std::string_view table, const std::vector<std::string>& fields, const std::vector<std::vector<Value>>& rows);
-    void update(std::string_view table, std::int64_t rowId, const std::vector<std::pair<std::string, Value>>& values);
-    void remove(std::string_view table, std::int64_t rowId);
-    std::vector<Value> readRow(std::string_view table, std::int64_t rowId, bool& found);  // stored fields in layout order
+    void update(std::string_view table, RowKey key, const std::vector<std::pair<std::string, Value>>& values);
+    void remove(std::string_view table, RowKey key);
+    std::vector<Value> readRow(std::string_view table, RowKey key, bool& found);  // stored fields in layout order
 
     // Transactions; nested calls join the outer one.
     void begin();
     void commit();
     void rollback();
-    bool inTransaction() const { return txDepth_ > 0; }
+    bool inTransaction() const;
     template <typename F>
     void transaction(F&& work) {
         begin();
@@ -137,14 +203,21 @@ public:
     class ExclusiveAccess;
     std::unique_ptr<ExclusiveAccess> lockExclusive(std::string_view table);
 
-    // Values in and out of SQLite by field type.
-    Value normalise(const TableDef& def, const FieldDef& field, const Value& v) const;  // throws with table/field named
-
-    sqlite3* handle() const { return db_; }
-    std::string schemaOf(std::string_view table) const;  // the attached name, or "main" in memory
+    // A value as the field stores it; throws with table and field named.
+    Value normalise(const TableDef& def, const FieldDef& field, const Value& v) const;
 
 private:
+    friend struct ConnectionAccess;
+    struct Connection;  // the engine's connection, defined by the store's engine code
+
     Database(std::filesystem::path directory, DatabaseKind kind);
+    Database(std::filesystem::path directory, DatabaseKind kind, std::unique_ptr<ServerDatabase> server);
+    std::filesystem::path tableFile(std::string_view table) const;  // the file on disk, or where a new one goes
+    void closeTable(std::string_view table);   // detach: the file may then be replaced
+    void reopenTable(std::string_view table);  // attach again (sees a replaced file)
+    std::string schemaOf(std::string_view table) const;  // the attached name, or "main" in memory
+    std::string entryKey(const TableDef& def) const;     // the SQL of a row's key
+    bool replaceServerTables(const std::filesystem::path& source, const std::vector<std::string>& names, std::string& error);
     void attach(const TableDef& def, const std::filesystem::path& file);
     void detach(const std::string& schema);
     void configureAttached(const std::string& schema);
@@ -156,7 +229,9 @@ private:
 
     std::filesystem::path directory_;
     DatabaseKind kind_;
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Connection> conn_;
+    std::unique_ptr<ServerDatabase> server_;  // set: the tables live on a server, not in conn_
+    std::unique_ptr<ServerDatabase> tableLocks_;
     std::vector<std::string> attached_;  // table names (schema spelling)
     std::vector<std::string> damaged_;   // files found but unreadable: verify reports them, repair rebuilds them
     std::vector<std::pair<std::string, std::string>> inaccessible_;  // table, why: never repaired
@@ -164,8 +239,6 @@ private:
     std::unique_ptr<LockFile> semaphores_;
     int txDepth_ = 0;
     bool txFailed_ = false;
-
-    friend class Statement;
 };
 
 class Database::ExclusiveAccess {
@@ -177,9 +250,19 @@ public:
 private:
     friend class Database;
     ExclusiveAccess(std::unique_ptr<LockFile> lock, std::int64_t offset);
+    ExclusiveAccess(ServerDatabase& server, std::string table);
     std::unique_ptr<LockFile> lock_;
-    std::int64_t offset_;
+    std::int64_t offset_ = 0;
+    ServerDatabase* server_ = nullptr;
+    std::string table_;
 };
+
+// A value as the field stores it, whatever the engine; throws with table and field named.
+Value normaliseValue(const TableDef& def, const FieldDef& field, const Value& v);
+
+// The file of a table in a database kept as a folder: the file on disk (any letter case), or
+// where a new one goes. For the store's file work and for tests that look at the files.
+std::filesystem::path tableFileOf(const Database& db, std::string_view table);
 
 // Finds <table>.dat in a directory whatever the letter case on disk.
 std::filesystem::path findTableFile(const std::filesystem::path& directory, std::string_view table);
@@ -190,6 +273,9 @@ std::string tableUnavailableText(const Database& db, std::string_view table);
 // Why a table file cannot be opened for reading (permissions, a folder or something other than a
 // file in its place), in Slovenian with the system's text; nullopt when it can.
 std::optional<std::string> fileAccessProblem(const std::filesystem::path& file);
+// Why a file is no table file at all (not a database, or unreadable), in the engine's words;
+// nullopt when it opens and reads as one. Opened on its own, read-only, attached to nothing.
+std::optional<std::string> tableFileProblem(const std::filesystem::path& file);
 // Finds any file by name whatever the letter case on disk; empty path when missing.
 std::filesystem::path findFileNoCase(const std::filesystem::path& directory, std::string_view fileName);
 

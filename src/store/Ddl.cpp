@@ -1,7 +1,7 @@
 #include "store/Ddl.h"
 
 #include "core/Text.h"
-#include "store/Statement.h"
+#include "store/SqliteStatement.h"
 
 namespace orv::store {
 

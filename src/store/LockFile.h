@@ -25,7 +25,7 @@ public:
     // Where things live in the file: semaphores at their number, each table a range of its own.
     static std::int64_t semaphoreOffset(int number) { return number; }
     static std::int64_t tableOffset(std::string_view table);
-    static std::int64_t recordOffset(std::string_view table, std::int64_t rowId) { return tableOffset(table) + 1 + rowId; }
+    static std::int64_t recordOffset(std::string_view table, std::int64_t rowKey) { return tableOffset(table) + 1 + rowKey; }
 
 private:
     int fd_ = -1;

@@ -5,7 +5,9 @@
 #include "store/Database.h"
 #include "store/PageSalvage.h"
 #include "store/Ddl.h"
-#include "store/Statement.h"
+#include "store/ServerDatabase.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteStatement.h"
 #include "store/StoreError.h"
 
 #include <sqlite3.h>
@@ -32,9 +34,9 @@ void syncDirectory(const fs::path& dir) {
     }
 }
 
-struct Connection {
+struct FileConnection {
     sqlite3* db = nullptr;
-    explicit Connection(const fs::path& file, int flags) {
+    explicit FileConnection(const fs::path& file, int flags) {
         if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             const std::string msg = sqliteMessage(db);
             sqlite3_close(db);
@@ -43,9 +45,9 @@ struct Connection {
         }
         sqlite3_busy_timeout(db, 10000);
     }
-    ~Connection() { sqlite3_close_v2(db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    ~FileConnection() { sqlite3_close_v2(db); }
+    FileConnection(const FileConnection&) = delete;
+    FileConnection& operator=(const FileConnection&) = delete;
 };
 
 // Layout problems of an attached table, empty when it matches its declaration.
@@ -132,6 +134,13 @@ std::optional<std::vector<Value>> rowOf(const TableDef& def, const SalvagedRecor
 }  // namespace
 
 VerifyReport Database::verify(std::string_view table) {
+    if (server_) {
+        // The server keeps its own files whole; what is checked is the table against its declaration.
+        VerifyReport r;
+        r.problem = server_->layoutProblem(def(table).name);
+        r.ok = r.problem.empty();
+        return r;
+    }
     const TableDef& d = def(table);
     VerifyReport r;
     if (const auto why = accessProblem(d.name)) {
@@ -153,7 +162,7 @@ VerifyReport Database::verify(std::string_view table) {
     }
     const std::string schema = kind_ == DatabaseKind::Memory ? "main" : d.name;
     try {
-        Statement st(db_, "PRAGMA " + quoteIdent(schema) + ".integrity_check");
+        Statement st(conn_->db, "PRAGMA " + quoteIdent(schema) + ".integrity_check");
         std::string result;
         while (st.step()) {
             const std::string line = st.column(0).asText();
@@ -165,7 +174,7 @@ VerifyReport Database::verify(std::string_view table) {
             r.problem = result.substr(0, 500);
             return r;
         }
-        const std::string layout = layoutProblem(db_, schema, d);
+        const std::string layout = layoutProblem(conn_->db, schema, d);
         if (!layout.empty()) {
             r.ok = false;
             r.problem = layout;
@@ -179,6 +188,7 @@ VerifyReport Database::verify(std::string_view table) {
 }
 
 RepairResult Database::repair(std::string_view table) {
+    if (server_) throw StoreError(ErrorCode::General, "Popravljanje tabel ne velja za skupno bazo na strežniku: strežnik sam skrbi za svoje datoteke.", def(table).name);
     const TableDef& d = def(table);
     RepairResult result;
     result.table = d.name;
@@ -200,13 +210,13 @@ RepairResult Database::repair(std::string_view table) {
     if (inTransaction()) throw StoreError(ErrorCode::General, "Popravila ni mogoče izvesti med transakcijo.", d.name);
 
     // Copy every readable row into a fresh file; the damaged file is kept beside it.
-    const std::vector<std::string> hadIndexes = unreadable ? std::vector<std::string>{} : presentIndexes(db_, d.name);
+    const std::vector<std::string> hadIndexes = unreadable ? std::vector<std::string>{} : presentIndexes(conn_->db, d.name);
     // The pages SQLite's own check names: their rows are kept, but counted as ones to check.
     std::vector<std::uint32_t> damagedPages;
     if (!unreadable) {
         try {
             static const std::regex pageRef(R"([Pp]age ([0-9]{1,10}))");
-            Statement st(db_, "PRAGMA " + quoteIdent(d.name) + ".integrity_check(1000)");
+            Statement st(conn_->db, "PRAGMA " + quoteIdent(d.name) + ".integrity_check(1000)");
             while (st.step()) {
                 const std::string line = st.column(0).asText();
                 for (std::sregex_iterator it(line.begin(), line.end(), pageRef), end; it != end; ++it)
@@ -225,7 +235,7 @@ RepairResult Database::repair(std::string_view table) {
     fs::remove(fs::path(fresh.string() + "-journal"), ec);
     std::int64_t kept = 0, doubtful = 0;
     try {
-        Connection out(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        FileConnection out(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         auto run = [&](const std::string& sql) {
             Statement st(out.db, sql);
             while (st.step()) {
@@ -337,6 +347,7 @@ std::string doubtfulRowsText(std::int64_t rows) {
 fs::path stagedRepairFile(const fs::path& tableFile) { return fs::path(tableFile.string() + ".nova"); }
 
 void removeStagedRepairs(Database& db) {
+    if (db.onServer()) return;
     if (db.kind() == DatabaseKind::Memory) return;
     for (const TableDef* d : tablesOf(db.kind())) {
         const fs::path file = findTableFile(db.directory(), d->name);

@@ -1,4 +1,4 @@
-#include "store/Statement.h"
+#include "store/SqliteStatement.h"
 
 #include "core/ErrorText.h"
 #include "core/Text.h"

@@ -152,7 +152,7 @@ TEST_F(PartnersPage, AFileWithoutPartnersEmptiesTheRegisterOnlyAfterItsOwnQuesti
 }
 
 TEST_F(PartnersPage, MalformedFileIsRefusedBeforeTheQuestion) {
-    const fs::path table = shared().tableFile("Partnerji");
+    const fs::path table = store::tableFileOf(shared(), "Partnerji");
     const std::string before = bytesOf(table);
     test::writeBytes(inst.root() / "p.csv", Header + "1;\"A\";;;;;;;;;;;\r\n1;\"B\";;;;;;;;;;;\r\n");
     page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst.root() / "p.csv").string()); };

@@ -212,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ConfigWithoutRecord", [](const Installation& i) { execOn(i.workDir() / "Config.dat", "DELETE FROM Config"); },
                                   false},
                       FailureCase{"NoSharedDirectory", [](const Installation& i) { fs::remove_all(i.sharedDir()); }, true},
-                      FailureCase{"NoWorkingDirectory", [](const Installation& i) { fs::remove_all(i.workDir()); }, true}),
+                      FailureCase{"NoWorkingDirectory", [](const Installation& i) { fs::remove_all(i.workDir()); }, true},
+                      // a shared database on a server, which this build does not open
+                      FailureCase{"SharedOnAServer",
+                                  [](const Installation& i) { std::ofstream(i.programDir() / "obresti.ini") << "[Baza]\nSkupna=postgresql://ana@srv/obresti\n"; },
+                                  true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // What an interrupted creation leaves: a file of 0 bytes, or an SQLite file without its table.

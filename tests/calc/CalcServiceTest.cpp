@@ -1,3 +1,4 @@
+#include "PgCluster.h"
 #include "TempDir.h"
 #include "calc/CalcService.h"
 #include "engines/Rows.h"
@@ -13,10 +14,22 @@ namespace {
 
 Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }
 
-class CalcService : public ::testing::Test {
+// The rates read from a shared database in a folder and from one on a server (a private cluster
+// of this test process; a machine without the server programs skips that half).
+enum class Engine { Folder, Server };
+
+class CalcService : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        shared = Database::open(dir / "s", DatabaseKind::Shared, true);
+        if (GetParam() == Engine::Server) {
+            test::PgCluster& cluster = test::processCluster();
+            if (!cluster.installed()) GTEST_SKIP() << cluster.reason();
+            ASSERT_TRUE(cluster.available()) << cluster.reason();
+            static int schemas = 0;
+            shared = Database::openServer(cluster.address(), "proba" + std::to_string(++schemas));
+        } else {
+            shared = Database::open(dir / "s", DatabaseKind::Shared, true);
+        }
         shared->createSharedIndexes();
         work = Database::open(dir / "w", DatabaseKind::Working, true);
         // invented rates: 8 % in the first half of 2002, 9 % in the second
@@ -36,9 +49,12 @@ protected:
     std::unique_ptr<Database> shared, work;
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, CalcService, ::testing::Values(Engine::Folder, Engine::Server),
+                         [](const auto& p) { return std::string(p.param == Engine::Folder ? "Folder" : "Server"); });
+
 }  // namespace
 
-TEST_F(CalcService, StoresTheEngineRowsInOBRACUNInBrowseOrderAndReplacesTheOldOnes) {
+TEST_P(CalcService, StoresTheEngineRowsInOBRACUNInBrowseOrderAndReplacesTheOldOnes) {
     work->insert("OBRACUN", {{"O_OD", d(1999, 1, 1)}, {"Opomba", "star izračun"}});
     // entered out of date order: the engine gets them in entry order
     work->insert("PlaciloZam", {{"Datum", d(2002, 9, 1)}, {"Znesek", 100.0}, {"Dolg", 0.0}, {"Valuta", "EUR"}});
@@ -64,7 +80,7 @@ TEST_F(CalcService, StoresTheEngineRowsInOBRACUNInBrowseOrderAndReplacesTheOldOn
     EXPECT_EQ(work->scalarInt("SELECT count(*) FROM OBRACUN WHERE IND = 'PLC'"), 2);
 }
 
-TEST_F(CalcService, AFailedWriteLeavesThePreviousResult) {
+TEST_P(CalcService, AFailedWriteLeavesThePreviousResult) {
     calc::calculateAndStore(*shared, *work, defaultRequest(false));
     const auto before = work->scalarInt("SELECT count(*) FROM OBRACUN");
     ASSERT_GT(before, 0);
@@ -75,7 +91,7 @@ TEST_F(CalcService, AFailedWriteLeavesThePreviousResult) {
     EXPECT_EQ(work->scalarInt("SELECT count(*) FROM OBRACUN WHERE O_MR = 20"), 0);
 }
 
-TEST_F(CalcService, ReportsWhatTheRateTablesDoNotCover) {
+TEST_P(CalcService, ReportsWhatTheRateTablesDoNotCover) {
     calc::DefaultCalc c = std::get<calc::DefaultCalc>(defaultRequest(false));
     c.request.DateFrom = d(2001, 7, 1);
     c.request.DateTo = d(2003, 2, 1);

@@ -1,3 +1,4 @@
+#include "PgCluster.h"
 #include "TempDir.h"
 #include "loans/PlanStore.h"
 #include "store/DataSet.h"
@@ -10,10 +11,22 @@ using namespace orv::store;
 
 namespace {
 
-class PlanStore : public ::testing::Test {
+// The plans on a shared database in a folder and on a server (a private cluster of this test
+// process; a machine without the server programs skips that half).
+enum class Engine { Folder, Server };
+
+class PlanStoreFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        db = Database::open(dir.path(), DatabaseKind::Shared, true);
+    void openOn(Engine engine) {
+        if (engine == Engine::Server) {
+            test::PgCluster& cluster = test::processCluster();
+            if (!cluster.installed()) GTEST_SKIP() << cluster.reason();
+            ASSERT_TRUE(cluster.available()) << cluster.reason();
+            static int schemas = 0;
+            db = Database::openServer(cluster.address(), "proba" + std::to_string(++schemas));
+        } else {
+            db = Database::open(dir.path(), DatabaseKind::Shared, true);
+        }
         db->createSharedIndexes();
         annuity = static_cast<int>(db->insert("Krediti", {{"VrstaIzracuna", true}, {"Doba", 12}, {"RObrMera", 12.0}, {"Perioda", 12},
                                                           {"ZacDatum", Date::fromYmd(2009, 1, 31)}, {"Znesek", 1000.0}, {"Valid", false}}));
@@ -28,9 +41,23 @@ protected:
     int annuity = 0, other = 0;
 };
 
+class PlanStore : public PlanStoreFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override { openOn(GetParam()); }
+};
+
+// Faults injected through the table files themselves.
+class PlanStoreInAFolder : public PlanStoreFixture {
+protected:
+    void SetUp() override { openOn(Engine::Folder); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, PlanStore, ::testing::Values(Engine::Folder, Engine::Server),
+                         [](const auto& p) { return std::string(p.param == Engine::Folder ? "Folder" : "Server"); });
+
 }  // namespace
 
-TEST_F(PlanStore, StoresThePlanWithTheLoansInstalmentValidityAndEndDate) {
+TEST_P(PlanStore, StoresThePlanWithTheLoansInstalmentValidityAndEndDate) {
     const auto outcome = loans::storePlan(*db, annuity);
     ASSERT_TRUE(outcome.ok());
     EXPECT_EQ(rowsOf(annuity), 13);
@@ -47,7 +74,7 @@ TEST_F(PlanStore, StoresThePlanWithTheLoansInstalmentValidityAndEndDate) {
     EXPECT_DOUBLE_EQ(opening.rows[0][1].asFloat(), 1000.0);
 }
 
-TEST_F(PlanStore, ThePlanReadBackIsThePlanStored) {
+TEST_P(PlanStore, ThePlanReadBackIsThePlanStored) {
     const auto outcome = loans::storePlan(*db, annuity);
     ASSERT_TRUE(outcome.ok());
     const auto rows = loans::readPlan(*db, annuity);
@@ -56,7 +83,7 @@ TEST_F(PlanStore, ThePlanReadBackIsThePlanStored) {
     EXPECT_TRUE(loans::readPlan(*db, 999).empty());
 }
 
-TEST_F(PlanStore, ARefusedOrFailedComputationLeavesTheOldPlan) {
+TEST_F(PlanStoreInAFolder, ARefusedOrFailedComputationLeavesTheOldPlan) {
     ASSERT_TRUE(loans::storePlan(*db, annuity).ok());
     // a refusal: nothing is written
     db->exec("UPDATE Krediti SET RObrMera = 0, Valid = 0 WHERE Stevilka = :n", {{"n", annuity}});
@@ -77,7 +104,7 @@ TEST_F(PlanStore, ARefusedOrFailedComputationLeavesTheOldPlan) {
     EXPECT_EQ(rowsOf(annuity), 25);
 }
 
-TEST_F(PlanStore, DeletingALoanDeletesItsPlanAndTheKindIsComputedOnRead) {
+TEST_P(PlanStore, DeletingALoanDeletesItsPlanAndTheKindIsComputedOnRead) {
     ASSERT_TRUE(loans::storePlan(*db, annuity).ok());
     DataSet krediti(*db, "Krediti");
     krediti.onCalcFields = loans::KreditiCalcFields;

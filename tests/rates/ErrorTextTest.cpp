@@ -2,7 +2,7 @@
 // and what to do, the library's own words after it in parentheses.
 #include "TempDir.h"
 #include "core/ErrorText.h"
-#include "store/Statement.h"
+#include "store/SqliteStatement.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

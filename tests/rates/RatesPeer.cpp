@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             zom.close();
             tom.close();
             r.close();
-            for (const char* t : {"ROBREST", "ZOBREST", "TOM"}) db->reopenTable(t);
+            db->takeBackTables({"ROBREST", "ZOBREST", "TOM"});
             zom.open();
             tom.open();
             peer::say("after " + std::to_string(zom.recordCount()) + " " + std::to_string(tom.recordCount()));

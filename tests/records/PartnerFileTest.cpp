@@ -1,5 +1,6 @@
 // The partner register and its file, on real table files in a temporary directory.
 #include "Process.h"
+#include "PgCluster.h"
 #include "TempDir.h"
 #include "core/ErrorText.h"
 #include "records/PartnerFile.h"
@@ -42,12 +43,38 @@ protected:
         shared = store::Database::open(dir / "a", store::DatabaseKind::Shared, true);
     }
     std::int64_t addPartner(std::vector<std::pair<std::string, Value>> values) { return shared->insert("Partnerji", values); }
+    // A second shared database of the same engine, empty.
+    virtual std::unique_ptr<store::Database> openOther() { return store::Database::open(dir / "b", store::DatabaseKind::Shared, true); }
 
     test::TempDir dir;
     std::unique_ptr<store::Database> shared;
 };
 
-TEST_F(PartnerRegister, NewPartnerStartsWithASingleBlankName) {
+// The register on a shared database in a folder and on a server (a private cluster of this
+// test process; a machine without the server programs skips that half).
+enum class Engine { Folder, Server };
+
+class PartnersOnBothEngines : public PartnerRegister, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override {
+        PartnerRegister::SetUp();
+        if (GetParam() == Engine::Folder) return;
+        test::PgCluster& cluster = test::processCluster();
+        if (!cluster.installed()) GTEST_SKIP() << cluster.reason();
+        ASSERT_TRUE(cluster.available()) << cluster.reason();
+        shared = openOther();
+    }
+    std::unique_ptr<store::Database> openOther() override {
+        if (GetParam() == Engine::Folder) return PartnerRegister::openOther();
+        static int schemas = 0;
+        return store::Database::openServer(test::processCluster().address(), "proba" + std::to_string(++schemas));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, PartnersOnBothEngines, ::testing::Values(Engine::Folder, Engine::Server),
+                         [](const auto& p) { return std::string(p.param == Engine::Folder ? "Folder" : "Server"); });
+
+TEST_P(PartnersOnBothEngines, NewPartnerStartsWithASingleBlankName) {
     store::DataSet ds(*shared, "Partnerji");
     ds.onNewRecord = TPartnerNewRecord;
     ds.open();
@@ -94,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, PartnerInUse,
                                            UseCase{"Izracun", "SifStranke", false}),
                          [](const auto& p) { return std::string(p.param.table); });
 
-TEST_F(PartnerRegister, ChoosingAPartnerCopiesTheTenFieldsIntoTheHeader) {
+TEST_P(PartnersOnBothEngines, ChoosingAPartnerCopiesTheTenFieldsIntoTheHeader) {
     const auto sifra = addPartner({{"KNaziv", "Kovač d.o.o."}, {"DNaziv", "Kovač, trgovina d.o.o."}, {"Oseba", "Ana Žagar"},
                                    {"Ulica", "Šmartinska 5"}, {"Kraj", "1000 Ljubljana"}, {"Drzava", "Slovenija"}, {"Tel", "01 123"},
                                    {"Fax", "01 124"}, {"Email", "ana@kovac.si"}, {"Davcna", "SI12345678"}, {"Racun", "SI56 0201"},
@@ -116,7 +143,7 @@ TEST_F(PartnerRegister, ChoosingAPartnerCopiesTheTenFieldsIntoTheHeader) {
     EXPECT_EQ(after.rows[0][1], Value("Kovač d.o.o."));
 }
 
-TEST_F(PartnerRegister, ExportThenImportGivesTheSamePartnersWithTheSameNumbers) {
+TEST_P(PartnersOnBothEngines, ExportThenImportGivesTheSamePartnersWithTheSameNumbers) {
     addPartner({{"Sifra", 3}, {"KNaziv", "Gostilna \"Pri Zvezdi\""}, {"DNaziv", "Dve\r\nvrstici"}, {"Kraj", "Črnomelj"}, {"Opomba", "a;b"}});
     addPartner({{"Sifra", 7}, {"KNaziv", " "}});
     addPartner({{"Sifra", 12}, {"KNaziv", "Šuštar in Žnidaršič"}, {"Oseba", "O'Brien"}, {"Davcna", "1234567890"}});
@@ -129,17 +156,17 @@ TEST_F(PartnerRegister, ExportThenImportGivesTheSamePartnersWithTheSameNumbers) 
     EXPECT_NE(bytes.find("3;\"Gostilna \"\"Pri Zvezdi\"\"\";\"Dve\r\nvrstici\";;;\"\xC8rnomelj\";;;;;;;\"a;b\"\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("12;\"\x8Au\x9Atar in \x8Enidar\x9Ai\xE8\";;\"O'Brien\""), std::string::npos);
 
-    auto other = store::Database::open(dir / "b", store::DatabaseKind::Shared, true);
+    auto other = openOther();
     other->insert("Partnerji", {{"KNaziv", "izbrisan ob uvozu"}});
     EXPECT_EQ(importPartners(*other, file), 3u);
     EXPECT_EQ(partnersOf(*other), before);
 }
 
-TEST_F(PartnerRegister, SingleQuotedFileImportsAsTheDoubleQuotedOne) {
+TEST_P(PartnersOnBothEngines, SingleQuotedFileImportsAsTheDoubleQuotedOne) {
     const std::string header = "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n";
     test::writeBytes(dir / "d.csv", header + "4;\"Kme\xE8ka zadruga\";;\"Janez \"\"Ivo\"\" Novak\";;;;;;;;;\r\n");
     test::writeBytes(dir / "s.csv", header + "4;'Kme\xE8ka zadruga';;'Janez \"Ivo\" Novak';;;;;;;;;\r\n");
-    auto other = store::Database::open(dir / "b", store::DatabaseKind::Shared, true);
+    auto other = openOther();
     importPartners(*shared, dir / "d.csv");
     importPartners(*other, dir / "s.csv");
     const auto rows = partnersOf(*other);
@@ -149,7 +176,7 @@ TEST_F(PartnerRegister, SingleQuotedFileImportsAsTheDoubleQuotedOne) {
     EXPECT_EQ(rows[0][3], Value("Janez \"Ivo\" Novak"));
 }
 
-TEST_F(PartnerRegister, CounterContinuesAboveTheHighestImportedNumber) {
+TEST_P(PartnersOnBothEngines, CounterContinuesAboveTheHighestImportedNumber) {
     for (int i = 0; i < 60; ++i) addPartner({{"KNaziv", "star"}});  // the counter stood at 60
     const std::string header = "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n";
     test::writeBytes(dir / "p.csv", header + "40;\"A\";;;;;;;;;;;\r\n5;\"B\";;;;;;;;;;;\r\n");
@@ -169,7 +196,7 @@ class MalformedFile : public PartnerRegister, public ::testing::WithParamInterfa
 TEST_P(MalformedFile, IsRefusedNamingTheLineAndTheRegisterStaysAsItWas) {
     addPartner({{"KNaziv", "Obstoječi"}, {"Kraj", "Kranj"}});
     addPartner({{"KNaziv", "Drugi"}});
-    const fs::path table = shared->tableFile("Partnerji");
+    const fs::path table = store::tableFileOf(*shared, "Partnerji");
     const std::string before = bytesOf(table);
     test::writeBytes(dir / "bad.csv", "Sifra;KNaziv;DNaziv;Oseba;Ulica;Kraj;Drzava;Tel;Fax;Email;Davcna;Racun;Opomba\r\n" + GetParam().lines);
     try {
@@ -197,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{Good + Good.substr(0, 4) + "\x81\";;;;;;;;;;;\r\n", 3, "bajt 0x81 ni znak ne v UTF-8 ne v kodni strani 1250"}),
     [](const auto& p) { return "Case" + std::to_string(p.index); });
 
-TEST_F(PartnerRegister, FileWithoutTheFieldHeaderIsRefused) {
+TEST_P(PartnersOnBothEngines, FileWithoutTheFieldHeaderIsRefused) {
     addPartner({{"KNaziv", "Obstoječi"}});
     test::writeBytes(dir / "p.csv", "1;\"A\";;;;;;;;;;;\r\n");
     EXPECT_THROW(importPartners(*shared, dir / "p.csv"), PartnerFileError);
@@ -223,7 +250,7 @@ TEST_F(PartnerRegister, ImportWhileAnotherProcessHasTheTableOpenIsRefused) {
     EXPECT_EQ(importPartners(*shared, dir / "p.csv"), 1u);
 }
 
-TEST_F(PartnerRegister, ExportRefusesATextCodePage1250CannotHold) {
+TEST_P(PartnersOnBothEngines, ExportRefusesATextCodePage1250CannotHold) {
     addPartner({{"Sifra", 9}, {"KNaziv", "ООО Ромашка"}});
     EXPECT_THROW(exportPartners(*shared, dir / "p.csv"), PartnerFileError);
     EXPECT_FALSE(fs::exists(dir / "p.csv"));

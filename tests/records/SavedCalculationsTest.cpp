@@ -1,3 +1,4 @@
+#include "PgCluster.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "records/SavedCalculations.h"
@@ -105,7 +106,27 @@ protected:
     std::unique_ptr<store::Database> work, shared;
 };
 
-TEST_F(SavedTables, TwoSavesGetConsecutiveNumbersAndTheirOwnChanges) {
+// The same saves, loads and deletes on a shared database in a folder and on a server (a private
+// cluster of this test process; a machine without the server programs skips that half).
+enum class Engine { Folder, Server };
+
+class SavedOnBothEngines : public SavedTables, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override {
+        SavedTables::SetUp();
+        if (GetParam() == Engine::Folder) return;
+        test::PgCluster& cluster = test::processCluster();
+        if (!cluster.installed()) GTEST_SKIP() << cluster.reason();
+        ASSERT_TRUE(cluster.available()) << cluster.reason();
+        static int schemas = 0;
+        shared = store::Database::openServer(cluster.address(), "proba" + std::to_string(++schemas));  // a schema of its own per test
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SavedOnBothEngines, ::testing::Values(Engine::Folder, Engine::Server),
+                         [](const auto& p) { return std::string(p.param == Engine::Folder ? "Folder" : "Server"); });
+
+TEST_P(SavedOnBothEngines, TwoSavesGetConsecutiveNumbersAndTheirOwnChanges) {
     result(2);
     change("PlaciloZam", d(2011, 5, 1), 100.0, 0.0);
     change("PlaciloZam", d(2010, 3, 1), 0.0, 50.0, "EUR", "prej");
@@ -129,7 +150,7 @@ TEST_F(SavedTables, TwoSavesGetConsecutiveNumbersAndTheirOwnChanges) {
     EXPECT_EQ(header.at(0, "Znesek").asFloat(), 1000.0);
 }
 
-TEST_F(SavedTables, ChangesAreLeftOutWhenTheyTakeNoPart) {
+TEST_P(SavedOnBothEngines, ChangesAreLeftOutWhenTheyTakeNoPart) {
     result(1);
     change("PlaciloZam", d(2011, 5, 1), 100.0, 0.0);
     const auto n = saveCalculation(*work, *shared, zamInputs(false), Today);
@@ -138,7 +159,7 @@ TEST_F(SavedTables, ChangesAreLeftOutWhenTheyTakeNoPart) {
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Izracuni"), 1);
 }
 
-TEST_F(SavedTables, ADayCountThatCannotBeReadIsRefusedNotTakenAsActualDays) {
+TEST_P(SavedOnBothEngines, ADayCountThatCannotBeReadIsRefusedNotTakenAsActualDays) {
     result(3);
     TabInputs in = zamInputs(false);
     in.tab = CalcTab::Pog;
@@ -155,14 +176,14 @@ TEST_F(SavedTables, ADayCountThatCannotBeReadIsRefusedNotTakenAsActualDays) {
     EXPECT_THROW(loadCalculation(*work, *shared, *n), std::invalid_argument);
 }
 
-TEST_F(SavedTables, AnEmptyResultSavesNothing) {
+TEST_P(SavedOnBothEngines, AnEmptyResultSavesNothing) {
     change("PlaciloZam", d(2011, 5, 1), 100.0, 0.0);
     EXPECT_FALSE(saveCalculation(*work, *shared, zamInputs(true), Today));
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Izracuni"), 0);
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Placila"), 0);
 }
 
-TEST_F(SavedTables, AChangeTheSharedTableRefusesLeavesNoHalfSavedCalculation) {
+TEST_P(SavedOnBothEngines, AChangeTheSharedTableRefusesLeavesNoHalfSavedCalculation) {
     result(1);
     change("PlaciloZam", d(2010, 2, 1), 10.0, 0.0);
     change("PlaciloZam", d(2011, 5, 1), 100.0, 0.0, Value());  // Placila needs a currency
@@ -171,7 +192,7 @@ TEST_F(SavedTables, AChangeTheSharedTableRefusesLeavesNoHalfSavedCalculation) {
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Placila"), 0);
 }
 
-TEST_F(SavedTables, LoadingTakesThePartnersCurrentAddressAndKeepsTheCompanyChoice) {
+TEST_P(SavedOnBothEngines, LoadingTakesThePartnersCurrentAddressAndKeepsTheCompanyChoice) {
     const auto partner = shared->insert("Partnerji", {{"KNaziv", "Kovač d.o.o."}, {"Ulica", "Stara 1"}, {"Kraj", "Kranj"}});
     work->insert("Izracun", {{"SifStranke", partner}, {"Naziv", "Kovač d.o.o."}, {"Ulica", "Stara 1"}, {"PisiFirmo", true}});
     result(1);
@@ -192,7 +213,7 @@ TEST_F(SavedTables, LoadingTakesThePartnersCurrentAddressAndKeepsTheCompanyChoic
     EXPECT_EQ(h.at(0, "Znesek").asFloat(), 1000.0);
 }
 
-TEST_F(SavedTables, APartnerNoLongerThereLeavesTheSavedTexts) {
+TEST_P(SavedOnBothEngines, APartnerNoLongerThereLeavesTheSavedTexts) {
     work->insert("Izracun", {{"SifStranke", 99}, {"Naziv", "Izbrisani"}, {"Ulica", "Zadnja 3"}});
     result(1);
     const auto n = saveCalculation(*work, *shared, zamInputs(false), Today);
@@ -203,7 +224,7 @@ TEST_F(SavedTables, APartnerNoLongerThereLeavesTheSavedTexts) {
     EXPECT_EQ(h.at(0, "Ulica").asText(), "Zadnja 3");
 }
 
-TEST_F(SavedTables, LoadingReplacesTheLocalListOnlyWhenTheChangesTakePart) {
+TEST_P(SavedOnBothEngines, LoadingReplacesTheLocalListOnlyWhenTheChangesTakePart) {
     result(3);
     change("PlaciloPog", d(2010, 4, 1), 7.0, 0.0);
     TabInputs in = pog(false, d(2010, 1, 1), "EUR");
@@ -257,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"kind 4 keeps a 0 share", 4, 365, 0, "EUR", "365", 0.0, "EUR"},
                       ShownCase{"an empty currency is tolars", 1, Value(), Value(), Value(), "Dejansko", 100.0, "SIT"}));
 
-TEST_F(SavedTables, DeletingTakesTheChangesOfThatCalculationOnly) {
+TEST_P(SavedOnBothEngines, DeletingTakesTheChangesOfThatCalculationOnly) {
     result(1);
     change("PlaciloZam", d(2011, 5, 1), 100.0, 0.0);
     change("PlaciloZam", d(2011, 6, 1), 100.0, 0.0);
@@ -275,7 +296,7 @@ TEST_F(SavedTables, DeletingTakesTheChangesOfThatCalculationOnly) {
     }
 }
 
-TEST_F(SavedTables, TheListIsByPartnerNameWhateverTheLetterCase) {
+TEST_P(SavedOnBothEngines, TheListIsByPartnerNameWhateverTheLetterCase) {
     shared->insert("Izracuni", {{"Naziv", "beta"}});
     shared->insert("Izracuni", {{"Naziv", "Alfa"}});
     shared->insert("Izracuni", {{"Naziv", "Beta"}});
@@ -285,7 +306,7 @@ TEST_F(SavedTables, TheListIsByPartnerNameWhateverTheLetterCase) {
     EXPECT_EQ(names, (std::vector<std::string>{"Alfa2", "alfa4", "beta1", "Beta3"}));
 }
 
-TEST_F(SavedTables, NewCalculationBlanksThePartnerOfTheHeaderOnly) {
+TEST_P(SavedOnBothEngines, NewCalculationBlanksThePartnerOfTheHeaderOnly) {
     work->insert("Izracun", {{"SifStranke", 4}, {"Naziv", "X"}, {"Racun", "SI56"}, {"Firma", "Naše podjetje"}, {"Znesek", 12.0}});
     blankHeaderPartner(*work);
     const auto h = work->query("SELECT SifStranke, Naziv, Racun, Firma, Znesek FROM Izracun");

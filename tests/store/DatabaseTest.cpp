@@ -56,7 +56,7 @@ TEST(Database, FindsATableFileWhateverItsLetterCase) {
     auto db = Database::open(dir.path(), DatabaseKind::Shared, true);
     EXPECT_FALSE(fs::exists(dir / "ZOBREST.dat"));  // no second file beside the renamed one
     EXPECT_EQ(db->scalarInt("select count(*) from zobrest"), 1);
-    EXPECT_EQ(db->tableFile("zObReSt"), dir / "Zobrest.dat");
+    EXPECT_EQ(tableFileOf(*db, "zObReSt"), dir / "Zobrest.dat");
 }
 
 TEST(Database, DateFieldsDropTheTimeOfDayAndNamesIgnoreCase) {

@@ -1,4 +1,5 @@
-// RAII over one prepared SQLite statement, with our Value binding and reading.
+// RAII over one prepared SQLite statement, with our Value binding and reading: the SQLite
+// engine under the store.
 // Internal to the store.
 #pragma once
 
