@@ -65,9 +65,9 @@ fs::path defaultUpdaterDirectory() {
     return base / "orvena-rudivud" / "posodobitev";
 }
 
-UpdateSettings loadUpdateSettings(const fs::path& programDir) {
+UpdateSettings loadUpdateSettings(const fs::path& settingsDir) {
     UpdateSettings s;
-    if (const auto ini = platform::IniFile::read(programDir / "obresti.ini"))
+    if (const auto ini = platform::IniFile::read(settingsDir / "obresti.ini"))
         s.updaterPublicKey = trimmed(ini->value("Posodabljanje", "UpdaterPublicKey").value_or(std::string()));
     return s;
 }

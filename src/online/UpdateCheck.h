@@ -50,7 +50,7 @@ public:
 struct UpdateSettings {
     std::string updaterPublicKey;  // UpdaterPublicKey (base64); empty: no updater is ever started
 };
-UpdateSettings loadUpdateSettings(const std::filesystem::path& programDir);
+UpdateSettings loadUpdateSettings(const std::filesystem::path& settingsDir);
 
 // The user's own folder for a downloaded updater: $XDG_CACHE_HOME/orvena-rudivud/posodobitev
 // (~/.cache/… without it). Nobody else can write there, so the file that is verified is the

@@ -19,8 +19,6 @@ bool overlaps(Date aFrom, std::optional<Date> aTo, Date bFrom, std::optional<Dat
     return (!bTo || aFrom <= *bTo) && (!aTo || bFrom <= *aTo);
 }
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
 }  // namespace
 
 std::vector<std::string> keepOfficeRows(store::Database& shared, store::Database& downloaded) {
@@ -37,11 +35,12 @@ std::vector<std::string> keepOfficeRows(store::Database& shared, store::Database
         std::string list;
         for (const store::FieldDef* f : store::findTable(p.table)->storedFields()) {
             c.fields.push_back(f->name);
-            list += (list.empty() ? "" : ", ") + quoted(f->name);
+            list += (list.empty() ? "" : ", ") + shared.quoted(f->name);
         }
-        const std::string table = quoted(p.table);
-        const auto server = downloaded.query("SELECT " + quoted(p.from) + ", " + quoted(p.to) + " FROM " + table);
-        const auto office = shared.query("SELECT " + list + " FROM " + table);
+        // tableRef: a downloaded file is read as the table it must be, never as a foreign one of the same name
+        const auto server =
+            downloaded.query("SELECT " + downloaded.quoted(p.from) + ", " + downloaded.quoted(p.to) + " FROM " + downloaded.tableRef(p.table));
+        const auto office = shared.query("SELECT " + list + " FROM " + shared.tableRef(p.table));
         const size_t from = static_cast<size_t>(office.column(p.from)), to = static_cast<size_t>(office.column(p.to));
         for (const auto& row : office.rows) {
             const std::optional<Date> f = row[from].asDate();

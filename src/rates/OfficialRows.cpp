@@ -117,7 +117,7 @@ std::vector<ExistingRow> readExistingRows(store::Database& shared) {
         const Columns c = columnsOf(t);
         std::string sql = std::string("SELECT \"") + c.from + "\", \"" + c.to + "\", \"" + c.rate + "\"";
         if (t == RateTable::Tom) sql += ", \"LSTOPNJA\"";
-        const auto r = shared.query(sql + " FROM \"" + name + "\"");
+        const auto r = shared.query(sql + " FROM " + shared.tableRef(name));
         for (const auto& row : r.rows) {
             const auto from = row[0].asDate(), to = row[1].asDate();
             if (!from || !to) continue;

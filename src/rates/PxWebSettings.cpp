@@ -76,9 +76,9 @@ PxWebSettings pxWebSettingsFrom(const platform::IniFile& ini, std::string_view s
     return s;
 }
 
-PxWebSettings loadPxWebSettings(const std::filesystem::path& programDir, std::string_view section) {
+PxWebSettings loadPxWebSettings(const std::filesystem::path& settingsDir, std::string_view section) {
     // Read with inih, as every file of this form: a comment after a value (" ; ...") does not belong to it.
-    if (const auto ini = platform::IniFile::read(programDir / "obresti.ini")) return pxWebSettingsFrom(*ini, section);
+    if (const auto ini = platform::IniFile::read(settingsDir / "obresti.ini")) return pxWebSettingsFrom(*ini, section);
     PxWebSettings s = defaultPxWebSettings(section);
     return s;
 }

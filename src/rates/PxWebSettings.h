@@ -63,7 +63,7 @@ struct PxWebSettings {
 // The defaults of the section ([SURS] or [BSI]; another section has none).
 PxWebSettings defaultPxWebSettings(std::string_view section);
 PxWebSettings pxWebSettingsFrom(const platform::IniFile& ini, std::string_view section);
-// From programDir/obresti.ini; the defaults when the file cannot be read.
-PxWebSettings loadPxWebSettings(const std::filesystem::path& programDir, std::string_view section);
+// From settingsDir/obresti.ini; the defaults when the file cannot be read.
+PxWebSettings loadPxWebSettings(const std::filesystem::path& settingsDir, std::string_view section);
 
 }  // namespace orv::rates

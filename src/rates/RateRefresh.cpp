@@ -33,13 +33,13 @@ const std::vector<std::string>& RateTables() {
     return tables;
 }
 
-DownloadSettings loadDownloadSettings(const fs::path& programDir) {
+DownloadSettings loadDownloadSettings(const fs::path& settingsDir) {
     DownloadSettings s;
     // Read with inih, as every file of this form: a comment after a value (" ; ...") is no part of it.
-    if (const auto ini = platform::IniFile::read(programDir / "obresti.ini")) {
+    if (const auto ini = platform::IniFile::read(settingsDir / "obresti.ini")) {
         s.baseUrl = ini->value("Osvezevanje", "DownloadBaseUrl").value_or(std::string());
         if (const auto v = ini->value("Osvezevanje", "EcbUrl"); v && !v->empty()) s.ecbUrl = *v;
-        if (const auto v = ini->value("Osvezevanje", "CaFile"); v && !v->empty()) s.caFile = fs::path(*v).is_absolute() ? fs::path(*v) : programDir / *v;
+        if (const auto v = ini->value("Osvezevanje", "CaFile"); v && !v->empty()) s.caFile = fs::path(*v).is_absolute() ? fs::path(*v) : settingsDir / *v;
     }
     if (!s.baseUrl.empty() && s.baseUrl.back() != '/') s.baseUrl += '/';
     return s;

@@ -25,11 +25,12 @@ const std::vector<std::string>& RateFiles();
 // The rate tables closed and reopened around a refresh, in this order.
 const std::vector<std::string>& RateTables();
 
-// Reads <programDir>/obresti.ini, section [Osvezevanje], keys DownloadBaseUrl, CaFile (a
-// relative CaFile is taken from programDir) and EcbUrl (DefaultEcbUrl when absent). Nothing in
+// Reads <settingsDir>/obresti.ini (beside a source build's program, the user's or the machine's
+// settings folder when installed), section [Osvezevanje], keys DownloadBaseUrl, CaFile (a
+// relative CaFile is taken from settingsDir) and EcbUrl (DefaultEcbUrl when absent). Nothing in
 // the environment changes them: the rate source and the certificates trusted for it are the
 // installation's. A base URL is given a trailing '/' when it has none.
-DownloadSettings loadDownloadSettings(const std::filesystem::path& programDir);
+DownloadSettings loadDownloadSettings(const std::filesystem::path& settingsDir);
 
 struct TransferOutcome {
     // Declined: verified, but the decision passed to transferRateFiles kept the tables as they are.

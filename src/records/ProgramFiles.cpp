@@ -8,14 +8,14 @@ namespace fs = std::filesystem;
 
 namespace orv::records {
 
-fs::path reportProjectPath(const fs::path& programDir) { return programDir / "Izpisi" / "ObrestiRep.rav"; }
+fs::path reportProjectPath(const fs::path& userDir) { return userDir / "Izpisi" / "ObrestiRep.rav"; }
 
-std::vector<std::string> installProgramFiles(const fs::path& programDir, const fs::path& dataDir) {
+std::vector<std::string> installProgramFiles(const fs::path& userDir, const fs::path& dataDir) {
     std::vector<std::string> written;
     std::error_code ec;
-    const fs::path target = reportProjectPath(programDir);
-    fs::create_directories(programDir / "Izpisi" / "Eposta", ec);
-    if (ec) throw std::runtime_error("Ne morem ustvariti " + (programDir / "Izpisi" / "Eposta").string() + " (" + explainSystemError(ec.value()) + ")");
+    const fs::path target = reportProjectPath(userDir);
+    fs::create_directories(userDir / "Izpisi" / "Eposta", ec);
+    if (ec) throw std::runtime_error("Ne morem ustvariti " + (userDir / "Izpisi" / "Eposta").string() + " (" + explainSystemError(ec.value()) + ")");
     if (!fs::exists(target)) {
         const fs::path source = dataDir / "Izpisi" / "ObrestiRep.rav";
         // copied under a temporary name and renamed, so a file under the real name is whole

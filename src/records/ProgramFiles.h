@@ -8,11 +8,12 @@
 
 namespace orv::records {
 
-// The report project beside the program: ProgramDir/Izpisi/ObrestiRep.rav.
-std::filesystem::path reportProjectPath(const std::filesystem::path& programDir);
+// The user's report project: userDir/Izpisi/ObrestiRep.rav (userDir: beside a source build's
+// program, the user's data folder when installed).
+std::filesystem::path reportProjectPath(const std::filesystem::path& userDir);
 
-// Copies what is missing from dataDir (Izpisi/ObrestiRep.rav) into programDir and creates the
+// Copies what is missing from dataDir (Izpisi/ObrestiRep.rav) into userDir and creates the
 // mail folder Izpisi/Eposta; returns the files written. Throws std::runtime_error in Slovenian.
-std::vector<std::string> installProgramFiles(const std::filesystem::path& programDir, const std::filesystem::path& dataDir);
+std::vector<std::string> installProgramFiles(const std::filesystem::path& userDir, const std::filesystem::path& dataDir);
 
 }  // namespace orv::records

@@ -32,9 +32,9 @@ std::string grouped(const std::string& iban) {
 
 }  // namespace
 
-PaymentSettings readPaymentSettings(const std::filesystem::path& programDir) {
+PaymentSettings readPaymentSettings(const std::filesystem::path& settingsDir) {
     PaymentSettings s;
-    const auto ini = platform::IniFile::read(programDir / "obresti.ini");
+    const auto ini = platform::IniFile::read(settingsDir / "obresti.ini");
     if (!ini) return s;
     if (const auto v = ini->value("Placilo", "RokPlacila")) {
         const int days = std::atoi(v->c_str());

@@ -22,8 +22,8 @@ struct PaymentSettings {
     std::string purpose = "Poplačilo dolga in zamudnih obresti";  // Namen
 };
 
-// [Placilo] of `programDir`/obresti.ini; the defaults above for what it does not say.
-PaymentSettings readPaymentSettings(const std::filesystem::path& programDir);
+// [Placilo] of `settingsDir`/obresti.ini; the defaults above for what it does not say.
+PaymentSettings readPaymentSettings(const std::filesystem::path& settingsDir);
 
 struct PaymentRequest {
     records::CompanyData company;  // the creditor: Naziv, Naslov, Kraj, Zirorac (its IBAN)
