@@ -40,7 +40,9 @@ set(OBRESTI_MANPAGES ${OBRESTI_DOCS}/obresti.1.gz)
 find_program(HELP2MAN_PROGRAM help2man)
 if(HELP2MAN_PROGRAM)
   add_custom_command(OUTPUT ${OBRESTI_DOCS}/obresti-cli.1.gz
-    COMMAND ${HELP2MAN_PROGRAM} --no-info --section=1 --name=izračun\ obresti\ brez\ okna
+    # in a UTF-8 locale (in the C locale help2man writes every č, š and ž as '?'), its own
+    # arguments read as UTF-8 too (PERL_UNICODE=A), or the name and manual come out doubly encoded
+    COMMAND ${CMAKE_COMMAND} -E env PERL_UNICODE=A ${HELP2MAN_PROGRAM} --no-info --locale=C.UTF-8 --section=1 --name=izračun\ obresti\ brez\ okna
             --manual=Uporabniški\ ukazi --source=Orvena-Rudivud --output=${OBRESTI_DOCS}/obresti-cli.1 $<TARGET_FILE:obresti-cli>
     COMMAND ${GZIP_PROGRAM} -9nf ${OBRESTI_DOCS}/obresti-cli.1
     DEPENDS obresti-cli VERBATIM)

@@ -52,7 +52,10 @@ check "odvisnosti: knjižnice, xdg-utils, pisave" bash -c "
   for p in libqt6widgets6 libsqlite3-0 libcurl4 xdg-utils fonts-dejavu-core fonts-liberation2; do
     echo \"\$d\" | grep -q \"\$p\" || { echo \"manjka \$p v: \$d\"; exit 1; }
   done"
-check "stran priročnika obresti-cli iz --help" bash -c "zcat '$share/man/man1/obresti-cli.1.gz' | grep -q 'refresh\\\\-rates'"
+check "stran priročnika obresti-cli iz --help, s šumniki" bash -c "
+  zcat '$share/man/man1/obresti-cli.1.gz' | grep -q 'refresh\\\\-rates' &&
+  zcat '$share/man/man1/obresti-cli.1.gz' | grep -q 'izračun obresti brez okna' &&
+  ! zcat '$share/man/man1/obresti-cli.1.gz' | grep -q '??'"
 # the completion offers every command of --help, and a command's options
 check "dopolnjevanje ukazov v bashu" bash -c "
   source /usr/share/bash-completion/bash_completion 2>/dev/null || true
