@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
         {"batch", runBatch},
         {"backup", runBackup},
         {"restore", runRestore},
+        {"migrate-shared", runMigrateShared},
     };
     if (argc >= 2 && std::string_view(argv[1]) == "--version") {
         std::cout << "obresti-cli " << orv::AppVersion << "\n";
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        refuseSharedServer(ctx);
+        if (std::string_view(argv[1]) != "migrate-shared") refuseSharedServer(ctx);  // it names both ends itself
         return commands.at(argv[1])(ctx);
     } catch (const UsageError& e) {
         std::cerr << e.what() << "\n" << (help ? "Uporaba: obresti-cli " + std::string(help->usage) + "\n" : programHelp())
