@@ -188,6 +188,10 @@ std::string programHelp() {
            "\nStatus: 0 narejeno, 2 zavrnjen vnos (sporočilo na standardnem izhodu za napake), 1 druga napaka.\n"
            "Bazi brez --work in --shared: Database/Delovna v trenutni mapi in Database/Skupna v mapi programa;\n"
            "nameščen program (paket) ima obe v $XDG_DATA_HOME/orvena-rudivud/Database (~/.local/share/...).\n"
+           "Skupna baza na strežniku PostgreSQL: init, info, verify, calc, batch, partners, plan --loan, backup in\n"
+           "restore sprejmejo tudi --shared postgresql://uporabnik@strežnik/baza. Geslo ne sodi v naslov ne v obresti.ini:\n"
+           "libpq ga prebere iz ~/.pgpass ali PGPASSWORD. repair za strežnik ne velja; refresh-rates in export-rates\n"
+           "delata le s skupno bazo v mapi. Iz mape na strežnik in nazaj: migrate-shared.\n"
            "Primer:\n"
            "  obresti-cli calc --help\n";
 }

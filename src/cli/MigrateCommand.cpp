@@ -5,6 +5,7 @@
 // rows, or a source that is not a whole shared database, is refused before anything is written.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/SharedDatabase.h"
 #include "store/Database.h"
 #include "store/ServerDatabase.h"
 #include "store/SharedCopy.h"
@@ -24,26 +25,10 @@ std::string shown(const std::string& location) {
     return store::isServerAddress(location) ? "strežnik " + store::addressWithoutPassword(location) : "mapa " + fs::absolute(location).string();
 }
 
-// The shared tables the location lacks (all of them for a folder that does not exist).
-std::vector<std::string> missingTables(const std::string& location) {
-    std::vector<std::string> missing;
-    if (store::isServerAddress(location)) {
-        auto server = store::ServerDatabase::connect(location);
-        for (const store::TableDef* d : store::tablesOf(store::DatabaseKind::Shared))
-            if (!server->tableExists(d->name)) missing.push_back(d->name);
-        return missing;
-    }
-    std::error_code ec;
-    const bool folder = fs::is_directory(location, ec);
-    for (const store::TableDef* d : store::tablesOf(store::DatabaseKind::Shared))
-        if (!folder || store::findTableFile(location, d->name).empty()) missing.push_back(d->name);
-    return missing;
-}
-
 // The first shared table of the target that holds rows, nullopt when none does. Nothing is
 // made where nothing is yet.
 std::optional<std::pair<std::string, std::int64_t>> firstTableWithRows(const std::string& location) {
-    const auto missing = missingTables(location);
+    const auto missing = missingSharedTables(location);
     if (missing.size() == store::tablesOf(store::DatabaseKind::Shared).size()) return std::nullopt;
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::ServerDatabase> server;
@@ -71,7 +56,7 @@ int runMigrateShared(const Context& ctx) {
     if (store::isServerAddress(from) == store::isServerAddress(to))
         throw UsageError("Ena od možnosti --from in --to mora biti naslov strežnika (postgresql://…), druga mapa skupne baze.");
 
-    const auto missing = missingTables(from);
+    const auto missing = missingSharedTables(from);
     if (missing.size() == store::tablesOf(store::DatabaseKind::Shared).size())
         throw Refused("Izvorne skupne baze ni (" + shown(from) + "): v njej ni nobene tabele skupne baze. Nič ni bilo preneseno.");
     if (!missing.empty())
