@@ -39,7 +39,7 @@ protected:
         auto& cluster = orv::test::processCluster();
         const std::string name = "pisarna_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
         store::ServerDatabase::connect(cluster.address())->exec("CREATE DATABASE " + name);
-        return {"postgresql://obresti@/" + name + "?host=" + cluster.directory().string(), cluster.address(name)};
+        return {"postgresql://obresti:skrivno@/" + name + "?host=" + cluster.directory().string(), cluster.address(name)};
     }
     // The folder of an office that has worked for a while: the installation's rate tables, a
     // rate the office added, partners, a saved calculation with its debt changes (and one
@@ -84,6 +84,8 @@ TEST_F(MigrateShared, AnOfficeMovesToTheServerAndBackWithTheSameFigures) {
     ASSERT_EQ(there.status, 0) << there.err;
     EXPECT_NE(there.out.find("Placila: 4 vrstic"), std::string::npos) << there.out;
     EXPECT_NE(there.out.find("Skupna baza je prenesena"), std::string::npos) << there.out;
+    EXPECT_NE(there.out.find("strežnik postgresql://obresti:***@/"), std::string::npos) << there.out;
+    EXPECT_EQ(there.out.find("skrivno"), std::string::npos) << there.out;
     EXPECT_EQ(folderBytes(office), before) << "the source folder is only read";
 
     const fs::path back = dir / "Nazaj";

@@ -33,9 +33,10 @@ protected:
             if (!cluster.installed()) GTEST_SKIP() << cluster.reason();
             ASSERT_TRUE(cluster.available()) << cluster.reason();
             static int n = 0;
-            const std::string name = "pisarna_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+            const std::string name = "oboje_" + std::to_string(::getpid()) + "_" + std::to_string(++n);  // prefix: this suite's own
             store::ServerDatabase::connect(cluster.address())->exec("CREATE DATABASE " + name);
-            shared = "postgresql://obresti@/" + name + "?host=" + cluster.directory().string();
+            // a password in the address (the cluster trusts its socket): never shown again
+            shared = "postgresql://obresti:skrivno@/" + name + "?host=" + cluster.directory().string();
             keywords = cluster.address(name);
         } else {
             shared = (dir / "Skupna").string();
@@ -79,7 +80,8 @@ TEST_P(SharedBackends, InitMakesAndFillsTheDatabaseOnceAndInfoDescribesIt) {
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("ZOBREST           40 vrstic   od 01.01.2007 do 31.12.2026"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("ZOBREST: pokrito brez vrzeli"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find(onServer() ? "Skupna baza: strežnik postgresql://obresti@/" : "Skupna baza: /"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(onServer() ? "Skupna baza: strežnik postgresql://obresti:***@/" : "Skupna baza: /"), std::string::npos) << info.out;
+    for (const auto& said : {first.out, again.out, info.out}) EXPECT_EQ(said.find("skrivno"), std::string::npos) << said;
     EXPECT_NE(info.out.find("Partnerji          0 vrstic"), std::string::npos) << info.out;
 }
 
@@ -113,7 +115,8 @@ TEST_P(SharedBackends, CalcBatchAndPlanGiveTheSameFiguresAsFromAFolder) {
     const auto own = runCli({"calc", "--kind", "default", "--from", "1.7.2026", "--to", "31.12.2026", "--amount", "1000", "--format", "csv", "--shared", shared});
     EXPECT_NE(own.out.find(",11.5,"), std::string::npos) << own.out << own.err;
     const auto table = runCli({"calc", "--kind", "default", "--from", "1.7.2026", "--to", "31.12.2026", "--amount", "1000", "--shared", shared});
-    EXPECT_NE(table.out.find(onServer() ? "skupna baza strežnik postgresql://obresti@/" : "skupna baza /"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find(onServer() ? "skupna baza strežnik postgresql://obresti:***@/" : "skupna baza /"), std::string::npos) << table.out;
+    EXPECT_EQ(table.out.find("skrivno"), std::string::npos) << table.out;
     const auto missing = runCli({"plan", "--loan", "2", "--shared", shared});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("Posojilo številka 2 ne obstaja"), std::string::npos) << missing.err;
@@ -211,7 +214,8 @@ TEST_P(SharedBackends, ABackupRestoresHereAndIntoTheOtherKindOfDatabase) {
     } else if (orv::test::processCluster().installed()) {
         auto& cluster = orv::test::processCluster();
         ASSERT_TRUE(cluster.available()) << cluster.reason();
-        const std::string name = "iz_mape_" + std::to_string(::getpid());
+        static int n = 0;
+        const std::string name = "iz_mape_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
         store::ServerDatabase::connect(cluster.address())->exec("CREATE DATABASE " + name);
         const std::string server = "postgresql://obresti@/" + name + "?host=" + cluster.directory().string();
         const auto r = runCli({"restore", archive.string(), "--shared", server});
