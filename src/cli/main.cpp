@@ -46,8 +46,15 @@ void refuseSharedServer(std::string_view command, const Context& ctx) {
                           ") še ne podpira; nič ni bilo spremenjeno. Uporabite ga s skupno bazo v mapi (--shared DIR).");
     }
     if (given) return;
-    if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile()))
-        orv::store::refuseUnusableSharedSetting(ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey));
+    if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile())) {
+        const auto value = ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey);
+        if (value && orv::store::isServerAddress(*value))
+            throw orv::store::StoreError(orv::store::ErrorCode::General,
+                                         "Skupna baza je nastavljena na strežnik PostgreSQL (" + orv::store::addressWithoutPassword(*value) +
+                                             ") v datoteki obresti.ini; te nastavitve ukazna vrstica še ne uporablja, ker skupne baze na strežniku "
+                                             "še ne odpre okno. Nič ni bilo spremenjeno. Strežnik navedite z --shared postgresql://…, mapo z --shared DIR.");
+        orv::store::refuseUnusableSharedSetting(value);
+    }
 }
 
 }  // namespace

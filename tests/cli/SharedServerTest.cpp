@@ -66,6 +66,7 @@ TEST(SharedServer, TheInstallationsSettingIsHonouredOrRefused) {
     } cases[] = {
         {"[Baza]\nSkupna=postgres://srv/obresti?user=ana&password=skrivno&sslmode=require\n", "password=***&sslmode=require"},
         {"[baza]\nskupna = POSTGRESQL://srv/obresti\n", Refusal},
+        {"[Baza]\nSkupna=postgresql://ana@srv/obresti\n", "Strežnik navedite z --shared postgresql://"},
         {"[Baza]\nSkupna=/srv/obresti/Skupna\n", "sprejme le naslov strežnika"},
         {"[Baza]\nSkupna=\n", ""},
         {"[Osvezevanje]\nDownloadBaseUrl=https://127.0.0.1:1/\n", ""},
