@@ -39,6 +39,8 @@ int runBatch(const Context& ctx);
 // backup --out DIR and restore FILE: the backups of the window (store/Backup.h); a refusal exits with 2.
 int runBackup(const Context& ctx);
 int runRestore(const Context& ctx);
+// migrate-shared --from DIR|postgresql://… --to postgresql://…|DIR: the shared database moved whole; 2 refused.
+int runMigrateShared(const Context& ctx);
 
 // The files other layers read whole, measured before they are read (core/InputFile.h): the
 // rate tables of --rates, and what init takes from the installation data.

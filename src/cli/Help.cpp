@@ -153,6 +153,16 @@ const std::vector<CommandHelp>& commandHelp() {
          "Status: 0 obnovljeno, 2 zavrnjeno (baza ostane nespremenjena).\n"
          "Primer:\n"
          "  obresti-cli restore \"/media/kopije/VKopijaSkupna 5.3.2026 ob 14-05-33.bkp\"\n"},
+        {"migrate-shared", "migrate-shared --from DIR|postgresql://… --to postgresql://…|DIR",
+         "prenese skupno bazo iz mape na strežnik PostgreSQL ali s strežnika v mapo",
+         "  --from VIR     mapa skupne baze ali naslov strežnika (postgresql://uporabnik@strežnik/baza)\n"
+         "  --to CILJ      naslov strežnika ali mapa (ustvari se, če je ni); cilj mora biti prazen\n"
+         "Vse tabele skupne baze se prepišejo v eni transakciji, s številkami vrstic in števci; pred potrditvijo se\n"
+         "število vrstic in ključi primerjajo z izvorom. Izvor se le bere in ostane nespremenjen; med prenosom ga\n"
+         "nobena postaja ne sme imeti odprtega. Geslo v naslov ne sodi: libpq ga prebere iz ~/.pgpass ali PGPASSWORD.\n"
+         "Status: 0 preneseno, 2 zavrnjeno (izvora ni ali ni cel, cilj ni prazen, baza odprta drugje), 1 druga napaka.\n"
+         "Primer:\n"
+         "  obresti-cli migrate-shared --from /srv/obresti/Skupna --to postgresql://obresti@strežnik/pisarna\n"},
     };
     return table;
 }
@@ -178,6 +188,10 @@ std::string programHelp() {
            "\nStatus: 0 narejeno, 2 zavrnjen vnos (sporočilo na standardnem izhodu za napake), 1 druga napaka.\n"
            "Bazi brez --work in --shared: Database/Delovna v trenutni mapi in Database/Skupna v mapi programa;\n"
            "nameščen program (paket) ima obe v $XDG_DATA_HOME/orvena-rudivud/Database (~/.local/share/...).\n"
+           "Skupna baza na strežniku PostgreSQL: init, info, verify, calc, batch, partners, plan --loan, backup in\n"
+           "restore sprejmejo tudi --shared postgresql://uporabnik@strežnik/baza. Geslo ne sodi v naslov ne v obresti.ini:\n"
+           "libpq ga prebere iz ~/.pgpass ali PGPASSWORD. repair za strežnik ne velja; refresh-rates in export-rates\n"
+           "delata le s skupno bazo v mapi. Iz mape na strežnik in nazaj: migrate-shared.\n"
            "Primer:\n"
            "  obresti-cli calc --help\n";
 }

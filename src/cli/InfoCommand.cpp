@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/SharedDatabase.h"
 #include "core/Count.h"
 #include "rates/OfficialRows.h"
 #include "rates/RateCoverage.h"
@@ -33,14 +34,14 @@ void describeCoverage(store::Database& db) {
     }
 }
 
-void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const char* title) {
-    std::cout << title << ": " << std::filesystem::absolute(dir).string() << "\n";
+void describe(const std::string& location, store::DatabaseKind kind, const char* title) {
+    std::cout << title << ": " << shownLocation(location) << "\n";
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
+    if (!isServer(location) && !std::filesystem::is_directory(location, ec)) {
         std::cout << "  (mapa ne obstaja)\n";
         return;
     }
-    auto db = store::Database::open(dir, kind);
+    auto db = isServer(location) ? openSharedServer(location) : store::Database::open(location, kind);
     for (const store::TableDef* def : store::tablesOf(kind)) {
         char line[160];
         if (!db->tableExists(def->name)) {
@@ -74,7 +75,7 @@ void describe(const std::filesystem::path& dir, store::DatabaseKind kind, const 
 int runInfo(const Context& ctx) {
     const Args args(ctx.args, {"work", "shared"}, {});
     describe(args.get("work").value_or(defaultWorkDir(ctx).string()), store::DatabaseKind::Working, "Delovna baza");
-    describe(args.get("shared").value_or(defaultSharedDir(ctx).string()), store::DatabaseKind::Shared, "Skupna baza");
+    describe(sharedLocation(ctx, args.get("shared")), store::DatabaseKind::Shared, "Skupna baza");
     return 0;
 }
 

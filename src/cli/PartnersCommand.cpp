@@ -7,6 +7,7 @@
 //                                         partner (unless --allow-empty) is refused (exit 2)
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/SharedDatabase.h"
 #include "records/PartnerFile.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -23,9 +24,9 @@ int runPartners(const Context& ctx) {
     const bool import = ctx.args[0] == "import";
     const fs::path file = ctx.args[1];
     const Args args(std::vector<std::string>(ctx.args.begin() + 2, ctx.args.end()), {"shared"}, {"allow-empty"});
-    const fs::path shared = args.get("shared").value_or(defaultSharedDir(ctx).string());
-    if (!fs::is_directory(shared)) throw Refused("Skupne baze ni: " + shared.string());
-    auto db = store::Database::open(shared, store::DatabaseKind::Shared);
+    const std::string shared = sharedLocation(ctx, args.get("shared"));
+    if (!isServer(shared) && !fs::is_directory(shared)) throw Refused("Skupne baze ni: " + shared);
+    auto db = openShared(shared);
     if (!db->tableExists("Partnerji")) throw Refused(store::tableUnavailableText(*db, "Partnerji"));
     try {
         if (import) {

@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/SharedDatabase.h"
 #include "cli/NumberOptions.h"
 #include "cli/Output.h"
 #include "cli/Specification.h"
@@ -76,7 +77,7 @@ int runPlan(const Context& ctx) {
             if (args.get(own)) throw Refused(std::string("--") + own + " ne gre skupaj z --loan: podatki posojila so v skupni bazi.");
         const double n = numberOption(args, "loan", 0);
         if (n != std::trunc(n) || n < 1) throw Refused("Številka posojila ni pravilna: " + *number);
-        auto shared = store::Database::open(args.get("shared").value_or(defaultSharedDir(ctx).string()), store::DatabaseKind::Shared);
+        auto shared = openShared(sharedLocation(ctx, args.get("shared")));
         const auto stored = loans::readLoan(*shared, static_cast<int>(n));
         if (!stored) throw Refused("Posojilo številka " + *number + " ne obstaja.");
         loan = *stored;

@@ -1,5 +1,6 @@
 #include "cli/RateTablesSource.h"
 
+#include "cli/SharedDatabase.h"
 #include "core/Date.h"
 #include "core/InputFile.h"
 #include "core/Text.h"
@@ -17,7 +18,7 @@ std::string rateTableTitle(const std::string& table) { return table == "ZOBREST"
 
 RateTablesSource::RateTablesSource(const Context& ctx, const Args& args) {
     if (const auto dir = args.get("rates")) csvDir_ = *dir;
-    sharedDir_ = args.get("shared").value_or(defaultSharedDir(ctx).string());
+    sharedLocation_ = sharedLocation(ctx, args.get("shared"));
     workDir_ = args.get("work").value_or(defaultWorkDir(ctx).string());
 }
 
@@ -44,7 +45,8 @@ void RateTablesSource::load(calc::RateSet& set, const std::vector<std::string>& 
             throw Refused(e.what());
         }
     } else {
-        if (!shared_) shared_ = store::Database::open(sharedDir_, store::DatabaseKind::Shared);
+        if (!shared_)
+            shared_ = openShared(sharedLocation_);
         for (const auto& t : missing)
             if (!shared_->tableExists(t))
                 throw Refused(store::tableUnavailableText(*shared_, t));
@@ -71,7 +73,7 @@ std::string RateTablesSource::describe(const std::vector<std::string>& tables) {
         std::string line;
         if (std::getline(in, line)) stamp = DateTime::parse(trimmed(line));
     } else {
-        where = "skupna baza " + fs::absolute(sharedDir_).string();
+        where = "skupna baza " + shownLocation(sharedLocation_);
         std::error_code ec;
         if (fs::is_directory(workDir_, ec)) {
             try {

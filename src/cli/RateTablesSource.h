@@ -32,7 +32,8 @@ public:
 
 private:
     std::optional<std::filesystem::path> csvDir_;
-    std::filesystem::path sharedDir_, workDir_;
+    std::string sharedLocation_;
+    std::filesystem::path workDir_;
     std::unique_ptr<store::Database> shared_;
     std::set<std::string> loaded_;
 };

@@ -2,6 +2,7 @@
 // script can act on: 0 every table sound, 3 a table is (still) damaged, 1 a failure, 2 usage.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/SharedDatabase.h"
 #include "core/Amount.h"
 #include "core/Count.h"
 #include "records/Installation.h"
@@ -20,7 +21,7 @@ constexpr int DamageFound = 3;
 std::string rowsText(std::int64_t n) { return countText(n, Rows); }
 
 struct Target {
-    fs::path dir;
+    std::string dir;  // a folder, or for the shared database a server's address
     store::DatabaseKind kind;
     const char* title;
 };
@@ -28,7 +29,7 @@ struct Target {
 std::vector<Target> targets(const Context& ctx) {
     const Args args(ctx.args, {"work", "shared"}, {});
     return {{args.get("work").value_or(defaultWorkDir(ctx).string()), store::DatabaseKind::Working, "Delovna baza"},
-            {args.get("shared").value_or(defaultSharedDir(ctx).string()), store::DatabaseKind::Shared, "Skupna baza"}};
+            {sharedLocation(ctx, args.get("shared")), store::DatabaseKind::Shared, "Skupna baza"}};
 }
 
 // Goes through every table of both databases; with repair, mends what needs it.
@@ -41,8 +42,18 @@ int run(const Context& ctx, bool repair) {
     std::string inaccessible;
     const std::vector<Target> all = targets(ctx);
     for (const Target& t : all) {
+        if (isServer(t.dir)) {
+            // The server keeps its files whole itself; what can be checked there is each table
+            // against its declaration (fields, kinds, widths, required fields, unique indexes:
+            // the constraints the server holds every row to).
+            if (repair)
+                throw Refused("Popravilo ne velja za skupno bazo na strežniku (" + shownLocation(t.dir) +
+                              "): strežnik sam skrbi za svoje datoteke. Tabele preveri obresti-cli verify; nič ni bilo spremenjeno.");
+            dbs.push_back(openSharedServer(t.dir));
+            continue;
+        }
         std::error_code ec;
-        if (!fs::is_directory(t.dir, ec)) throw Refused("Mapa baze ne obstaja: " + t.dir.string());
+        if (!fs::is_directory(t.dir, ec)) throw Refused("Mapa baze ne obstaja: " + t.dir);
         dbs.push_back(store::Database::open(t.dir, t.kind));
         for (const store::TableDef* def : store::tablesOf(t.kind))
             if (const auto why = dbs.back()->accessProblem(def->name)) inaccessible += (inaccessible.empty() ? "" : "\n") + def->name + ": " + *why;
@@ -51,11 +62,11 @@ int run(const Context& ctx, bool repair) {
         throw Refused(inaccessible + (repair ? "\nNobena tabela ni popravljena." : "\nTabele niso preverjene."));
     for (size_t i = 0; i < dbs.size(); ++i) {
         const Target& t = all[i];
-        std::cout << t.title << ": " << fs::absolute(t.dir).string() << "\n";
+        std::cout << t.title << ": " << shownLocation(t.dir) << "\n";
         auto& db = dbs[i];
         for (const store::TableDef* def : store::tablesOf(t.kind)) {
             const std::string& name = def->name;
-            if (!db->tableExists(name) && !db->isDamaged(name) && store::findTableFile(t.dir, name).empty()) {
+            if (!db->tableExists(name) && !db->isDamaged(name) && (db->onServer() || store::findTableFile(t.dir, name).empty())) {
                 if (repair) {
                     db->createTable(*def);
                     std::cout << "  " << name << ": ni je bilo, ustvarjena je na novo (prazna)\n";

@@ -27,20 +27,34 @@ fs::path installationData(const Context& ctx) {
 
 namespace {
 
-// A shared database on a server is not opened by this build: refused before any command makes
-// or reads a folder of that name. Without --shared, the installation's setting decides, as in
-// the window.
-void refuseSharedServer(const Context& ctx) {
+// The commands that work on a shared database on a server (--shared postgresql://…); the others
+// refuse such an address before they make or read a folder of that name. Without --shared, the
+// installation's setting decides, as in the window, which does not open a server yet.
+bool takesServer(std::string_view command) {
+    for (std::string_view c : {"init", "info", "verify", "repair", "calc", "batch", "partners", "plan", "backup", "restore"})
+        if (command == c) return true;
+    return false;
+}
+
+void refuseSharedServer(std::string_view command, const Context& ctx) {
     bool given = false;
     for (size_t i = 0; i < ctx.args.size(); ++i) {
         if (ctx.args[i] != "--shared") continue;
         given = true;
-        if (i + 1 < ctx.args.size() && orv::store::isServerAddress(ctx.args[i + 1]))
-            throw orv::store::StoreError(orv::store::ErrorCode::General, orv::store::serverNotAvailableText(ctx.args[i + 1]));
+        if (i + 1 < ctx.args.size() && orv::store::isServerAddress(ctx.args[i + 1]) && !takesServer(command))
+            throw Refused("Ukaz " + std::string(command) + " skupne baze na strežniku PostgreSQL (" + orv::store::addressWithoutPassword(ctx.args[i + 1]) +
+                          ") še ne podpira; nič ni bilo spremenjeno. Uporabite ga s skupno bazo v mapi (--shared DIR).");
     }
     if (given) return;
-    if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile()))
-        orv::store::refuseUnusableSharedSetting(ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey));
+    if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile())) {
+        const auto value = ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey);
+        if (value && orv::store::isServerAddress(*value))
+            throw orv::store::StoreError(orv::store::ErrorCode::General,
+                                         "Skupna baza je nastavljena na strežnik PostgreSQL (" + orv::store::addressWithoutPassword(*value) +
+                                             ") v datoteki obresti.ini; te nastavitve ukazna vrstica še ne uporablja, ker skupne baze na strežniku "
+                                             "še ne odpre okno. Nič ni bilo spremenjeno. Strežnik navedite z --shared postgresql://…, mapo z --shared DIR.");
+        orv::store::refuseUnusableSharedSetting(value);
+    }
 }
 
 }  // namespace
@@ -63,6 +77,7 @@ int main(int argc, char** argv) {
         {"batch", runBatch},
         {"backup", runBackup},
         {"restore", runRestore},
+        {"migrate-shared", runMigrateShared},
     };
     if (argc >= 2 && std::string_view(argv[1]) == "--version") {
         std::cout << "obresti-cli " << orv::AppVersion << "\n";
@@ -85,7 +100,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        refuseSharedServer(ctx);
+        if (std::string_view(argv[1]) != "migrate-shared") refuseSharedServer(argv[1], ctx);  // it names both ends itself
         return commands.at(argv[1])(ctx);
     } catch (const UsageError& e) {
         std::cerr << e.what() << "\n" << (help ? "Uporaba: obresti-cli " + std::string(help->usage) + "\n" : programHelp())

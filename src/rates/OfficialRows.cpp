@@ -115,8 +115,9 @@ std::vector<ExistingRow> readExistingRows(store::Database& shared) {
         const std::string name = rateTableName(t);
         if (!shared.tableExists(name)) continue;
         const Columns c = columnsOf(t);
-        std::string sql = std::string("SELECT \"") + c.from + "\", \"" + c.to + "\", \"" + c.rate + "\"";
-        if (t == RateTable::Tom) sql += ", \"LSTOPNJA\"";
+        // names through the store's quoting: each engine spells them its own way
+        std::string sql = "SELECT " + shared.quoted(c.from) + ", " + shared.quoted(c.to) + ", " + shared.quoted(c.rate);
+        if (t == RateTable::Tom) sql += ", " + shared.quoted("LSTOPNJA");
         const auto r = shared.query(sql + " FROM " + shared.tableRef(name));
         for (const auto& row : r.rows) {
             const auto from = row[0].asDate(), to = row[1].asDate();

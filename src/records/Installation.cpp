@@ -97,8 +97,13 @@ std::vector<std::string> installAndDescribe(const fs::path& workDir, const fs::p
 bool hasWorkingDatabase(const fs::path& workDir) { return !store::findTableFile(workDir, "Config").empty(); }
 
 ProvisionReport provisionInstallation(const fs::path& workDir, const fs::path& sharedDir, const fs::path& dataDir) {
-    ProvisionReport report;
     auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared, true);
+    return provisionInstallation(workDir, *shared, dataDir);
+}
+
+ProvisionReport provisionInstallation(const fs::path& workDir, store::Database& sharedDb, const fs::path& dataDir) {
+    ProvisionReport report;
+    store::Database* const shared = &sharedDb;  // a folder's or a server's, used alike
     refuseUnreadableTables(*shared);
     {
         // Checked before the shared database is written, so both are refused or neither.

@@ -20,6 +20,9 @@ struct ProvisionReport {
 ProvisionReport provisionInstallation(const std::filesystem::path& workDir, const std::filesystem::path& sharedDir,
                                       const std::filesystem::path& dataDir);
 
+// The same with the shared database already open (a folder's, or a server's: Database::openServer).
+ProvisionReport provisionInstallation(const std::filesystem::path& workDir, store::Database& shared, const std::filesystem::path& dataDir);
+
 // provisionInstallation, then the report project copy and the mail folder under userDir
 // (installProgramFiles): what obresti-cli init does and an installed program's first start. The
 // lines say what was done, as init prints them ("Delovna baza: …", "Napolnjeno: …", …).

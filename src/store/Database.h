@@ -85,8 +85,8 @@ public:
     // libpq's environment), its tables in schema, made when missing. Tables, SQL, writes,
     // transactions, semaphores, data sets with their table and record locks, exclusive access,
     // replacing a set of tables, backup and restore work as on a folder; verify compares the
-    // tables with their declaration, and repair and the folder's files do not apply. The window
-    // and the command line do not open a server yet (SharedLocation.h).
+    // tables with their declaration, and repair and the folder's files do not apply. The command
+    // line opens one for --shared postgresql://…; the window does not yet (SharedLocation.h).
     static std::unique_ptr<Database> openServer(const std::string& address, const std::string& schema = "obresti");
     bool onServer() const { return server_ != nullptr; }
     // On a server: the session that holds this connection's data sets' table locks (a table

@@ -1,7 +1,8 @@
 // Where the shared database lives. It is a folder of table files; an office may instead name a
 // database server by its connection address (postgresql://user@host/db), in obresti.ini
-// ([Baza] Skupna) or with --shared. This build does not open a server yet, so such an address
-// is recognised and refused with a clear reason, never taken for the name of a folder.
+// ([Baza] Skupna) or with --shared. The command line opens one named with --shared; the window
+// does not yet, so the setting is recognised and refused with a clear reason, never taken for
+// the name of a folder.
 #pragma once
 
 #include <optional>
