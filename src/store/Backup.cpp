@@ -469,27 +469,45 @@ PreparedRestore::~PreparedRestore() {
     if (!staging_.empty()) fs::remove_all(staging_, ec);
 }
 
-fs::path PreparedRestore::commitInto(Database& server, const fs::path& safetyFolder, const DateTime& now) {
-    if (!server.onServer() || server.kind() != kind_) throw BackupError("Obnova na strežnik potrebuje skupno bazo na strežniku.");
+namespace {
+
+// Every table of the kind held to itself for the restore; a table another program or
+// workstation has open is named.
+std::vector<std::unique_ptr<Database::ExclusiveAccess>> holdEveryTable(Database& db, DatabaseKind kind) {
     std::vector<std::unique_ptr<Database::ExclusiveAccess>> held;
     try {
-        for (const TableDef* d : tablesOf(kind_)) held.push_back(server.lockExclusive(d->name));
+        for (const TableDef* d : tablesOf(kind)) held.push_back(db.lockExclusive(d->name));
     } catch (const StoreError& e) {
         if (e.code() == ErrorCode::AccessDenied && !e.table().empty())
             throw BackupError("Tabelo \"" + e.table() + "\" ima odprto drug program ali delovna postaja; obnova ni mogoča, dokler je vsi ne zaprejo.");
         throw BackupError(e.what());
     }
+    return held;
+}
+
+// The safety copy of what is there before a restore replaces it, under a name not yet used in
+// safetyFolder; without it nothing is restored.
+fs::path writeSafetyCopy(Database& db, DatabaseKind kind, const fs::path& safetyFolder, const DateTime& now) {
     std::error_code ec;
     fs::create_directories(safetyFolder, ec);
     if (!fs::is_directory(safetyFolder, ec)) throw BackupError("Ne morem ustvariti " + safetyFolder.string());
-    fs::path safety = safetyFolder / safetyBackupFileName(kind_, now);
-    for (int i = 2; fs::exists(safety, ec); ++i)
-        safety = safetyFolder / (safetyBackupFileName(kind_, now).substr(0, safetyBackupFileName(kind_, now).size() - 4) + " (" + std::to_string(i) + ").bkp");
+    const std::string name = safetyBackupFileName(kind, now);
+    fs::path safety = safetyFolder / name;
+    for (int i = 2; fs::exists(safety, ec); ++i) safety = safetyFolder / (name.substr(0, name.size() - 4) + " (" + std::to_string(i) + ").bkp");
     try {
-        backupDatabase(server, safety, safety.filename().string(), now, true);
+        backupDatabase(db, safety, safety.filename().string(), now, true);
     } catch (const BackupError& e) {
         throw BackupError(std::string("Varnostne kopije obstoječih podatkov ni mogoče narediti, zato obnova ni izvedena: ") + e.what());
     }
+    return safety;
+}
+
+}  // namespace
+
+fs::path PreparedRestore::commitInto(Database& server, const fs::path& safetyFolder, const DateTime& now) {
+    if (!server.onServer() || server.kind() != kind_) throw BackupError("Obnova na strežnik potrebuje skupno bazo na strežniku.");
+    const auto held = holdEveryTable(server, kind_);
+    const fs::path safety = writeSafetyCopy(server, kind_, safetyFolder, now);
     std::vector<std::string> names;
     for (const auto& t : manifest_.tables) names.push_back(t + ".dat");
     std::string error;
@@ -504,23 +522,13 @@ fs::path PreparedRestore::commit(const fs::path& safetyFolder, const DateTime& n
         std::unique_ptr<Database> db;
         try {
             db = Database::open(directory_, kind_);
-            for (const TableDef* d : tablesOf(kind_)) held.push_back(db->lockExclusive(d->name));
         } catch (const StoreError& e) {
             if (e.code() == ErrorCode::AccessDenied && !e.table().empty())
                 throw BackupError("Tabelo \"" + e.table() + "\" ima odprto drug program ali delovna postaja; obnova ni mogoča, dokler je vsi ne zaprejo.");
             throw BackupError(e.what());
         }
-        std::error_code ec;
-        fs::create_directories(safetyFolder, ec);
-        if (!fs::is_directory(safetyFolder, ec)) throw BackupError("Ne morem ustvariti " + safetyFolder.string());
-        safety = safetyFolder / safetyBackupFileName(kind_, now);
-        for (int i = 2; fs::exists(safety, ec); ++i)
-            safety = safetyFolder / (safetyBackupFileName(kind_, now).substr(0, safetyBackupFileName(kind_, now).size() - 4) + " (" + std::to_string(i) + ").bkp");
-        try {
-            backupDatabase(*db, safety, safety.filename().string(), now, true);
-        } catch (const BackupError& e) {
-            throw BackupError(std::string("Varnostne kopije obstoječih podatkov ni mogoče narediti, zato obnova ni izvedena: ") + e.what());
-        }
+        held = holdEveryTable(*db, kind_);
+        safety = writeSafetyCopy(*db, kind_, safetyFolder, now);
     }
     std::vector<std::string> names;
     for (const auto& t : manifest_.tables) names.push_back(t + ".dat");
