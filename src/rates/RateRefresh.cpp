@@ -137,6 +137,7 @@ AgainstInPlace compareWithInPlace(const DownloadRequest& request, store::Databas
 struct InstallTarget {
     std::function<std::shared_ptr<void>()> lock;
     std::function<store::Database&()> shared;
+    std::function<void()> doneReading;  // after the comparison: a folder's connection is closed
     fs::path sharedDir;  // empty on a server
     std::function<bool(const std::shared_ptr<void>& held, std::string& error)> install;
 };
@@ -169,6 +170,7 @@ TransferOutcome transfer(const DownloadRequest& request, DownloadObserver* obser
     try {
         lock = target.lock();
         const AgainstInPlace against = compareWithInPlace(request, target.shared(), target.sharedDir);
+        if (target.doneReading) target.doneReading();
         if (!against.emptied.empty()) {
             std::string why;
             for (const auto& e : against.emptied) why += (why.empty() ? "" : "; ") + request.baseUrl + e;
@@ -202,8 +204,8 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
         inPlace = store::Database::open(sharedDir, store::DatabaseKind::Shared);
         return *inPlace;
     };
+    target.doneReading = [&] { inPlace.reset(); };
     target.install = [&](const std::shared_ptr<void>& held, std::string& error) {
-        inPlace.reset();
         auto into = store::Database::open(sharedDir, store::DatabaseKind::Shared);
         return into->replaceTables(request.directory, request.files, error, static_cast<const store::InstallLock*>(held.get()));
     };
