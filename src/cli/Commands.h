@@ -32,7 +32,7 @@ int runVerify(const Context& ctx);
 int runRepair(const Context& ctx);
 // partners export|import FILE [--shared DIR]: the partner file (records/PartnerFile.h).
 int runPartners(const Context& ctx);
-// refresh-rates [--shared DIR] [--work DIR] [--source server|ecb] [--accept]: 0 refreshed, 1 nothing new, 2 refused.
+// refresh-rates [--shared DIR|postgresql://…] [--work DIR] [--source server|ecb|surs|bsi] [--accept]: 0 refreshed, 1 nothing new, 2 refused.
 int runRefreshRates(const Context& ctx);
 // batch FILE.csv [--format csv|json] [--shared DIR | --rates DIR]: one result per claim.
 int runBatch(const Context& ctx);

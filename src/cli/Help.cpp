@@ -23,9 +23,11 @@ const std::vector<CommandHelp>& commandHelp() {
          "  --rates DIR    tabele iz datotek ZOBREST.csv, TOM.csv, ROBREST.csv\n"
          "Primer:\n"
          "  obresti-cli export-rates --out /var/www/Downloads/UpdateObresti/Data --shared /srv/obresti/Skupna\n"},
-        {"refresh-rates", "refresh-rates [--shared DIR] [--work DIR] [--source server|ecb|surs|bsi] [--accept]",
+        {"refresh-rates", "refresh-rates [--shared DIR|postgresql://…] [--work DIR] [--source server|ecb|surs|bsi] [--accept]",
          "osveži obrestne mere s strežnika pisarne ali doda manjkajoče iz podatkov ECB, SURS ali Banke Slovenije",
-         "  --shared DIR   skupna baza, katere tabele se osvežijo (privzeto skupna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   skupna baza, katere tabele se osvežijo (privzeto skupna baza programa, glej obresti-cli --help);\n"
+         "                 ali postgresql://uporabnik@strežnik/baza: prenos v lastni začasni mapi, zaklep namestitve na\n"
+         "                 strežniku, tri tabele zamenjane v eni transakciji\n"
          "  --work DIR     delovna baza z nastavitvami proxyja in časom zadnje osvežitve (če obstaja;\n"
          "                 privzeto delovna baza programa, glej obresti-cli --help)\n"
          "  --source server  (privzeto) prenese tabele z DownloadBaseUrl, jih preveri in zamenja naenkrat\n"
@@ -41,7 +43,8 @@ const std::vector<CommandHelp>& commandHelp() {
          "niso potrjene), 2 zavrnjeno (sporočilo na standardnem izhodu za napake, tabele nespremenjene).\n"
          "Primer:\n"
          "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source ecb --accept\n"
-         "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source surs\n"},
+         "  obresti-cli refresh-rates --shared /srv/obresti/Skupna --source surs\n"
+         "  obresti-cli refresh-rates --shared postgresql://ana@strežnik/obresti --accept\n"},
         {"plan",
          "plan --amount N --rate R --months M --period 12|4|2|1 --kind annuity|equal-principal --start DATUM [--format table|csv|json]\n"
          "       [--pdf DATOTEKA.pdf [--work DIR]]\n"
@@ -188,10 +191,10 @@ std::string programHelp() {
            "\nStatus: 0 narejeno, 2 zavrnjen vnos (sporočilo na standardnem izhodu za napake), 1 druga napaka.\n"
            "Bazi brez --work in --shared: Database/Delovna v trenutni mapi in Database/Skupna v mapi programa;\n"
            "nameščen program (paket) ima obe v $XDG_DATA_HOME/orvena-rudivud/Database (~/.local/share/...).\n"
-           "Skupna baza na strežniku PostgreSQL: init, info, verify, calc, batch, partners, plan --loan, backup in\n"
-           "restore sprejmejo tudi --shared postgresql://uporabnik@strežnik/baza. Geslo ne sodi v naslov ne v obresti.ini:\n"
-           "libpq ga prebere iz ~/.pgpass ali PGPASSWORD. repair za strežnik ne velja; refresh-rates in export-rates\n"
-           "delata le s skupno bazo v mapi. Iz mape na strežnik in nazaj: migrate-shared.\n"
+           "Skupna baza na strežniku PostgreSQL: init, info, verify, calc, batch, partners, plan --loan, backup,\n"
+           "restore in refresh-rates sprejmejo tudi --shared postgresql://uporabnik@strežnik/baza. Geslo ne sodi v naslov\n"
+           "ne v obresti.ini: libpq ga prebere iz ~/.pgpass ali PGPASSWORD. repair za strežnik ne velja; export-rates\n"
+           "dela le s skupno bazo v mapi. Iz mape na strežnik in nazaj: migrate-shared.\n"
            "Primer:\n"
            "  obresti-cli calc --help\n";
 }

@@ -6,6 +6,7 @@
 // each with its source and derived ones marked, added the same way.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/SharedDatabase.h"
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
 #include "rates/EcbZom.h"
@@ -89,7 +90,10 @@ bool askOnTerminal(const char* tables = "v tabelo ZOM") {
     return answer == "d" || answer == "D" || answer == "da" || answer == "Da" || answer == "DA";
 }
 
-int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir) {
+// `location`: the shared folder, or the server's address.
+// `location`: the shared folder, or the server's address with `server` its database.
+int fromServer(const std::string& location, store::Database* server, const rates::DownloadSettings& settings, WorkSettings& work,
+               const fs::path& downloadDir) {
     if (settings.baseUrl.empty()) throw Refused(std::string(rates::text::RefreshErrorPrefix) + rates::text::NoServerAddress);
     rates::DownloadRequest r;
     r.baseUrl = settings.baseUrl;
@@ -101,15 +105,19 @@ int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& setting
     r.caption = rates::text::RefreshCaption;
     std::vector<rates::TableChanges> changes;
     bool onlyRemovals = false;
-    const rates::TransferOutcome outcome = rates::transferRateFiles(r, sharedDir, nullptr, [&](const fs::path& dir) {
-        auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
-        changes = rates::compareRateTables(*shared, dir, r.files);
+    const rates::InstallDecision decide = [&](const fs::path& dir) {
+        // on a folder, what is in place is read afresh under the install lock
+        std::unique_ptr<store::Database> folder;
+        store::Database& shared = server ? *server : *(folder = store::Database::open(location, store::DatabaseKind::Shared));
+        changes = rates::compareRateTables(shared, dir, r.files);
         onlyRemovals = !changes.empty();
         for (const auto& c : changes) onlyRemovals = onlyRemovals && c.added.empty() && c.changed.empty();
         // A server that only lacks rows the office has is behind, not newer: its tables would
         // take rates away from every workstation.
         return !changes.empty() && !onlyRemovals;
-    });
+    };
+    const rates::TransferOutcome outcome =
+        server ? rates::transferRateFilesToServer(r, *server, nullptr, decide) : rates::transferRateFiles(r, location, nullptr, decide);
     auto nothingNew = [&] {
         std::cout << (outcome.kept.empty() ? "Ni novih obrestnih mer: tabele na strežniku so enake tabelam skupne baze.\n"
                                            : "Ni novih obrestnih mer: skupna baza ima vse vrstice strežnika.\n");
@@ -140,14 +148,15 @@ int fromServer(const fs::path& sharedDir, const rates::DownloadSettings& setting
     }
 }
 
-int fromEcb(const fs::path& sharedDir, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir, bool accept) {
+int fromEcb(const std::string& location, store::Database* server, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir, bool accept) {
     const rates::EcbFetch fetched = rates::fetchEcbSeries(settings, downloadDir, work.proxy());
     rates::removeDownloadDirectory(downloadDir);
     if (fetched.failure) {
         std::cerr << *fetched.failure << "\n";
         return RefusedStatus;
     }
-    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+    std::unique_ptr<store::Database> folder;
+    store::Database* shared = server ? server : (folder = openShared(location)).get();
     if (!shared->tableExists("ZOBREST"))
         throw Refused(store::tableUnavailableText(*shared, "ZOBREST"));
     const rates::ZomDerivation d = rates::deriveZom(fetched.series, rates::readExistingZom(*shared), SystemClock().today());
@@ -176,7 +185,7 @@ int fromEcb(const fs::path& sharedDir, const rates::DownloadSettings& settings, 
     return Refreshed;
 }
 
-int fromOfficial(rates::OfficialSource source, const fs::path& sharedDir, const fs::path& settingsDir, const rates::DownloadSettings& settings,
+int fromOfficial(rates::OfficialSource source, const std::string& location, store::Database* server, const fs::path& settingsDir, const rates::DownloadSettings& settings,
                  WorkSettings& work, const fs::path& downloadDir, bool accept) {
     const rates::PxWebSettings table = rates::loadPxWebSettings(settingsDir, rates::officialSection(source));
     const rates::OfficialFetch fetched = rates::fetchOfficialRates(source, table, settings, downloadDir, work.proxy());
@@ -185,7 +194,8 @@ int fromOfficial(rates::OfficialSource source, const fs::path& sharedDir, const 
         std::cerr << *fetched.failure << "\n";
         return RefusedStatus;
     }
-    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+    std::unique_ptr<store::Database> folder;
+    store::Database* shared = server ? server : (folder = openShared(location)).get();
     for (const char* name : {"TOM", "ROBREST", "ZOBREST"})
         if (!shared->tableExists(name)) throw Refused(store::tableUnavailableText(*shared, name));
     const rates::OfficialPlan plan = rates::planOfficialRows(fetched.rates.rows, rates::readExistingRows(*shared));
@@ -225,28 +235,43 @@ int runRefreshRates(const Context& ctx) {
     const std::string source = args.get("source").value_or("server");
     if (source != "server" && source != "ecb" && source != "surs" && source != "bsi")
         throw UsageError("Neznan vir: " + source + " (server, ecb, surs ali bsi).");
-    const fs::path sharedDir = args.get("shared").value_or(defaultSharedDir(ctx).string());
+    const std::string location = sharedLocation(ctx, args.get("shared"));
+    const bool server = isServer(location);
     std::error_code ec;
-    if (!fs::is_directory(sharedDir, ec)) throw Refused("Skupne baze ni: " + sharedDir.string());
+    if (!server && !fs::is_directory(location, ec)) throw Refused("Skupne baze ni: " + location);
+    // The stamp of the refresh stays in the local working database, whichever the shared one.
     WorkSettings work(args.get("work").value_or(defaultWorkDir(ctx).string()));
     const rates::DownloadSettings settings = rates::loadDownloadSettings(ctx.places.settingsDir);
 
-    // A refresh killed part-way (here or on another workstation) is finished before this one
-    // compares anything with the files in place.
-    try {
-        store::finishPendingInstall(sharedDir);
-    } catch (const store::StoreError& e) {
-        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
-    }
     std::string error;
-    const auto downloadDir = rates::makeDownloadDirectory(sharedDir, error);
+    std::optional<fs::path> downloadDir;
+    std::unique_ptr<store::Database> onServer;
+    if (server) {
+        // The server is reached first, so that nothing is fetched for a server that is not there.
+        try {
+            onServer = openSharedServer(location);
+        } catch (const store::StoreError& e) {
+            throw Refused(e.what());
+        }
+        // Nothing is put in a shared folder: the download waits in a local one of its own.
+        downloadDir = rates::makeLocalDownloadDirectory(error);
+    } else {
+        // A refresh killed part-way (here or on another workstation) is finished before this one
+        // compares anything with the files in place.
+        try {
+            store::finishPendingInstall(location);
+        } catch (const store::StoreError& e) {
+            throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
+        }
+        downloadDir = rates::makeDownloadDirectory(location, error);
+    }
     if (!downloadDir) throw Refused(error);
     try {
-        if (source == "ecb") return fromEcb(sharedDir, settings, work, *downloadDir, args.flag("accept"));
+        if (source == "ecb") return fromEcb(location, onServer.get(), settings, work, *downloadDir, args.flag("accept"));
         if (source == "surs" || source == "bsi")
-            return fromOfficial(source == "surs" ? rates::OfficialSource::Surs : rates::OfficialSource::Bsi, sharedDir, ctx.places.settingsDir, settings, work,
+            return fromOfficial(source == "surs" ? rates::OfficialSource::Surs : rates::OfficialSource::Bsi, location, onServer.get(), ctx.places.settingsDir, settings, work,
                                 *downloadDir, args.flag("accept"));
-        return fromServer(sharedDir, settings, work, *downloadDir);
+        return fromServer(location, onServer.get(), settings, work, *downloadDir);
     } catch (...) {
         rates::removeDownloadDirectory(*downloadDir);
         throw;

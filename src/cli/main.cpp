@@ -31,7 +31,7 @@ namespace {
 // refuse such an address before they make or read a folder of that name. Without --shared, the
 // installation's setting decides, as in the window, which does not open a server yet.
 bool takesServer(std::string_view command) {
-    for (std::string_view c : {"init", "info", "verify", "repair", "calc", "batch", "partners", "plan", "backup", "restore"})
+    for (std::string_view c : {"init", "info", "verify", "repair", "calc", "batch", "partners", "plan", "backup", "restore", "refresh-rates"})
         if (command == c) return true;
     return false;
 }

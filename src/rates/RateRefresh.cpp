@@ -104,34 +104,45 @@ struct AgainstInPlace {
     bool current = false;
 };
 
-AgainstInPlace compareWithInPlace(const DownloadRequest& request, const fs::path& sharedDir) {
+// `sharedDir`: the folder whose news and version files are compared too; empty on a server,
+// which has no place for them.
+AgainstInPlace compareWithInPlace(const DownloadRequest& request, store::Database& shared, const fs::path& sharedDir) {
     AgainstInPlace r;
-    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
     auto fetched = store::Database::open(request.directory, store::DatabaseKind::Shared);
     bool tablesThere = true;
     for (const auto& name : request.files) {
         const std::string table = rateTableOfFile(name);
         if (table.empty()) continue;
-        if (!shared->tableExists(table)) {
+        if (!shared.tableExists(table)) {
             tablesThere = false;
             continue;
         }
-        if (fetched->tableExists(table) && rowCount(*fetched, table) == 0 && rowCount(*shared, table) > 0)
+        if (fetched->tableExists(table) && rowCount(*fetched, table) == 0 && rowCount(shared, table) > 0)
             r.emptied.push_back(name + " : prenesena tabela " + table + " nima nobene vrstice, skupna baza pa jih ima " +
-                                std::to_string(rowCount(*shared, table)));
+                                std::to_string(rowCount(shared, table)));
     }
     if (!r.emptied.empty() || !tablesThere) return r;
-    r.kept = keepOfficeRows(*shared, *fetched);
+    r.kept = keepOfficeRows(shared, *fetched);
     fetched.reset();
-    for (const auto& name : request.files)
-        if (rateTableOfFile(name).empty() && !sameBytes(request.directory / name, store::targetFor(sharedDir, name))) return r;
-    r.current = compareRateTables(*shared, request.directory, request.files).empty();
+    if (!sharedDir.empty())
+        for (const auto& name : request.files)
+            if (rateTableOfFile(name).empty() && !sameBytes(request.directory / name, store::targetFor(sharedDir, name))) return r;
+    r.current = compareRateTables(shared, request.directory, request.files).empty();
     return r;
 }
 
-}  // namespace
+// Where the verified download goes: a folder of table files, or a server. `lock` takes the
+// target's install lock (thrown std::exception with the reason when it cannot), held for as
+// long as what it returns lives; `shared` opens what is in place; `install` replaces it.
+struct InstallTarget {
+    std::function<std::shared_ptr<void>()> lock;
+    std::function<store::Database&()> shared;
+    std::function<void()> doneReading;  // after the comparison: a folder's connection is closed
+    fs::path sharedDir;  // empty on a server
+    std::function<bool(const std::shared_ptr<void>& held, std::string& error)> install;
+};
 
-TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path& sharedDir, DownloadObserver* observer, const InstallDecision& decide) {
+TransferOutcome transfer(const DownloadRequest& request, DownloadObserver* observer, const InstallDecision& decide, const InstallTarget& target) {
     using K = TransferOutcome::Kind;
     const DownloadCleanup cleanup{request};
     const DownloadResult got = DownloadFiles(request, observer);
@@ -151,14 +162,15 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
         }
         return refuse(K::Refused, why + ". Obrestne mere niso bile zamenjane.");
     }
-    // From the comparison to the last rename no other refresh (window or command line, here or
-    // on another workstation) installs into the shared directory: a second refresh that finds
-    // this set already in place installs nothing.
-    std::unique_ptr<store::InstallLock> lock;
+    // From the comparison to the install no other refresh (window or command line, here or on
+    // another workstation) installs into the shared database: a second refresh that finds this
+    // set already in place installs nothing.
+    std::shared_ptr<void> lock;
     std::vector<std::string> kept;
     try {
-        lock = std::make_unique<store::InstallLock>(sharedDir);
-        const AgainstInPlace against = compareWithInPlace(request, sharedDir);
+        lock = target.lock();
+        const AgainstInPlace against = compareWithInPlace(request, target.shared(), target.sharedDir);
+        if (target.doneReading) target.doneReading();
         if (!against.emptied.empty()) {
             std::string why;
             for (const auto& e : against.emptied) why += (why.empty() ? "" : "; ") + request.baseUrl + e;
@@ -173,13 +185,76 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path
     std::string error;
     bool installed = false;
     try {
-        auto target = store::Database::open(sharedDir, store::DatabaseKind::Shared);
-        installed = target->replaceTables(request.directory, request.files, error, lock.get());
+        installed = target.install(lock, error);
     } catch (const std::exception& e) {
         error = e.what();
     }
     if (!installed) return refuse(K::InstallFailed, error);
     return {K::Installed, {}, kept};
+}
+
+}  // namespace
+
+TransferOutcome transferRateFiles(const DownloadRequest& request, const fs::path& sharedDir, DownloadObserver* observer, const InstallDecision& decide) {
+    std::unique_ptr<store::Database> inPlace;
+    InstallTarget target;
+    target.sharedDir = sharedDir;
+    target.lock = [&] { return std::shared_ptr<void>(std::make_shared<store::InstallLock>(sharedDir)); };
+    target.shared = [&]() -> store::Database& {
+        inPlace = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+        return *inPlace;
+    };
+    target.doneReading = [&] { inPlace.reset(); };
+    target.install = [&](const std::shared_ptr<void>& held, std::string& error) {
+        auto into = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+        return into->replaceTables(request.directory, request.files, error, static_cast<const store::InstallLock*>(held.get()));
+    };
+    return transfer(request, observer, decide, target);
+}
+
+namespace {
+constexpr int ServerInstallWaitMs = 10000;  // as long as a folder's install lock is waited for
+}
+
+TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store::Database& server, DownloadObserver* observer,
+                                          const InstallDecision& decide) {
+    InstallTarget target;
+    target.lock = [&] {
+        if (!server.lockInstall(ServerInstallWaitMs))
+            throw std::runtime_error("tabele obrestnih mer na strežniku pravkar zamenjuje druga delovna postaja; poskusite znova pozneje");
+        return std::shared_ptr<void>(&server, [](store::Database* db) {
+            try {
+                db->unlockInstall();
+            } catch (const std::exception&) {
+                // a session gone takes its lock with it
+            }
+        });
+    };
+    target.shared = [&]() -> store::Database& { return server; };
+    target.install = [&](const std::shared_ptr<void>&, std::string& error) {
+        // Only the rate tables: the news and version files have no place on a server.
+        return server.replaceTables(request.directory, request.files, error);
+    };
+    return transfer(request, observer, decide, target);
+}
+
+std::optional<fs::path> makeLocalDownloadDirectory(std::string& error) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "obresti-osvezitev-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        error = text::CannotCreate + (pattern + "/");
+        return std::nullopt;
+    }
+    // removeDownloadDirectory removes the download and then its parent: both are this refresh's own.
+    const fs::path dir = fs::path(pattern) / "prenos";
+    if (::mkdir(dir.c_str(), 0700) != 0) {
+        error = text::CannotCreate + (dir.string() + "/");
+        ::rmdir(pattern.c_str());
+        return std::nullopt;
+    }
+    return dir;
 }
 
 RateRefresh::RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, ui::MessageService& messages, DownloadSettings settings)

@@ -64,6 +64,17 @@ void removeDownloadDirectory(const std::filesystem::path& dir);
 TransferOutcome transferRateFiles(const DownloadRequest& request, const std::filesystem::path& sharedDir, DownloadObserver* observer,
                                   const InstallDecision& decide = {});
 
+// The same onto a shared database on a server: the download in a folder of its own
+// (makeLocalDownloadDirectory), the comparison with the server's tables and their replacement
+// in one transaction (Database::replaceTables) under the server's install lock
+// (Database::lockInstall), so that two workstations never install at once. The news and
+// version files are verified with the tables but have no place on the server.
+TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store::Database& server, DownloadObserver* observer,
+                                          const InstallDecision& decide = {});
+// A download directory outside any shared folder, for a refresh onto a server: a new folder
+// under the system's temporary one, which removeDownloadDirectory removes with it.
+std::optional<std::filesystem::path> makeLocalDownloadDirectory(std::string& error);
+
 class RateRefresh {
 public:
     RateRefresh(store::Database& shared, ConfigRecord& config, const Clock& clock, ui::MessageService& messages, DownloadSettings settings);

@@ -498,6 +498,15 @@ bool Database::replaceServerTables(const fs::path& source, const std::vector<std
     }
 }
 
+bool Database::lockInstall(int waitMs) {
+    if (!server_) throw StoreError(ErrorCode::General, "Zaklep namestitve na strežniku velja le za skupno bazo na strežniku.");
+    return server_->lockInstall(waitMs);
+}
+
+void Database::unlockInstall() {
+    if (server_) server_->unlockInstall();
+}
+
 void Database::releaseTables(const std::vector<std::string>& tables) {
     if (server_) return;  // nothing is held open on a server
     for (const auto& t : tables) closeTable(t);

@@ -124,6 +124,12 @@ public:
     // transaction (the other files have no place there and are left to the caller).
     bool replaceTables(const std::filesystem::path& source, const std::vector<std::string>& names, std::string& error,
                        const InstallLock* held = nullptr);
+    // On a server: the database's install lock, held by this connection's session until
+    // unlockInstall (or until the session ends), so that two workstations never replace a set
+    // of tables at once. Waits up to waitMs for another holder; false when it still holds it.
+    // A folder has its own (store::InstallLock); here it throws StoreError.
+    bool lockInstall(int waitMs);
+    void unlockInstall();
     // While another connection replaces these tables, this one lets go of them (their data
     // sets must be closed), and takes them again afterwards, seeing the new content. Taking
     // back throws StoreError naming the table when it cannot be opened.

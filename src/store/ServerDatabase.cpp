@@ -35,7 +35,7 @@ constexpr const char* UndefinedTable = "42P01";
 
 // Advisory lock keys: (kind of lock, number). The kind carries the schema, so two offices in
 // one server database do not lock each other out.
-enum LockKind { SemaphoreLock = 1, TableLock = 2 };
+enum LockKind { SemaphoreLock = 1, TableLock = 2, InstallLockKind = 3 };
 
 std::int32_t lockClass(const std::string& schema, LockKind kind) {
     std::uint32_t h = 2166136261u;
@@ -756,6 +756,23 @@ bool ServerDatabase::lockSemaphore(int number) {
 
 void ServerDatabase::unlockSemaphore(int number) {
     if (query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, SemaphoreLock)}, {"n", number}}).rows.at(0).at(0).asBool() && heldLocks_ > 0)
+        --heldLocks_;
+}
+
+bool ServerDatabase::lockInstall(int waitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (query("SELECT pg_try_advisory_lock(:c, :n)", {{"c", lockClass(schema_, InstallLockKind)}, {"n", 1}}).rows.at(0).at(0).asBool()) {
+            ++heldLocks_;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void ServerDatabase::unlockInstall() {
+    if (query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, InstallLockKind)}, {"n", 1}}).rows.at(0).at(0).asBool() && heldLocks_ > 0)
         --heldLocks_;
 }
 

@@ -97,6 +97,12 @@ public:
     bool lockSemaphore(int number);
     void unlockSemaphore(int number);
 
+    // The install lock: a session advisory lock no other session gets while this one holds it,
+    // so that what a refresh compared with the tables is still there when it replaces them.
+    // Tried every 100 ms for waitMs; false when another session still holds it.
+    bool lockInstall(int waitMs);
+    void unlockInstall();
+
     // A table opened by this session (a data set on it): a shared advisory lock on the table,
     // held until closeTable. needTableToItself takes it exclusively and fails with 11013 while
     // another session has the table open; releaseTableToItself gives it back.

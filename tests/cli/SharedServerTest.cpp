@@ -41,7 +41,8 @@ TEST(SharedServer, EachCommandTriesTheServerOrRefusesItsAddressBeforeTouchingAny
         {{"restore", (dir / "VKopijaSkupna ni.bkp").string(), "--shared", server}, 2, "ne obstaja"},
         {{"calc", "--kind", "default", "--from", "1.1.2010", "--to", "31.12.2010", "--amount", "1000", "--shared", server}, 1, Unreachable},
         {{"plan", "--loan", "1", "--shared", server}, 1, Unreachable},
-        {{"refresh-rates", "--shared", server}, 2, NotYet},
+        {{"refresh-rates", "--shared", server}, 2, Unreachable},
+        {{"refresh-rates", "--shared", server, "--source", "ecb", "--accept"}, 2, Unreachable},
         {{"export-rates", "--out", (dir / "izvoz").string(), "--shared", server}, 2, NotYet},
     };
     for (const auto& c : cases) {
