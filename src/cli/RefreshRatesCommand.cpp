@@ -19,6 +19,7 @@
 #include "store/FileCopy.h"
 #include "store/StoreError.h"
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -82,7 +83,7 @@ void printKept(const std::vector<std::string>& kept) {
     for (const auto& k : kept) std::cout << "  " << k << "\n";
 }
 
-bool askOnTerminal(const char* tables = "v tabelo ZOM") {
+bool askOnTerminal(const char* tables) {
     if (!::isatty(STDIN_FILENO)) return false;
     std::cout << "Dodam te vrstice " << tables << "? [d/N] " << std::flush;
     std::string answer;
@@ -148,6 +149,21 @@ int fromServer(const std::string& location, store::Database* server, const rates
     }
 }
 
+// The rows shown are written with --accept or a "d" on the terminal; false (and said) when not.
+// A write the store or a meanwhile-changed table refuses is the command's refusal.
+bool acceptAndWrite(bool accept, const char* tables, const std::function<void()>& write) {
+    if (!accept && !askOnTerminal(tables)) {
+        std::cout << "Vrstice niso zapisane; zapišete jih z možnostjo --accept.\n";
+        return false;
+    }
+    try {
+        write();
+    } catch (const std::runtime_error& e) {  // StoreError among them
+        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
+    }
+    return true;
+}
+
 int fromEcb(const std::string& location, store::Database* server, const rates::DownloadSettings& settings, WorkSettings& work, const fs::path& downloadDir, bool accept) {
     const rates::EcbFetch fetched = rates::fetchEcbSeries(settings, downloadDir, work.proxy());
     rates::removeDownloadDirectory(downloadDir);
@@ -168,17 +184,7 @@ int fromEcb(const std::string& location, store::Database* server, const rates::D
     }
     std::cout << "Izpeljane vrstice ZOM (niso objavljene; obrestna mera ECB za glavne operacije refinanciranja + 8 odstotnih točk):\n";
     for (const auto& row : d.missing) std::cout << "  " << rates::derivedZomText(row) << "\n";
-    if (!accept && !askOnTerminal()) {
-        std::cout << "Vrstice niso zapisane; zapišete jih z možnostjo --accept.\n";
-        return NothingNew;
-    }
-    try {
-        rates::insertDerivedZom(*shared, d.missing);
-    } catch (const store::StoreError& e) {
-        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
-    } catch (const std::runtime_error& e) {
-        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
-    }
+    if (!acceptAndWrite(accept, "v tabelo ZOM", [&] { rates::insertDerivedZom(*shared, d.missing); })) return NothingNew;
     std::cout << "V tabelo ZOM " << (d.missing.size() == 1 ? "je dodana 1 izpeljana vrstica" : "so dodane izpeljane vrstice: " + std::to_string(d.missing.size()))
               << ".\n";
     work.stamp();
@@ -210,17 +216,7 @@ int fromOfficial(rates::OfficialSource source, const std::string& location, stor
     }
     std::cout << "Vrstice iz podatkov vira " << rates::officialSourceName(source) << ", ki jih tabele nimajo (izpeljane so označene):\n";
     for (const auto& row : plan.missing) std::cout << "  " << rates::officialRowText(row) << "\n";
-    if (!accept && !askOnTerminal("v tabele obrestnih mer")) {
-        std::cout << "Vrstice niso zapisane; zapišete jih z možnostjo --accept.\n";
-        return NothingNew;
-    }
-    try {
-        rates::insertOfficialRows(*shared, plan.missing);
-    } catch (const store::StoreError& e) {
-        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
-    } catch (const std::runtime_error& e) {
-        throw Refused(std::string(rates::text::RefreshErrorPrefix) + e.what());
-    }
+    if (!acceptAndWrite(accept, "v tabele obrestnih mer", [&] { rates::insertOfficialRows(*shared, plan.missing); })) return NothingNew;
     std::cout << (plan.missing.size() == 1 ? std::string("V tabele obrestnih mer je dodana 1 vrstica.")
                                            : "V tabele obrestnih mer so dodane vrstice: " + std::to_string(plan.missing.size()) + ".")
               << "\n";
