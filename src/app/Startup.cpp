@@ -91,7 +91,8 @@ bool resolveSharedDir(AppState& state, const AppEnvironment& env, const Settings
 
 void refuseSharedServerSetting(const AppEnvironment& env) {
     if (const auto ini = platform::IniFile::read(env.places().settingsFile()))
-        store::refuseUnusableSharedSetting(ini->value(store::SharedSettingSection, store::SharedSettingKey));
+        if (const auto server = store::sharedServerSetting(ini->value(store::SharedSettingSection, store::SharedSettingKey)))
+            throw store::StoreError(store::ErrorCode::General, store::serverNotAvailableText(*server));
 }
 
 QString sharedDirCaption(const AppState& state) {

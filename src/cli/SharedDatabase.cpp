@@ -33,16 +33,7 @@ std::vector<std::string> missingSharedTables(const std::string& location) {
 }
 
 std::unique_ptr<store::Database> openSharedServer(const std::string& address) {
-    const auto missing = missingSharedTables(address);
-    if (missing.size() == store::tablesOf(store::DatabaseKind::Shared).size())
-        throw Refused("Na strežniku " + store::addressWithoutPassword(address) +
-                      " ni skupne baze. Naredite jo z obresti-cli init --shared NASLOV ali jo prenesite iz mape z obresti-cli migrate-shared.");
-    if (!missing.empty()) {
-        std::string names;
-        for (const auto& n : missing) names += (names.empty() ? "" : ", ") + n;
-        throw Refused("Skupna baza na strežniku " + store::addressWithoutPassword(address) + " ni cela: manjka " + names +
-                      ". Dopolni jo obresti-cli init --shared NASLOV.");
-    }
+    if (const auto why = store::incompleteServerText(address)) throw Refused(*why);
     return store::Database::openServer(address);
 }
 

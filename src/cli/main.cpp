@@ -53,7 +53,7 @@ void refuseSharedServer(std::string_view command, const Context& ctx) {
                                          "Skupna baza je nastavljena na strežnik PostgreSQL (" + orv::store::addressWithoutPassword(*value) +
                                              ") v datoteki obresti.ini; te nastavitve ukazna vrstica še ne uporablja, ker skupne baze na strežniku "
                                              "še ne odpre okno. Nič ni bilo spremenjeno. Strežnik navedite z --shared postgresql://…, mapo z --shared DIR.");
-        orv::store::refuseUnusableSharedSetting(value);
+        (void)orv::store::sharedServerSetting(value);
     }
 }
 

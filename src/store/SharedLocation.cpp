@@ -1,6 +1,7 @@
 #include "store/SharedLocation.h"
 
 #include "core/Text.h"
+#include "store/ServerDatabase.h"
 #include "store/StoreError.h"
 
 namespace orv::store {
@@ -58,15 +59,29 @@ std::string addressWithoutPassword(std::string_view address) {
 }
 
 std::string serverNotAvailableText(std::string_view address) {
-    return "Skupna baza je nastavljena na strežnik PostgreSQL (" + addressWithoutPassword(address) +
-           "), ta različica programa pa skupne baze na strežniku še ne odpre. Nič ni bilo spremenjeno. Odstranite nastavitev " +
-           SharedSettingKey + " v razdelku [" + SharedSettingSection +
-           "] datoteke obresti.ini oziroma možnost --shared z naslovom strežnika, da program uporabi skupno bazo v mapi.";
+    return "Naslov strežnika PostgreSQL (" + addressWithoutPassword(address) +
+           ") ni mapa baze; tu je potrebna mapa s tabelami. Nič ni bilo spremenjeno.";
 }
 
-void refuseUnusableSharedSetting(const std::optional<std::string>& value) {
-    if (!value || trimmed(*value).empty()) return;
-    if (isServerAddress(*value)) throw StoreError(ErrorCode::General, serverNotAvailableText(*value));
+std::optional<std::string> incompleteServerText(const std::string& address) {
+    auto server = ServerDatabase::connect(address);
+    std::string missing;
+    size_t count = 0;
+    for (const TableDef* d : tablesOf(DatabaseKind::Shared))
+        if (!server->tableExists(d->name)) {
+            missing += (missing.empty() ? "" : ", ") + d->name;
+            ++count;
+        }
+    if (count == 0) return std::nullopt;
+    if (count == tablesOf(DatabaseKind::Shared).size())
+        return "Na strežniku " + addressWithoutPassword(address) +
+               " ni skupne baze. Naredite jo z obresti-cli init --shared NASLOV ali jo prenesite iz mape z obresti-cli migrate-shared.";
+    return "Skupna baza na strežniku " + addressWithoutPassword(address) + " ni cela: manjka " + missing + ". Dopolni jo obresti-cli init --shared NASLOV.";
+}
+
+std::optional<std::string> sharedServerSetting(const std::optional<std::string>& value) {
+    if (!value || trimmed(*value).empty()) return std::nullopt;
+    if (isServerAddress(*value)) return trimmed(*value);
     throw StoreError(ErrorCode::General, "Nastavitev " + std::string(SharedSettingKey) + " v razdelku [" + SharedSettingSection +
                                              "] datoteke obresti.ini sprejme le naslov strežnika (postgresql://…), ne \"" + trimmed(*value) +
                                              "\". Mapo skupne baze določa nastavitev MrezniDir.");
