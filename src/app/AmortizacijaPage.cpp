@@ -131,7 +131,9 @@ AmortizacijaPage::AmortizacijaPage(AppContext& ctx, QWidget* parent) : BasePage(
 }
 
 AmortizacijaPage::~AmortizacijaPage() {
-    if (editor_) {  // the data set outlives the page: it must not call back into it
+    // The data set may outlive the page: it must not call back into it. After shutdown closed
+    // the shared database it is gone already, and nothing is left to unhook.
+    if (editor_ && ctx_.db.find("Krediti") == &editor_->dataSet()) {
         auto& ds = editor_->dataSet();
         ds.afterRefresh = nullptr;
         ds.afterScroll = nullptr;

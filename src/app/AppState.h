@@ -20,7 +20,9 @@ struct AppState {
     std::filesystem::path programDir;  // directory of the program file
     platform::Locations places;        // data, manual, settings and what the program writes
     std::filesystem::path workDir;     // Database/Delovna under the current directory, absolute
-    std::filesystem::path sharedDir;   // shared base + Skupna, absolute
+    std::filesystem::path sharedDir;   // shared base + Skupna, absolute; on a server, this workstation's
+                                       // folder for the news and version files that come with the rates
+    std::string sharedServer;          // the server's address ([Baza] Skupna); empty: the tables are in sharedDir
 
     bool debugMode = false;
     bool startFailed = false;

@@ -95,7 +95,10 @@ bool restoreFromBackup(AppContext& ctx, const fs::path& file) {
     const std::vector<store::DataSet*> ours = db ? store::DataSet::openOn(*db) : std::vector<store::DataSet*>{};
     for (store::DataSet* ds : ours) ds->close();
     try {
-        prepared->commit(backupFolder(ctx.state), ctx.clock.now());
+        // On a server the copy is unpacked beside this workstation's folder and every table
+        // replaced in one transaction.
+        if (db && db->onServer()) prepared->commitInto(*db, backupFolder(ctx.state), ctx.clock.now());
+        else prepared->commit(backupFolder(ctx.state), ctx.clock.now());
     } catch (const std::exception& e) {
         std::string reopenProblem;
         for (store::DataSet* ds : ours) {

@@ -126,7 +126,16 @@ MainWindow::MainWindow(const Clock& clock, const SettingsStore& settings, ui::Me
     }
 }
 
-MainWindow::~MainWindow() { FormDestroy(); }
+MainWindow::~MainWindow() {
+    FormDestroy();
+    // The pages and the calculation front hold references into the context and the results,
+    // which are members and would go before QWidget deletes its children: they go first.
+    printInterest_.reset();
+    const QObjectList kids = children();
+    QList<QPointer<QObject>> guarded;
+    for (QObject* k : kids) guarded.append(k);
+    for (const QPointer<QObject>& k : guarded) delete k.data();
+}
 
 DebugWindow* MainWindow::debugForm() const { return debugForm_.data(); }
 
@@ -170,8 +179,8 @@ void MainWindow::InitApplication() {
         st.programDir = ctx_.env.programDir;
         st.places = ctx_.env.places();
         resolveWorkDir(st, ctx_.env);
-        refuseSharedServerSetting(ctx_.env);
-        const bool settingRead = resolveSharedDir(st, ctx_.env, ctx_.settings);
+        bool settingRead = resolveSharedDir(st, ctx_.env, ctx_.settings);
+        if (resolveSharedServer(st, ctx_.env)) settingRead = true;
         ctx_.report.sharedSettingRead = settingRead;
         captionSuffix_ = sharedDirCaption(st);
         applyCaption();

@@ -91,6 +91,7 @@ void ObrestneMerePage::plugInRateTables() {
     options.bsi = rates::loadPxWebSettings(settingsDir, rates::BsiSection);
     if (options.download.baseUrl.empty() && !ctx_.state.downloadBaseUrl.isEmpty())
         options.download.baseUrl = ctx_.state.downloadBaseUrl.toStdString();
+    if (!ctx_.state.sharedServer.empty()) options.serverFilesDir = ctx_.state.sharedDir;
     rateTables_ = new rates::RateTablesWidget(*ctx_.db.shared, *ctx_.db.local, ctx_.messages, ctx_.clock, options, ratesGroup_);
     delete lbOsvezeno_;
     delete button1_;

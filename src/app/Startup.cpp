@@ -23,7 +23,24 @@ fs::path normalDir(const fs::path& p, const fs::path& base) {
     return r;
 }
 
+// The shared database on a server: every table there, opened (nothing is made on the server).
+std::unique_ptr<store::Database> openSharedServer(const std::string& address) {
+    if (const auto why = store::incompleteServerText(address)) throw store::StoreError(store::ErrorCode::General, *why);
+    return store::Database::openServer(address);
+}
+
 void verifyAndRepair(store::Database& db, const std::string& table, StartupReport& report) {
+    if (db.onServer()) {
+        // The server keeps its own files sound; a table that differs from what the program
+        // expects (changed by hand, an older schema) is named, never rebuilt from here.
+        const store::VerifyReport found = db.verify(table);
+        if (!found.ok)
+            throw store::StoreError(store::ErrorCode::General,
+                                    "Tabela " + table + " v skupni bazi na strežniku ni taka, kot jo program pričakuje: " + found.problem +
+                                        ". Preverite jo z obresti-cli verify.",
+                                    table);
+        return;
+    }
     const store::RepairAttempt a = store::verifyAndRepair(db, table);
     // A table file this workstation may not read is not damaged: start-up stops and names it,
     // rather than rebuilding it empty for every workstation.
@@ -89,17 +106,26 @@ bool resolveSharedDir(AppState& state, const AppEnvironment& env, const Settings
     return read;
 }
 
-void refuseSharedServerSetting(const AppEnvironment& env) {
-    if (const auto ini = platform::IniFile::read(env.places().settingsFile()))
-        if (const auto server = store::sharedServerSetting(ini->value(store::SharedSettingSection, store::SharedSettingKey)))
-            throw store::StoreError(store::ErrorCode::General, store::serverNotAvailableText(*server));
+bool resolveSharedServer(AppState& state, const AppEnvironment& env) {
+    state.sharedServer.clear();
+    const auto ini = platform::IniFile::read(env.places().settingsFile());
+    if (!ini) return false;
+    const auto server = store::sharedServerSetting(ini->value(store::SharedSettingSection, store::SharedSettingKey));
+    if (!server) return false;
+    state.sharedServer = *server;
+    state.sharedDir = state.workDir.parent_path() / ServerFilesFolder;
+    return true;
 }
 
 QString sharedDirCaption(const AppState& state) {
+    if (!state.sharedServer.empty())
+        return QStringLiteral("   (Skupni podatki so na strežniku ") + QString::fromStdString(store::addressWithoutPassword(state.sharedServer)) +
+               QLatin1Char(')');
     return QStringLiteral("   (Skupni podatki so na ") + dirQText(state.sharedDir) + QLatin1Char(')');
 }
 
 void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport& report) {
+    if (!state.sharedServer.empty()) return;  // table files have no place on a server; migrate-shared moves a folder
     const bool olderData = !store::findFileNoCase(state.workDir, "Izracuni.dat").empty();
     if (settingRead && !state.debugMode && !olderData) return;
     report.moveRan = true;
@@ -109,15 +135,21 @@ void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport
 
 std::optional<QString> provisionFirstStart(const AppState& state, bool sharedSettingRead) {
     if (!state.places.installed || records::hasWorkingDatabase(state.workDir)) return std::nullopt;
-    std::error_code ec;
-    // The folder MrezniDir names (the mount) must be there; its Skupna is made when missing.
-    const fs::path base = state.sharedDir.parent_path();
-    if (sharedSettingRead && !fs::is_directory(base, ec))
-        throw store::StoreError(store::ErrorCode::General,
-                                "Mape " + dirText(base) + " (nastavitev MrezniDir) ni. Priključite omrežno mapo ali popravite nastavitev.");
+    std::vector<std::string> done;
+    if (!state.sharedServer.empty()) {
+        done = records::installAndDescribe(state.workDir, *openSharedServer(state.sharedServer), "strežnik " + store::addressWithoutPassword(state.sharedServer),
+                                           state.places.dataDir, state.places.userDir);
+    } else {
+        std::error_code ec;
+        // The folder MrezniDir names (the mount) must be there; its Skupna is made when missing.
+        const fs::path base = state.sharedDir.parent_path();
+        if (sharedSettingRead && !fs::is_directory(base, ec))
+            throw store::StoreError(store::ErrorCode::General,
+                                    "Mape " + dirText(base) + " (nastavitev MrezniDir) ni. Priključite omrežno mapo ali popravite nastavitev.");
+        done = records::installAndDescribe(state.workDir, state.sharedDir, state.places.dataDir, state.places.userDir);
+    }
     QStringList lines;
-    for (const std::string& line : records::installAndDescribe(state.workDir, state.sharedDir, state.places.dataDir, state.places.userDir))
-        lines << QString::fromStdString(line);
+    for (const std::string& line : done) lines << QString::fromStdString(line);
     return QStringLiteral("Program je pripravil podatke za prvo uporabo.\r\r") + lines.join(QStringLiteral("\r"));
 }
 
@@ -138,7 +170,13 @@ void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport
 }
 
 void createSemaforTable(AppDatabases& dbs, const AppState& state) {
-    dbs.shared = store::Database::open(state.sharedDir, store::DatabaseKind::Shared);
+    if (!state.sharedServer.empty()) {
+        dbs.shared = openSharedServer(state.sharedServer);
+        std::error_code ec;
+        fs::create_directories(state.sharedDir, ec);  // the news and version files
+    } else {
+        dbs.shared = store::Database::open(state.sharedDir, store::DatabaseKind::Shared);
+    }
     dbs.shared->createTable("Semafor");
 }
 
@@ -190,6 +228,7 @@ QString lastRefreshedText(AppDatabases& dbs) {
 }
 
 void recreateSharedIndexesAfter(std::exception_ptr error, const AppState& state) {
+    if (!state.sharedServer.empty()) return;  // the server's indexes are its own
     try {
         std::rethrow_exception(error);
     } catch (const store::StoreError& e) {

@@ -69,9 +69,13 @@ void resolveWorkDir(AppState& state, const AppEnvironment& env);
 // when installed) or under MrezniDir (never read in debug
 // mode). Returns whether the setting was read (an empty value counts as read).
 bool resolveSharedDir(AppState& state, const AppEnvironment& env, const SettingsStore& settings);
-// [Baza] Skupna of ProgramDir/obresti.ini: a shared database on a server is not opened by this
-// build, so such a setting stops the start with the reason (StoreError) before any folder is used.
-void refuseSharedServerSetting(const AppEnvironment& env);
+// Beside WorkDir, when the shared database is on a server: the news and version files.
+inline constexpr const char* ServerFilesFolder = "Streznik";
+// [Baza] Skupna of obresti.ini: a server's address there puts the shared database on that
+// server (state.sharedServer), and sharedDir becomes this workstation's own folder for the
+// files that come with the rates (news, version), beside WorkDir. Any other value stops the
+// start with the reason (StoreError) before a folder is used. Returns whether a server is named.
+bool resolveSharedServer(AppState& state, const AppEnvironment& env);
 // The text appended to the window caption.
 QString sharedDirCaption(const AppState& state);
 // Moves the shared tables of an older installation from WorkDir to SharedDir when no
@@ -81,11 +85,13 @@ void moveOlderSharedFiles(const AppState& state, bool settingRead, StartupReport
 // databases and the user's report project are made as obresti-cli init makes them, and init's
 // lines are returned to be shown. Nothing at any later start, nor in a source build (run.sh
 // runs init). The folder MrezniDir names must exist (its Skupna is made): an unmounted share is
-// not replaced by an empty database of this workstation.
+// not replaced by an empty database of this workstation. A server must already hold the whole
+// shared database (obresti-cli init or migrate-shared makes it); only empty tables are filled.
 std::optional<QString> provisionFirstStart(const AppState& state, bool sharedSettingRead);
 // Opens LocalObresti and verifies (repairing when needed) its tables in order.
 void verifyWorkingTables(AppDatabases& dbs, const AppState& state, StartupReport& report);
-// Opens MrezaObresti and creates Semafor when it is missing.
+// Opens MrezaObresti (a folder, or the server, which must hold the whole shared database) and
+// creates Semafor when it is missing.
 void createSemaforTable(AppDatabases& dbs, const AppState& state);
 // With the lock settings lowered to one attempt of 1 ms, opens Semafor and tries
 // semaphore 1; the instance that takes it creates the shared indexes and verifies (repairing

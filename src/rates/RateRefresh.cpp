@@ -217,7 +217,7 @@ constexpr int ServerInstallWaitMs = 10000;  // as long as a folder's install loc
 }
 
 TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store::Database& server, DownloadObserver* observer,
-                                          const InstallDecision& decide) {
+                                          const InstallDecision& decide, const fs::path& filesDir) {
     InstallTarget target;
     target.lock = [&] {
         if (!server.lockInstall(ServerInstallWaitMs))
@@ -232,10 +232,34 @@ TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store:
     };
     target.shared = [&]() -> store::Database& { return server; };
     target.install = [&](const std::shared_ptr<void>&, std::string& error) {
-        // Only the rate tables: the news and version files have no place on a server.
-        return server.replaceTables(request.directory, request.files, error);
+        if (!server.replaceTables(request.directory, request.files, error)) return false;
+        // The rates are in; the news and version files follow into the workstation's folder.
+        // Failing that is said, though the tables stay replaced.
+        std::vector<std::string> others;
+        for (const auto& name : request.files)
+            if (rateTableOfFile(name).empty()) others.push_back(name);
+        if (filesDir.empty() || others.empty()) return true;
+        std::error_code ec;
+        fs::create_directories(filesDir, ec);
+        return store::CopyFileList(request.directory, filesDir, false, error, others);
     };
     return transfer(request, observer, decide, target);
+}
+
+TransferOutcome transferInto(const store::Database& shared, const DownloadRequest& request, DownloadObserver* observer, const fs::path& serverFilesDir) {
+    if (!shared.onServer()) return transferRateFiles(request, shared.directory(), observer);
+    std::unique_ptr<store::Database> own;
+    try {
+        own = shared.openAgain();
+    } catch (const std::exception& e) {
+        const DownloadCleanup cleanup{request};
+        return {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
+    }
+    return transferRateFilesToServer(request, *own, observer, {}, serverFilesDir);
+}
+
+std::optional<fs::path> makeDownloadDirectoryFor(const store::Database& shared, std::string& error) {
+    return shared.onServer() ? makeLocalDownloadDirectory(error) : makeDownloadDirectory(shared.directory(), error);
 }
 
 std::optional<fs::path> makeLocalDownloadDirectory(std::string& error) {
@@ -267,7 +291,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     // A refresh killed part-way (here or on another workstation) is finished before this one
     // decides anything from the files in place.
     try {
-        store::finishPendingInstall(shared_.directory());
+        if (!shared_.onServer()) store::finishPendingInstall(shared_.directory());
     } catch (const store::StoreError& e) {
         messages_.showError(ui::utf8Text(e.what()));
         reopenTables();
@@ -291,7 +315,7 @@ std::optional<DownloadRequest> RateRefresh::begin() {
     }
     // Made last, so that a refresh stopped before the transfer leaves nothing in the shared directory.
     std::string error;
-    const auto dir = makeDownloadDirectory(shared_.directory(), error);
+    const auto dir = makeDownloadDirectoryFor(shared_, error);
     if (!dir) {
         messages_.showError(ui::utf8Text(error));
         reopenTables();
@@ -343,7 +367,7 @@ bool RateRefresh::run(DownloadObserver* observer) {
     if (!request) return false;
     TransferOutcome outcome;
     try {
-        outcome = transferRateFiles(*request, shared_.directory(), observer);
+        outcome = transferInto(shared_, *request, observer, serverFilesDir);
     } catch (const std::exception& e) {
         outcome = {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
     }

@@ -68,12 +68,21 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const std::fil
 // (makeLocalDownloadDirectory), the comparison with the server's tables and their replacement
 // in one transaction (Database::replaceTables) under the server's install lock
 // (Database::lockInstall), so that two workstations never install at once. The news and
-// version files are verified with the tables but have no place on the server.
+// version files are verified with the tables but have no place on the server: once the tables
+// are in, they go into filesDir (a folder of this workstation's), or nowhere when it is empty.
 TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store::Database& server, DownloadObserver* observer,
-                                          const InstallDecision& decide = {});
+                                          const InstallDecision& decide = {}, const std::filesystem::path& filesDir = {});
+// The refresh onto the shared database that `shared` reaches, through a connection of its own
+// (safe on a worker thread): transferRateFiles into its folder, or transferRateFilesToServer
+// with serverFilesDir.
+TransferOutcome transferInto(const store::Database& shared, const DownloadRequest& request, DownloadObserver* observer,
+                             const std::filesystem::path& serverFilesDir = {});
 // A download directory outside any shared folder, for a refresh onto a server: a new folder
 // under the system's temporary one, which removeDownloadDirectory removes with it.
 std::optional<std::filesystem::path> makeLocalDownloadDirectory(std::string& error);
+// The download directory for a refresh of `shared`: makeDownloadDirectory in its folder, or
+// makeLocalDownloadDirectory when it is on a server.
+std::optional<std::filesystem::path> makeDownloadDirectoryFor(const store::Database& shared, std::string& error);
 
 class RateRefresh {
 public:
@@ -97,6 +106,8 @@ public:
     bool run(DownloadObserver* observer = nullptr);
 
     const DownloadSettings& settings() const { return settings_; }
+    // On a server: where the news and version files that come with the tables are kept.
+    std::filesystem::path serverFilesDir;
 
 private:
     void reopenTables();

@@ -72,6 +72,7 @@ void RateTablesWidget::build() {
     dialog_ = new WebUpdateDialog(this);
 
     refresh_ = std::make_unique<RateRefresh>(shared_, *config_, clock_, messages_, options_.download);
+    refresh_->serverFilesDir = options_.serverFilesDir;
     refresh_->stopFollowing = [this] {
         for (auto* g : grids_) g->detach();
     };
@@ -102,11 +103,11 @@ void RateTablesWidget::AWebUpdateExecute() {
     button1_->setEnabled(false);
     emit refreshStarted();
     DownloadObserver* observer = &dialog_->observer();
-    const std::filesystem::path sharedDir = shared_.directory();
-    worker_ = std::thread([this, req = *request, observer, sharedDir] {
+    const std::filesystem::path filesDir = refresh_->serverFilesDir;
+    worker_ = std::thread([this, req = *request, observer, filesDir] {
         TransferOutcome outcome;
         try {
-            outcome = transferRateFiles(req, sharedDir, observer);
+            outcome = transferInto(shared_, req, observer, filesDir);
         } catch (const std::exception& e) {
             outcome = {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
         }
@@ -131,7 +132,7 @@ bool RateTablesWidget::startDownload(DownloadWork work) {
         return false;
     }
     std::string error;
-    const auto made = makeDownloadDirectory(shared_.directory(), error);
+    const auto made = makeDownloadDirectoryFor(shared_, error);
     if (!made) {
         messages_.showError(ui::utf8Text(error));
         return false;

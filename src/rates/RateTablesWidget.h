@@ -51,6 +51,7 @@ struct RateTablesOptions {
     std::filesystem::path keyFile = PasswordVault::defaultKeyFile();
     PxWebSettings surs = defaultPxWebSettings(SursSection);       // loadPxWebSettings(ProgramDir, "SURS")
     PxWebSettings bsi = defaultPxWebSettings(BsiSection);         // loadPxWebSettings(ProgramDir, "BSI")
+    std::filesystem::path serverFilesDir;  // tables on a server: this workstation's folder for the news and version files
 };
 
 class RateTablesWidget final : public QWidget {

@@ -85,13 +85,28 @@ void refuseUnreadableTables(const store::Database& db) {
 
 }  // namespace
 
-std::vector<std::string> installAndDescribe(const fs::path& workDir, const fs::path& sharedDir, const fs::path& dataDir, const fs::path& userDir) {
-    const ProvisionReport report = provisionInstallation(workDir, sharedDir, dataDir);
-    std::vector<std::string> lines{"Delovna baza: " + fs::absolute(workDir).string(), "Skupna baza:  " + fs::absolute(sharedDir).string()};
+namespace {
+
+std::vector<std::string> describeInstall(const fs::path& workDir, const std::string& sharedShown, const ProvisionReport& report,
+                                         const fs::path& dataDir, const fs::path& userDir) {
+    std::vector<std::string> lines{"Delovna baza: " + fs::absolute(workDir).string(), "Skupna baza:  " + sharedShown};
     if (report.filled.empty()) lines.emplace_back("Namestitev je že pripravljena; nič ni bilo spremenjeno.");
     for (const auto& line : report.filled) lines.push_back("Napolnjeno: " + line);
     for (const auto& file : installProgramFiles(userDir, dataDir)) lines.push_back("Nameščeno: " + file);
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> installAndDescribe(const fs::path& workDir, const fs::path& sharedDir, const fs::path& dataDir, const fs::path& userDir) {
+    const ProvisionReport report = provisionInstallation(workDir, sharedDir, dataDir);
+    return describeInstall(workDir, fs::absolute(sharedDir).string(), report, dataDir, userDir);
+}
+
+std::vector<std::string> installAndDescribe(const fs::path& workDir, store::Database& shared, const std::string& sharedShown, const fs::path& dataDir,
+                                            const fs::path& userDir) {
+    const ProvisionReport report = provisionInstallation(workDir, shared, dataDir);
+    return describeInstall(workDir, sharedShown, report, dataDir, userDir);
 }
 
 bool hasWorkingDatabase(const fs::path& workDir) { return !store::findTableFile(workDir, "Config").empty(); }

@@ -29,6 +29,10 @@ ProvisionReport provisionInstallation(const std::filesystem::path& workDir, stor
 std::vector<std::string> installAndDescribe(const std::filesystem::path& workDir, const std::filesystem::path& sharedDir,
                                             const std::filesystem::path& dataDir, const std::filesystem::path& userDir);
 
+// The same onto a shared database already open (a server's); `sharedShown` names it in the lines.
+std::vector<std::string> installAndDescribe(const std::filesystem::path& workDir, store::Database& shared, const std::string& sharedShown,
+                                            const std::filesystem::path& dataDir, const std::filesystem::path& userDir);
+
 // Whether a working database is in workDir (its settings table).
 bool hasWorkingDatabase(const std::filesystem::path& workDir);
 

@@ -1,4 +1,5 @@
 #include "store/Database.h"
+#include "store/DataSet.h"
 
 #include "core/Amount.h"
 #include "core/Count.h"
@@ -169,6 +170,15 @@ Database::Database(fs::path directory, DatabaseKind kind) : directory_(std::move
 }
 
 Database::~Database() {
+    // Data sets that outlive their database (a page destroyed after shutdown closed it) hold
+    // nothing afterwards: closed now, their later close has nothing left to give back.
+    for (DataSet* ds : DataSet::openOn(*this)) {
+        try {
+            ds->close();
+        } catch (...) {
+            // the database goes regardless
+        }
+    }
     if (server_) return;
     if (txDepth_ > 0) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(conn_->db);
@@ -1004,6 +1014,12 @@ std::unique_ptr<Database> Database::openServer(const std::string& address, const
     server->createSchema();
     auto db = std::unique_ptr<Database>(new Database({}, DatabaseKind::Shared, std::move(server)));
     return db;
+}
+
+std::unique_ptr<Database> Database::openAgain() const {
+    if (server_) return std::unique_ptr<Database>(new Database({}, kind_, server_->another()));
+    if (kind_ == DatabaseKind::Memory) throw StoreError(ErrorCode::General, "Baze v pomnilniku ni mogoče odpreti znova.");
+    return open(directory_, kind_);
 }
 
 Database::Database(fs::path directory, DatabaseKind kind, std::unique_ptr<ServerDatabase> server)

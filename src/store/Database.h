@@ -86,9 +86,12 @@ public:
     // transactions, semaphores, data sets with their table and record locks, exclusive access,
     // replacing a set of tables, backup and restore work as on a folder; verify compares the
     // tables with their declaration, and repair and the folder's files do not apply. The command
-    // line opens one for --shared postgresql://…; the window does not yet (SharedLocation.h).
+    // line opens one for --shared postgresql://… and the window for [Baza] Skupna.
     static std::unique_ptr<Database> openServer(const std::string& address, const std::string& schema = "obresti");
     bool onServer() const { return server_ != nullptr; }
+    // A connection of its own to the same database (the same folder, or a new session on the
+    // same server and schema), for work on another thread: a connection is used by one thread.
+    std::unique_ptr<Database> openAgain() const;
     // On a server: the session that holds this connection's data sets' table locks (a table
     // open here counts as open elsewhere for an exclusive access, as in a folder), and a new
     // session for one data set's record locks. Store-internal (DataSet).

@@ -6,6 +6,8 @@
 #include "store/SqliteStatement.h"  // quoteIdent
 #include "store/StoreError.h"
 
+#include <charconv>
+#include <limits>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -79,9 +81,11 @@ struct TextParams {
         else if (auto b = std::get_if<bool>(&s)) text.emplace_back(*b ? "true" : "false");
         else if (auto i = std::get_if<std::int64_t>(&s)) text.push_back(std::to_string(*i));
         else if (auto d = std::get_if<double>(&s)) {
+            // The shortest text that reads back as the same double, with a point whatever the
+            // process's locale (a Slovenian desktop writes numbers with a comma).
             char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", *d);
-            text.emplace_back(buf);
+            const auto r = std::to_chars(buf, buf + sizeof buf, *d);
+            text.emplace_back(buf, r.ptr);
         } else if (auto t = std::get_if<std::string>(&s)) text.push_back(*t);
         else if (auto day = std::get_if<Date>(&s)) text.push_back(day->toIso());
         else if (auto stamp = std::get_if<DateTime>(&s)) text.push_back(stamp->toIso());
@@ -174,6 +178,17 @@ std::vector<std::string_view> statementsOf(std::string_view script) {
     return r;
 }
 
+// The server's text of a floating or numeric value, read without regard to the process's locale.
+double parseServerNumber(const std::string& text) {
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return v;
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+    throw StoreError(ErrorCode::General, "Strežnik je vrnil število, ki ga ni mogoče prebrati: " + text);
+}
+
 Value fromServer(const PGresult* res, int row, int col) {
     if (PQgetisnull(res, row, col)) return {};
     const char* p = PQgetvalue(res, row, col);
@@ -181,7 +196,7 @@ Value fromServer(const PGresult* res, int row, int col) {
     switch (PQftype(res, col)) {
         case 16: return Value(text == "t");                                 // boolean
         case 20: case 21: case 23: return Value(static_cast<long long>(std::stoll(text)));  // integers
-        case 700: case 701: case 1700: return Value(std::stod(text));       // floating, numeric
+        case 700: case 701: case 1700: return Value(parseServerNumber(text));  // floating, numeric
         case 1082:                                                          // date
             if (auto d = Date::parse(text)) return Value(*d);
             return Value(text);

@@ -3,8 +3,8 @@
 // the folder does with byte-range locks done with the server's own locks.
 //
 // The second engine under the store, reached through Database::openServer; the command line
-// opens it for --shared postgresql://…, the window still refuses a server address
-// (SharedLocation.h) until every page runs on it. Its SQL is the subset both engines share, so the program's statements run on it unchanged.
+// opens it for --shared postgresql://…, the window and the command line for [Baza] Skupna in
+// obresti.ini (SharedLocation.h). Its SQL is the subset both engines share, so the program's statements run on it unchanged.
 #pragma once
 
 #include "store/Database.h"

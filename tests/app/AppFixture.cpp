@@ -2,7 +2,10 @@
 
 #include "ui/DateFieldWidget.h"
 #include "ui/NumberEditWidget.h"
+#include "PgCluster.h"
 #include "records/Installation.h"
+#include "store/ServerDatabase.h"
+#include "store/SharedCopy.h"
 
 #include <QApplication>
 #include <QTest>
@@ -86,7 +89,32 @@ DateTime osvezenoOfData() {
     return *t;
 }
 
-Installation::Installation() { fs::copy(templateInstallation(), root_.path(), fs::copy_options::recursive); }
+std::string backendName(Backend b) { return b == Backend::Server ? "Server" : "Folder"; }
+
+std::string serverUnavailableReason() {
+    test::PgCluster& c = test::processCluster();
+    return c.available() ? std::string() : c.reason();
+}
+
+Installation::Installation(Backend backend) {
+    fs::copy(templateInstallation(), root_.path(), fs::copy_options::recursive);
+    if (backend == Backend::Folder) return;
+    if (!serverUnavailableReason().empty()) throw std::runtime_error(serverUnavailableReason());
+    address_ = test::newClusterDatabase("okno", [](const std::string& cluster, const std::string& sql) {
+        store::ServerDatabase::connect(cluster)->exec(sql);
+    });
+    {
+        auto folder = store::Database::open(sharedDir(), store::DatabaseKind::Shared);
+        auto server = store::Database::openServer(address_);
+        store::copySharedDatabase(*folder, *server);
+    }
+    fs::remove_all(sharedDir());
+    std::ofstream(programDir() / "obresti.ini") << "[Baza]\nSkupna=" << address_ << "\n";
+}
+
+std::unique_ptr<store::Database> Installation::openShared() const {
+    return onServer() ? store::Database::openServer(address_) : store::Database::open(sharedDir(), store::DatabaseKind::Shared);
+}
 
 fs::path Installation::provisionSharedAt(const fs::path& base) const {
     const fs::path shared = base / "Skupna";

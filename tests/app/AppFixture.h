@@ -8,6 +8,7 @@
 #include "ui/MessageService.h"
 #include "app/SettingsStore.h"
 #include "core/Clock.h"
+#include "store/Database.h"
 
 #include <QStringList>
 #include <QTabWidget>
@@ -44,11 +45,23 @@ Date ratesValidUntilOfData();
 // Config.Osvezeno of the installation data.
 DateTime osvezenoOfData();
 
+// Where the installation's shared database is: the folder Database/Skupna, or a database of its
+// own on the test process's PostgreSQL cluster, named in ProgramDir/obresti.ini.
+enum class Backend { Folder, Server };
+std::string backendName(Backend b);
+// Why a server installation cannot be made on this machine (no cluster); empty when it can.
+std::string serverUnavailableReason();
+
 // An installation: ProgramDir with Database/Skupna, and a workstation directory (the process's
-// current directory) with Database/Delovna. Filled from the repository's data directory.
+// current directory) with Database/Delovna. Filled from the repository's data directory. On a
+// server the shared tables are moved there and the folder is gone, so nothing reads it unnoticed.
 class Installation {
 public:
-    Installation();
+    explicit Installation(Backend backend = Backend::Folder);
+    bool onServer() const { return !address_.empty(); }
+    const std::string& serverAddress() const { return address_; }
+    // Another workstation's connection to the shared database, wherever it is.
+    std::unique_ptr<store::Database> openShared() const;
     fs::path programDir() const { return root_.path() / "program"; }
     fs::path stationDir() const { return root_.path() / "station"; }
     fs::path sharedDir() const { return programDir() / "Database" / "Skupna"; }
@@ -60,6 +73,7 @@ public:
 
 private:
     test::TempDir root_;
+    std::string address_;
 };
 
 // A window over an installation, with replaceable clock, settings and messages.

@@ -33,17 +33,22 @@ void doubleClick(QTreeView* view, const QPoint& at) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
-class SavedPage : public ::testing::Test {
+// On both homes of the shared database: a folder of table files and a database server.
+class SavedPage : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        form = &s.start(inst.environment());
+        if (GetParam() == Backend::Server && !serverUnavailableReason().empty()) GTEST_SKIP() << serverUnavailableReason();
+        inst = std::make_unique<Installation>(GetParam());
+        form = &s.start(inst->environment());
+        ASSERT_FALSE(form->context().state.startFailed) << s.messages.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(form->context().db.shared->onServer(), inst->onServer());
         s.showAndSettle();
         page = form->shranjenoPage();
     }
     store::Database& shared() { return *form->context().db.shared; }
     // A calculation saved by another workstation: straight into the shared table files.
     std::int64_t savedElsewhere(const char* partner, int changes) {
-        auto other = store::Database::open(inst.sharedDir(), store::DatabaseKind::Shared);
+        auto other = inst->openShared();
         const auto n = other->insert("Izracuni", {{"Naziv", partner}, {"NazivIzracuna", " Zamudne obresti brez revalorizacije "},
                                                   {"Znesek", 1234.5}, {"PogValuta", "EUR"}, {"DatumOd", Date::fromYmd(2010, 1, 1)}});
         for (int i = 0; i < changes; ++i)
@@ -58,13 +63,13 @@ protected:
     void focus(const QModelIndex& index) { page->izracuniView()->setCurrentIndex(index); }
     long long sharedCount(const std::string& sql) { return shared().scalarInt(sql); }
 
-    Installation inst;
+    std::unique_ptr<Installation> inst;
     Started s;
     app::MainWindow* form = nullptr;
     app::ShranjenoPage* page = nullptr;
 };
 
-TEST_F(SavedPage, TheListIsReadAgainWhenShownAndGroupedByPartner) {
+TEST_P(SavedPage, TheListIsReadAgainWhenShownAndGroupedByPartner) {
     showSaved();
     EXPECT_EQ(page->listModel()->groupCount(), 0);
     const auto a = savedElsewhere("Kovač d.o.o.", 2);
@@ -87,7 +92,7 @@ TEST_F(SavedPage, TheListIsReadAgainWhenShownAndGroupedByPartner) {
     EXPECT_EQ(page->changesFooter()->text(app::SavedChangesModel::C_INCREASE), QStringLiteral("2,00"));
 }
 
-TEST_F(SavedPage, DeletingOnAGroupRowIsRefused) {
+TEST_P(SavedPage, DeletingOnAGroupRowIsRefused) {
     savedElsewhere("Kovač d.o.o.", 1);
     showSaved();
     focus(page->listModel()->index(0, 0));
@@ -98,7 +103,7 @@ TEST_F(SavedPage, DeletingOnAGroupRowIsRefused) {
     EXPECT_EQ(sharedCount("SELECT count(*) FROM Placila"), 1);
 }
 
-TEST_F(SavedPage, DeletingAsksAndTakesTheDebtChangesWithIt) {
+TEST_P(SavedPage, DeletingAsksAndTakesTheDebtChangesWithIt) {
     const auto keep = savedElsewhere("Agro s.p.", 2);
     const auto gone = savedElsewhere("Kovač d.o.o.", 3);
     showSaved();
@@ -118,11 +123,11 @@ TEST_F(SavedPage, DeletingAsksAndTakesTheDebtChangesWithIt) {
     EXPECT_EQ(page->listModel()->numberAt(page->izracuniView()->currentIndex()), keep);
 }
 
-TEST_F(SavedPage, ACalculationDeletedElsewhereFirstIsReportedAndTheListReread) {
+TEST_P(SavedPage, ACalculationDeletedElsewhereFirstIsReportedAndTheListReread) {
     const auto n = savedElsewhere("Kovač d.o.o.", 1);
     showSaved();
     focus(page->listModel()->indexOfNumber(n));
-    store::Database::open(inst.sharedDir(), store::DatabaseKind::Shared)->exec("DELETE FROM Izracuni");
+    inst->openShared()->exec("DELETE FROM Izracuni");
     s.messages.answers = {ui::Answer::Yes};
     page->deleteFocused();
     ASSERT_EQ(s.messages.messages.size(), 2u);
@@ -130,7 +135,7 @@ TEST_F(SavedPage, ACalculationDeletedElsewhereFirstIsReportedAndTheListReread) {
     EXPECT_EQ(page->listModel()->groupCount(), 0);
 }
 
-TEST_F(SavedPage, ADoubleClickOnACalculationRecomputesItOnItsTab) {
+TEST_P(SavedPage, ADoubleClickOnACalculationRecomputesItOnItsTab) {
     calc::CalcFront* front = form->calcFront();
     auto& z = *front->zamudne();
     z.zamZnesek()->setText(QStringLiteral("1.000,00"));
@@ -163,5 +168,8 @@ TEST_F(SavedPage, ADoubleClickOnACalculationRecomputesItOnItsTab) {
     EXPECT_EQ(z.zamZnesek()->value(), 1000.0);
     EXPECT_FALSE(form->context().state.zamChanged);
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, SavedPage, ::testing::Values(Backend::Folder, Backend::Server),
+                         [](const auto& p) { return backendName(p.param); });
 
 }  // namespace

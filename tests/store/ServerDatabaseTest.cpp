@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -154,6 +156,26 @@ TEST_F(Server, BothEnginesGiveTheSameFigures) {
     };
     for (const auto& c : changes) EXPECT_EQ(folder->exec(c, kranj), db->exec(c, kranj)) << c;
     EXPECT_EQ(db->rowCount("Amnac"), 1);
+}
+
+// The window runs in the user's locale, where a Slovenian desktop writes 1234,5: amounts go to
+// the server and come back exactly, as parameters and as read values, whatever the locale.
+TEST_F(Server, AmountsTravelExactlyInAnyLocale) {
+    const char* before = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = before ? before : "C";
+    if (!std::setlocale(LC_NUMERIC, "sl_SI.UTF-8")) GTEST_SKIP() << "no sl_SI.UTF-8 locale";
+    struct Restore {
+        std::string locale;
+        ~Restore() { std::setlocale(LC_NUMERIC, locale.c_str()); }
+    } restore{saved};
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5") << "the locale writes a comma";
+    for (const double amount : {1234.5, 0.1 + 0.2, -1e-7, 123456789012.34, 5.0}) {
+        const RowKey key = db->insert("Izracuni", {{"Naziv", "Test"}, {"Znesek", amount}});
+        EXPECT_EQ(db->query("SELECT Znesek FROM Izracuni WHERE StIzracuna = :k", {{"k", key}}).rows.at(0).at(0).asFloat(), amount);
+        EXPECT_EQ(db->query("SELECT count(*) FROM Izracuni WHERE Znesek = :z", {{"z", amount}}).rows.at(0).at(0).asInt(), 1);
+    }
 }
 
 // Many rows at once, more than one statement carries: all of them, in order, or none.

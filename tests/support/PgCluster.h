@@ -124,4 +124,14 @@ inline PgCluster& processCluster() {
     return c;
 }
 
+// A database of its own on the process's cluster, as a program names it (postgresql://… with the
+// socket folder as host). `run` executes one statement on the cluster's maintenance database.
+template <typename Run>
+std::string newClusterDatabase(const std::string& prefix, Run run) {
+    static int n = 0;
+    const std::string name = prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+    run(processCluster().address(), "CREATE DATABASE " + name);
+    return "postgresql://obresti@/" + name + "?host=" + processCluster().directory().string();
+}
+
 }  // namespace orv::test
