@@ -60,6 +60,8 @@ public:
     explicit Installation(Backend backend = Backend::Folder);
     bool onServer() const { return !address_.empty(); }
     const std::string& serverAddress() const { return address_; }
+    // The shared database as --shared names it: the folder, or the server's address.
+    std::string sharedLocation() const { return onServer() ? address_ : sharedDir().string(); }
     // Another workstation's connection to the shared database, wherever it is.
     std::unique_ptr<store::Database> openShared() const;
     fs::path programDir() const { return root_.path() / "program"; }

@@ -63,14 +63,16 @@ struct TypedLoan {
     const char* start = "31.01.2009";
 };
 
-class LoansPage : public ::testing::Test {
+// On both homes of the shared database: a folder of table files and a database server.
+class LoansPage : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        records::installProgramFiles(inst.programDir(), OBRESTI_DATA_DIR);
-        execOn(inst.sharedDir() / "Partnerji.dat",
-               "INSERT INTO Partnerji (Sifra, KNaziv, Ulica, Kraj) VALUES (1, 'Kovač Janez s.p.', 'Cesta 1', '1000 Ljubljana'),"
+        if (GetParam() == Backend::Server && !serverUnavailableReason().empty()) GTEST_SKIP() << serverUnavailableReason();
+        inst = std::make_unique<Installation>(GetParam());
+        records::installProgramFiles(inst->programDir(), OBRESTI_DATA_DIR);
+        inst->openShared()->exec("INSERT INTO Partnerji (Sifra, KNaziv, Ulica, Kraj) VALUES (1, 'Kovač Janez s.p.', 'Cesta 1', '1000 Ljubljana'),"
                " (2, 'Adria d.o.o.', 'Obala 2', '6000 Koper')");
-        form = &s.start(inst.environment());
+        form = &s.start(inst->environment());
         s.showAndSettle();
         form->pageIzracuni()->setCurrentIndex(2);
         page = form->amortizacijaPage();
@@ -115,12 +117,12 @@ protected:
         auto& engine = page->printCommand()->engine();
         engine.showSetup = false;
         engine.options().destination = output::ReportDestination::File;
-        const auto path = (inst.root() / name).string();
+        const auto path = (inst->root() / name).string();
         engine.options().fileName = QString::fromStdString(path);
         return page->BtIzpisAmnacClick() ? path : std::string();
     }
 
-    Installation inst;
+    std::unique_ptr<Installation> inst;
     Started s;
     app::MainWindow* form = nullptr;
     app::AmortizacijaPage* page = nullptr;
@@ -128,7 +130,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LoansPage, AComputedLoanIsStoredWithItsPlanAndItsExpandedPlanSumsUp) {
+TEST_P(LoansPage, AComputedLoanIsStoredWithItsPlanAndItsExpandedPlanSumsUp) {
     const int loan = enter({});
     EXPECT_TRUE(s.messages.messages.empty()) << s.messages.texts().join('|').toStdString();
     EXPECT_EQ(page->konDat()->text(), QStringLiteral("31.01.2010"));
@@ -152,8 +154,7 @@ TEST_F(LoansPage, AComputedLoanIsStoredWithItsPlanAndItsExpandedPlanSumsUp) {
     EXPECT_EQ(plan->footer()->text(4), QStringLiteral("1.000,00"));
 
     // a loan without plan rows has no expand button
-    execOn(inst.sharedDir() / "Krediti.dat",
-           "INSERT INTO Krediti (VrstaIzracuna, Doba, RObrMera, Perioda, ZacDatum, Znesek, Valid) VALUES (1, 6, 5, 12, '2020-01-01', 500, 0)");
+    inst->openShared()->exec("INSERT INTO Krediti (VrstaIzracuna, Doba, RObrMera, Perioda, ZacDatum, Znesek, Valid) VALUES (true, 6, 5, 12, '2020-01-01', 500, false)");
     page->refreshLoans();
     const auto rows = page->grid()->model()->loanRows();
     ASSERT_EQ(rows.size(), 2u);
@@ -162,7 +163,7 @@ TEST_F(LoansPage, AComputedLoanIsStoredWithItsPlanAndItsExpandedPlanSumsUp) {
     EXPECT_EQ(withPlan, 1);
 }
 
-TEST_F(LoansPage, ANewLoanLeftWithoutComputingIsRefusedAndStaysNew) {
+TEST_P(LoansPage, ANewLoanLeftWithoutComputingIsRefusedAndStaysNew) {
     const int first = enter({});
     type({.amount = "5.000,00"});
     EXPECT_TRUE(page->shraniButton()->isEnabled());
@@ -180,7 +181,7 @@ TEST_F(LoansPage, ANewLoanLeftWithoutComputingIsRefusedAndStaysNew) {
     EXPECT_EQ(scalar("SELECT count(*) FROM Krediti"), 1);
 }
 
-TEST_F(LoansPage, TheNumberOfMonthsAndThePaymentModeKeepEachOtherFitting) {
+TEST_P(LoansPage, TheNumberOfMonthsAndThePaymentModeKeepEachOtherFitting) {
     enter({.mode = 1});  // "3 mesečno" over 12 months
     page->doba()->setValue(7);
     EXPECT_TRUE(page->perioda()->button(0)->isChecked());  // back to "Mesečno"
@@ -198,7 +199,7 @@ TEST_F(LoansPage, TheNumberOfMonthsAndThePaymentModeKeepEachOtherFitting) {
     EXPECT_EQ(page->obrMera()->text(), QStringLiteral("12,0000"));
 }
 
-TEST_F(LoansPage, OnlyTheKindChangedThenNovIzracunAsksAndYesStoresTheLoan) {
+TEST_P(LoansPage, OnlyTheKindChangedThenNovIzracunAsksAndYesStoresTheLoan) {
     const int loan = enter({});
     page->vrsta()->button(1)->click();  // "Enake razdolžnine"
     s.messages.answers = {ui::Answer::Yes};
@@ -226,7 +227,7 @@ TEST_F(LoansPage, OnlyTheKindChangedThenNovIzracunAsksAndYesStoresTheLoan) {
     EXPECT_TRUE(s.messages.messages.empty());
 }
 
-TEST_F(LoansPage, DeletingALoanKeepsTheOthersPlansAndAGroupRowIsNotDeleted) {
+TEST_P(LoansPage, DeletingALoanKeepsTheOthersPlansAndAGroupRowIsNotDeleted) {
     const int first = enter({}, 1);
     const int second = enter({.amount = "2.400,00", .mode = 1}, 2);
     ASSERT_EQ(page->grid()->model()->groupCount(), 2);
@@ -255,10 +256,10 @@ TEST_F(LoansPage, DeletingALoanKeepsTheOthersPlansAndAGroupRowIsNotDeleted) {
     EXPECT_TRUE(records::partnerInUse(shared(), 2));
 }
 
-TEST_F(LoansPage, ASecondWorkstationHoldingOrChangingTheLoan) {
+TEST_P(LoansPage, ASecondWorkstationHoldingOrChangingTheLoan) {
     const int loan = enter({});
     {
-        test::Process other({STORE_PEER, "edit", inst.sharedDir().string(), "Krediti", "0"});
+        test::Process other({STORE_PEER, "edit", inst->sharedLocation(), "Krediti", "0"});
         ASSERT_EQ(other.readLine(10000), "ready");
         s.messages.answers = {ui::Answer::No};  // no retry
         typeNumber(page->znesek(), QStringLiteral("3.000,00"));
@@ -267,7 +268,7 @@ TEST_F(LoansPage, ASecondWorkstationHoldingOrChangingTheLoan) {
         EXPECT_EQ(page->znesek()->text(), QStringLiteral("1.000,00"));  // the input shows the loan as stored
     }
     s.messages.messages.clear();
-    test::Process changer({STORE_PEER, "set", inst.sharedDir().string(), "Krediti", "0", "Znesek", "5000"});
+    test::Process changer({STORE_PEER, "set", inst->sharedLocation(), "Krediti", "0", "Znesek", "5000"});
     ASSERT_EQ(changer.readLine(10000), "done");
     typeNumber(page->znesek(), QStringLiteral("3.000,00"));
     EXPECT_EQ(s.messages.texts(), QStringList{QString::fromUtf8(records::ChangedRefreshText)});
@@ -275,7 +276,7 @@ TEST_F(LoansPage, ASecondWorkstationHoldingOrChangingTheLoan) {
     EXPECT_EQ(scalar("SELECT count(*) FROM Krediti WHERE Stevilka = :n AND Znesek = 5000", {{"n", loan}}), 1);
 }
 
-TEST_F(LoansPage, ThePrintedPlanHasEveryInstalmentAndTheSumsAsTheCommandLinePrintsIt) {
+TEST_P(LoansPage, ThePrintedPlanHasEveryInstalmentAndTheSumsAsTheCommandLinePrintsIt) {
     const int loan = enter({.amount = "12.000,00", .rate = "6,5", .months = 24, .mode = 1, .start = "15.03.2024"}, 1);
     page->valuta()->setCurrentIndex(page->valuta()->findText(QStringLiteral("CHF")));
     emit page->valuta()->activated(page->valuta()->currentIndex());
@@ -301,26 +302,29 @@ TEST_F(LoansPage, ThePrintedPlanHasEveryInstalmentAndTheSumsAsTheCommandLinePrin
     for (double v : {sums.Obrok, sums.Rudivud, sums.Razdolznina}) EXPECT_NE(text.find(formatAmount(v)), std::string::npos) << formatAmount(v);
 
     // obresti-cli prints the same stored loan the same way
-    const std::string cli = (inst.root() / "cli.pdf").string();
-    run(std::string(OBRESTI_CLI) + " plan --loan " + std::to_string(loan) + " --shared '" + inst.sharedDir().string() + "' --work '" +
-        inst.workDir().string() + "' --pdf '" + cli + "' > /dev/null 2>&1");
+    const std::string cli = (inst->root() / "cli.pdf").string();
+    run(std::string(OBRESTI_CLI) + " plan --loan " + std::to_string(loan) + " --shared '" + inst->sharedLocation() + "' --work '" +
+        inst->workDir().string() + "' --pdf '" + cli + "' > /dev/null 2>&1");
     // the print date differs (the window's clock is fixed); everything else is the same
     const std::regex date(R"(Datum: *\d\d\.\d\d\.\d{4})");
     EXPECT_EQ(std::regex_replace(pdfText(cli), date, "Datum:"), std::regex_replace(text, date, "Datum:"));
 
     // a deleted partner: no addressee, not the one of the print before
-    execOn(inst.sharedDir() / "Partnerji.dat", "DELETE FROM Partnerji WHERE Sifra = 1");
+    inst->openShared()->exec("DELETE FROM Partnerji WHERE Sifra = 1");
     const std::string again = pdfText(printToPdf("brez.pdf"));
     EXPECT_EQ(again.find("Kovač"), std::string::npos);
     EXPECT_NE(again.find("Amortizacijski načrt"), std::string::npos);
 }
 
-TEST_F(LoansPage, PrintingANewLoanWithoutAnAmountSaysWhyAndPrintsNothing) {
+TEST_P(LoansPage, PrintingANewLoanWithoutAnAmountSaysWhyAndPrintsNothing) {
     page->BtAmnacNovIzracClick();
     EXPECT_TRUE(printToPdf("nic.pdf").empty());
     EXPECT_EQ(s.messages.texts(), (QStringList{q(loans::MsgZnesekNiVecjiOdNic), QStringLiteral("Ni podatkov o amortizacijskem načrtu!")}));
-    EXPECT_FALSE(fs::exists(inst.root() / "nic.pdf"));
+    EXPECT_FALSE(fs::exists(inst->root() / "nic.pdf"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, LoansPage, ::testing::Values(Backend::Folder, Backend::Server),
+                         [](const auto& p) { return backendName(p.param); });
 
 TEST(LoansPageStart, TheFirstVisitGoesToTheFirstLoanAsTheGridListsIt) {
     Installation inst;

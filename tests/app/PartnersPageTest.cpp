@@ -41,10 +41,14 @@ std::string bytesOf(const fs::path& p) {
     return s.str();
 }
 
-class PartnersPage : public ::testing::Test {
+class PartnersPageBase : public ::testing::Test {
 protected:
+    virtual Backend backend() const { return Backend::Folder; }
     void SetUp() override {
-        form = &s.start(inst.environment());
+        if (backend() == Backend::Server && !serverUnavailableReason().empty()) GTEST_SKIP() << serverUnavailableReason();
+        inst = std::make_unique<Installation>(backend());
+        form = &s.start(inst->environment());
+        ASSERT_FALSE(form->context().state.startFailed) << s.messages.texts().join(QLatin1Char('|')).toStdString();
         shared().insert("Partnerji", {{"Sifra", 4}, {"KNaziv", "Kovač d.o.o."}, {"Ulica", "Šmartinska 5"}, {"Kraj", "Ljubljana"}});
         shared().insert("Partnerji", {{"Sifra", 9}, {"KNaziv", "Zadruga"}, {"Oseba", "Ana"}});
         ds().refresh();
@@ -60,12 +64,18 @@ protected:
     }
     long long partners() { return shared().scalarInt("SELECT count(*) FROM Partnerji"); }
 
-    Installation inst;
+    std::unique_ptr<Installation> inst;
     Started s;
     MainWindow* form = nullptr;
 };
 
-TEST_F(PartnersPage, NewPartnerIsTypedAndSavedWithTheNavigator) {
+// The page on both homes of the shared database: a folder of table files and a database server.
+class PartnersPage : public PartnersPageBase, public ::testing::WithParamInterface<Backend> {
+protected:
+    Backend backend() const override { return GetParam(); }
+};
+
+TEST_P(PartnersPage, NewPartnerIsTypedAndSavedWithTheNavigator) {
     page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Insert);
     EXPECT_EQ(shown("KNaziv"), QStringLiteral(" "));
     auto* name = qobject_cast<QPlainTextEdit*>(page().editor("KNaziv"));
@@ -84,7 +94,7 @@ TEST_F(PartnersPage, NewPartnerIsTypedAndSavedWithTheNavigator) {
     EXPECT_EQ(shown("Sifra"), QString::number(r.rows[0][0].asInt()));
 }
 
-TEST_F(PartnersPage, EditIsSavedWhenAnotherPartnerIsChosenInTheGrid) {
+TEST_P(PartnersPage, EditIsSavedWhenAnotherPartnerIsChosenInTheGrid) {
     auto* ulica = qobject_cast<QLineEdit*>(page().editor("Ulica"));
     ulica->setText(QStringLiteral("Dunajska 1"));
     emit ulica->textEdited(ulica->text());
@@ -93,7 +103,7 @@ TEST_F(PartnersPage, EditIsSavedWhenAnotherPartnerIsChosenInTheGrid) {
     EXPECT_EQ(shown("KNaziv"), QStringLiteral("Zadruga"));
 }
 
-TEST_F(PartnersPage, PartnerOfASavedCalculationIsNotDeleted) {
+TEST_P(PartnersPage, PartnerOfASavedCalculationIsNotDeleted) {
     const auto saved = shared().insert("Izracuni", {{"SifStranke", 4}, {"Naziv", "Kovač d.o.o."}});
     page().PartnerNavigatorButtonsButtonClick(ui::NavButton::Delete);
     ASSERT_FALSE(s.messages.texts().isEmpty());
@@ -112,12 +122,12 @@ TEST_F(PartnersPage, PartnerOfASavedCalculationIsNotDeleted) {
     EXPECT_EQ(page().model()->rowCount(), 1);
 }
 
-TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
-    test::writeBytes(inst.root() / "p.csv", Header + "30;\"Gostilna \"\"Pri Zvezdi\"\"\";;;;\"\xC8rnomelj\";;;;;;;\r\n");
+TEST_P(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
+    test::writeBytes(inst->root() / "p.csv", Header + "30;\"Gostilna \"\"Pri Zvezdi\"\"\";;;;\"\xC8rnomelj\";;;;;;;\r\n");
     page().chooseFile = [&](const FileDialogRequest& r) {
         EXPECT_FALSE(r.save);
         EXPECT_EQ(r.title, QStringLiteral("Uvoz podatkov o partnerjih"));
-        return QString::fromStdString((inst.root() / "p.csv").string());
+        return QString::fromStdString((inst->root() / "p.csv").string());
     };
     s.messages.answers = {Answer::No};
     page().BtUvozClick();
@@ -131,7 +141,7 @@ TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
     EXPECT_EQ(r.rows[0][0].asInt(), 30);
     EXPECT_EQ(r.rows[0][1].asText(), "Gostilna \"Pri Zvezdi\"");
     EXPECT_EQ(r.rows[0][2].asText(), "Črnomelj");
-    EXPECT_EQ(s.messages.texts().back().toStdString(), "Uvožen je 1 partner iz " + (inst.root() / "p.csv").string() + ".");
+    EXPECT_EQ(s.messages.texts().back().toStdString(), "Uvožen je 1 partner iz " + (inst->root() / "p.csv").string() + ".");
     // the table is back on the page, on its first partner
     EXPECT_TRUE(ds().active());
     EXPECT_EQ(shown("Sifra"), QStringLiteral("30"));
@@ -139,9 +149,9 @@ TEST_F(PartnersPage, ImportAnsweredNoLeavesTheRegisterAndYesReplacesIt) {
 
 // A file with only its header line would delete every partner: asked about on its own, and only
 // a second Yes empties the register.
-TEST_F(PartnersPage, AFileWithoutPartnersEmptiesTheRegisterOnlyAfterItsOwnQuestion) {
-    test::writeBytes(inst.root() / "p.csv", Header);
-    page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst.root() / "p.csv").string()); };
+TEST_P(PartnersPage, AFileWithoutPartnersEmptiesTheRegisterOnlyAfterItsOwnQuestion) {
+    test::writeBytes(inst->root() / "p.csv", Header);
+    page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst->root() / "p.csv").string()); };
     s.messages.answers = {Answer::Yes, Answer::No};
     page().BtUvozClick();
     EXPECT_EQ(s.messages.texts().back(), QString::fromUtf8(records::EmptyImportQuestion));
@@ -151,11 +161,11 @@ TEST_F(PartnersPage, AFileWithoutPartnersEmptiesTheRegisterOnlyAfterItsOwnQuesti
     EXPECT_EQ(partners(), 0);
 }
 
-TEST_F(PartnersPage, MalformedFileIsRefusedBeforeTheQuestion) {
+TEST_P(PartnersPage, MalformedFileIsRefusedBeforeTheQuestion) {
     const fs::path table = store::tableFileOf(shared(), "Partnerji");
     const std::string before = bytesOf(table);
-    test::writeBytes(inst.root() / "p.csv", Header + "1;\"A\";;;;;;;;;;;\r\n1;\"B\";;;;;;;;;;;\r\n");
-    page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst.root() / "p.csv").string()); };
+    test::writeBytes(inst->root() / "p.csv", Header + "1;\"A\";;;;;;;;;;;\r\n1;\"B\";;;;;;;;;;;\r\n");
+    page().chooseFile = [&](const FileDialogRequest&) { return QString::fromStdString((inst->root() / "p.csv").string()); };
     s.messages.answers = {Answer::Yes};
     page().BtUvozClick();
     ASSERT_EQ(s.messages.texts().size(), 1);
@@ -163,19 +173,19 @@ TEST_F(PartnersPage, MalformedFileIsRefusedBeforeTheQuestion) {
     EXPECT_EQ(bytesOf(table), before);
 }
 
-TEST_F(PartnersPage, ExportWritesTheRegisterToTheChosenFile) {
+TEST_P(PartnersPage, ExportWritesTheRegisterToTheChosenFile) {
     page().chooseFile = [&](const FileDialogRequest& r) {
         EXPECT_TRUE(r.save);
         EXPECT_EQ(r.filter, QStringLiteral("Izvozna datoteka partnerjev (*.csv)"));
-        return QString::fromStdString((inst.root() / "out.csv").string());
+        return QString::fromStdString((inst->root() / "out.csv").string());
     };
     page().BtIzvozClick();
-    EXPECT_EQ(bytesOf(inst.root() / "out.csv"), records::partnerFileText(shared()));
-    EXPECT_EQ(s.messages.texts().back().toStdString(), "Izvožena sta 2 partnerja v " + (inst.root() / "out.csv").string() + ".");
-    EXPECT_NE(bytesOf(inst.root() / "out.csv").find("4;\"Kova\xE8 d.o.o.\""), std::string::npos);
+    EXPECT_EQ(bytesOf(inst->root() / "out.csv"), records::partnerFileText(shared()));
+    EXPECT_EQ(s.messages.texts().back().toStdString(), "Izvožena sta 2 partnerja v " + (inst->root() / "out.csv").string() + ".");
+    EXPECT_NE(bytesOf(inst->root() / "out.csv").find("4;\"Kova\xE8 d.o.o.\""), std::string::npos);
 }
 
-TEST_F(PartnersPage, NavigatorCarriesThePartnerHints) {
+TEST_P(PartnersPage, NavigatorCarriesThePartnerHints) {
     const std::pair<ui::NavButton, const char*> hints[] = {
         {ui::NavButton::First, "Prvi partner"},        {ui::NavButton::Prior, "Predhodni partner"},
         {ui::NavButton::Next, "Naslednji partner"},    {ui::NavButton::Last, "Zadnji partner"},
@@ -185,7 +195,7 @@ TEST_F(PartnersPage, NavigatorCarriesThePartnerHints) {
     for (const auto& [b, hint] : hints) EXPECT_EQ(page().navigator()->button(b)->toolTip(), QString::fromUtf8(hint));
 }
 
-TEST_F(PartnersPage, EveryGridColumnIsInSightAtTheDefaultWindowSize) {
+TEST_P(PartnersPage, EveryGridColumnIsInSightAtTheDefaultWindowSize) {
     form->resize(929, 740);
     form->show();
     form->pageCont()->setCurrentIndex(form->pageCont()->indexOf(form->pageNastavitve()->parentWidget()) >= 0
@@ -201,7 +211,7 @@ TEST_F(PartnersPage, EveryGridColumnIsInSightAtTheDefaultWindowSize) {
     if (const char* out = std::getenv("OBRESTI_GRAB")) form->grab().save(QString::fromUtf8(out));
 }
 
-TEST_F(PartnersPage, ModelsPassTheModelTester) {
+TEST_P(PartnersPage, ModelsPassTheModelTester) {
     QAbstractItemModelTester pageTester(page().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     calc::PartnerLookupBox* box = form->calcFront()->zamudne()->zamLookupComboBox();
     QAbstractItemModelTester boxTester(box->partners(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -210,7 +220,7 @@ TEST_F(PartnersPage, ModelsPassTheModelTester) {
     EXPECT_EQ(box->partners()->rowCount(), 2);
 }
 
-TEST_F(PartnersPage, APartnerSavedOnThePageIsInBothBoxesAtOnce) {
+TEST_P(PartnersPage, APartnerSavedOnThePageIsInBothBoxesAtOnce) {
     calc::CalcFront& front = *form->calcFront();
     front.zamudne()->zamLookupComboBox()->reload(std::nullopt);
     front.pogodbene()->pogPartnerLkupCB()->reload(std::nullopt);
@@ -223,7 +233,7 @@ TEST_F(PartnersPage, APartnerSavedOnThePageIsInBothBoxesAtOnce) {
 }
 
 // Both boxes behave the same: a choice copies the partner into the header and marks both tabs.
-class PartnerBox : public PartnersPage, public ::testing::WithParamInterface<bool> {};
+class PartnerBox : public PartnersPageBase, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PartnerBox, ChoiceFillsTheHeaderAndMarksBothTabs) {
     calc::CalcFront& front = *form->calcFront();
@@ -251,6 +261,8 @@ TEST_P(PartnerBox, ChoiceFillsTheHeaderAndMarksBothTabs) {
     EXPECT_EQ(box->maxVisibleItems(), 16);
 }
 
+INSTANTIATE_TEST_SUITE_P(Both, PartnersPage, ::testing::Values(Backend::Folder, Backend::Server),
+                         [](const auto& p) { return backendName(p.param); });
 INSTANTIATE_TEST_SUITE_P(Tabs, PartnerBox, ::testing::Bool(), [](const auto& p) { return std::string(p.param ? "Zamudne" : "Pogodbene"); });
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The other workstation in the lock tests: opens a database directory and holds what it is told to.
+// The other workstation in the lock tests: opens a database directory (or, for every command
+// but hold, a server's shared database: DIR is then its postgresql:// address) and holds what it
+// is told to.
 //   store_peer semaphore DIR N
 //   store_peer open DIR TABLE
 //   store_peer edit DIR TABLE RECNO
@@ -14,6 +16,7 @@
 #include "store/DataSet.h"
 #include "store/Database.h"
 #include "store/LockFile.h"
+#include "store/SharedLocation.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
             peer::say("ready");
             peer::holdUntilKilled();
         }
-        auto db = Database::open(argv[2], DatabaseKind::Shared);
+        auto db = isServerAddress(argv[2]) ? Database::openServer(argv[2]) : Database::open(argv[2], DatabaseKind::Shared);
         if (cmd == "semaphore") {
             if (!db->lockSemaphore(std::atoi(argv[3]))) {
                 peer::say("busy");
