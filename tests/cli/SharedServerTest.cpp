@@ -90,7 +90,7 @@ TEST(SharedServer, TheInstallationsSettingIsHonouredOrRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ini);
         const orv::test::TempDir program;
-        const fs::path cli = installWithSettings(program, c.ini);
+        const fs::path cli = installWithSettings(program.path(), c.ini);
         const std::vector<std::vector<std::string>> runs{
             {"info", "--work", (dir / "Delovna").string()},
             {"init", "--work", (program / "Delovna").string(), "--data", OBRESTI_DATA},
@@ -99,8 +99,11 @@ TEST(SharedServer, TheInstallationsSettingIsHonouredOrRefused) {
             SCOPED_TRACE(run.front());
             const auto r = runProgram(cli.string(), run);
             EXPECT_EQ(r.status, c.status) << r.err;
-            if (*c.said) EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
-            else EXPECT_NE(r.out.find((program / "Database" / "Skupna").string() + "\n"), std::string::npos) << r.out;
+            if (*c.said) {
+                EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+            } else {
+                EXPECT_NE(r.out.find((program / "Database" / "Skupna").string() + "\n"), std::string::npos) << r.out;
+            }
             EXPECT_EQ(r.err.find("skrivno"), std::string::npos) << r.err;
             if (c.status != 0) {
                 EXPECT_FALSE(fs::exists(program / "Delovna"));
@@ -127,7 +130,7 @@ TEST(SharedServer, TheServerTheInstallationNamesIsUsedWithoutShared) {
     const std::string shown = "strežnik postgresql://obresti:***@/" + name + "?host=";
 
     const orv::test::TempDir program;
-    const fs::path cli = installWithSettings(program, "[Baza]\nSkupna=" + server + "\n");
+    const fs::path cli = installWithSettings(program.path(), "[Baza]\nSkupna=" + server + "\n");
     const std::string work = (program / "Delovna").string();
     const auto init = runProgram(cli.string(), {"init", "--work", work, "--data", OBRESTI_DATA});
     ASSERT_EQ(init.status, 0) << init.err;
@@ -148,7 +151,8 @@ TEST(SharedServer, TheServerTheInstallationNamesIsUsedWithoutShared) {
     EXPECT_EQ(exported.status, 0) << exported.err;
     {
         auto rates = orv::store::Database::open(program / "izvoz", orv::store::DatabaseKind::Shared);
-        EXPECT_EQ(rates->query("SELECT MAX(" + rates->quoted("STOPNJA") + ") FROM " + rates->tableRef("ZOBREST")).rows.at(0).at(0).asFloat(), 11.5);
+        EXPECT_EQ(rates->query("SELECT " + rates->quoted("STOPNJA") + " FROM " + rates->tableRef("ZOBREST") + " WHERE " + rates->quoted("ODDAT") + " = (SELECT MAX(" +
+                                     rates->quoted("ODDAT") + ") FROM " + rates->tableRef("ZOBREST") + ")").rows.at(0).at(0).asFloat(), 11.5);
     }
     for (const auto& said : {init.out, init.err, info.out, onServer.out, onServer.err, exported.out, exported.err}) EXPECT_EQ(said.find("skrivno"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(program / "Database"));
