@@ -4,6 +4,7 @@
 #include "platform/Locations.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct Context {
     std::filesystem::path programDir;  // the directory the program was started from (a link's own), as the window finds it
     std::vector<std::string> args;     // after the command word
     platform::Locations places;        // where the data, the databases and obresti.ini are
+    // The server obresti.ini names ([Baza] Skupna), read once before the command runs and only
+    // where no --shared is given: it then stands for --shared, as the installation's choice.
+    std::optional<std::string> sharedServer;
 };
 
 // Input the command cannot take; main prints the message alone and exits with 2.
@@ -49,7 +53,8 @@ void checkInstallationData(const std::filesystem::path& dataDir);
 
 // Where the databases are when no option names them: a source build's working one under the
 // current directory and its shared one beside the program; an installed program's both under
-// the user's data folder.
+// the user's data folder. A server named in obresti.ini takes the shared folder's place
+// (sharedLocation in cli/SharedDatabase.h).
 std::filesystem::path defaultWorkDir(const Context& ctx);
 std::filesystem::path defaultSharedDir(const Context& ctx);
 // The installation data the program finds (the share folder, or data/ of a source build).

@@ -1,7 +1,8 @@
 // obresti-cli export-rates: the three rate table files in our format, for an office that
-// serves the rates to its own workstations.
+// serves the rates to its own workstations, from the shared database in a folder or on a server.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/SharedDatabase.h"
 #include "core/Count.h"
 #include "store/FileCopy.h"
 #include "rates/RateExport.h"
@@ -17,16 +18,20 @@ int runExportRates(const Context& ctx) {
     const fs::path out = args.require("out");
     if (args.get("shared") && args.get("rates")) throw UsageError("Navedite --shared ali --rates, ne obojega.");
     std::vector<rates::ExportedTable> written;
-    std::optional<fs::path> shared;
+    std::optional<fs::path> shared;  // a folder's, which may hold the news and version files
     if (const auto csv = args.get("rates")) {
         checkRateFiles(*csv);
         written = rates::exportRateTablesFromCsv(*csv, out);
     } else {
-        shared = args.get("shared").value_or(defaultSharedDir(ctx).string());
-        written = rates::exportRateTablesFromShared(*shared, out);
+        const std::string location = sharedLocation(ctx, args.get("shared"));
+        std::error_code ec;
+        if (!isServer(location) && !fs::is_directory(location, ec)) throw std::runtime_error("Skupna baza ne obstaja: " + location);
+        written = rates::exportRateTablesFromShared(*openShared(location), out);
+        if (!isServer(location)) shared = location;
     }
     for (const auto& t : written) std::cout << (out / t.file).string() << "  " << t.table << ", " << countText(static_cast<std::int64_t>(t.rows), Rows) << "\n";
-    // The refresh also fetches the news and version files; the shared directory holds the last ones fetched.
+    // The refresh also fetches the news and version files; a shared folder holds the last ones
+    // fetched, a server has no place for them.
     for (const char* name : {"OrvenaNovice.txt", "Verzija.txt"}) {
         const fs::path have = shared ? store::targetFor(*shared, name) : fs::path();
         std::error_code ec;

@@ -17,9 +17,10 @@ const std::vector<CommandHelp>& commandHelp() {
          "Za TOM, ROBREST in ZOBREST izpiše pokrita obdobja (zaporedne vrstice brez vrzeli) in vrzeli med njimi.\n"
          "Primer:\n"
          "  obresti-cli info --shared /srv/obresti/Skupna\n"},
-        {"export-rates", "export-rates --out DIR [--shared DIR | --rates CSVDIR]", "zapiše datoteke tabel obrestnih mer za strežnik",
+        {"export-rates", "export-rates --out DIR [--shared DIR|postgresql://… | --rates CSVDIR]", "zapiše datoteke tabel obrestnih mer za strežnik",
          "  --out DIR      mapa, v katero se zapišejo Robrest.dat, TOM.dat, Zobrest.dat (in novice, verzija)\n"
-         "  --shared DIR   tabele iz skupne baze (privzeto skupna baza programa, glej obresti-cli --help)\n"
+         "  --shared DIR   tabele iz skupne baze v mapi ali na strežniku postgresql://uporabnik@strežnik/baza\n"
+         "                 (privzeto skupna baza programa, glej obresti-cli --help); novice in verzijo ima le mapa\n"
          "  --rates DIR    tabele iz datotek ZOBREST.csv, TOM.csv, ROBREST.csv\n"
          "Primer:\n"
          "  obresti-cli export-rates --out /var/www/Downloads/UpdateObresti/Data --shared /srv/obresti/Skupna\n"},
@@ -189,12 +190,14 @@ std::string programHelp() {
     }
     return text +
            "\nStatus: 0 narejeno, 2 zavrnjen vnos (sporočilo na standardnem izhodu za napake), 1 druga napaka.\n"
-           "Bazi brez --work in --shared: Database/Delovna v trenutni mapi in Database/Skupna v mapi programa;\n"
-           "nameščen program (paket) ima obe v $XDG_DATA_HOME/orvena-rudivud/Database (~/.local/share/...).\n"
+           "Bazi brez --work in --shared: Database/Delovna v trenutni mapi; skupna baza je strežnik, ki ga navaja\n"
+           "nastavitev Skupna v razdelku [Baza] datoteke obresti.ini namestitve (kot da bi bil podan z --shared),\n"
+           "brez te nastavitve pa Database/Skupna v mapi programa. Nameščen program (paket) ima obe mapi v\n"
+           "$XDG_DATA_HOME/orvena-rudivud/Database (~/.local/share/...).\n"
            "Skupna baza na strežniku PostgreSQL: init, info, verify, calc, batch, partners, plan --loan, backup,\n"
-           "restore in refresh-rates sprejmejo tudi --shared postgresql://uporabnik@strežnik/baza. Geslo ne sodi v naslov\n"
-           "ne v obresti.ini: libpq ga prebere iz ~/.pgpass ali PGPASSWORD. repair za strežnik ne velja; export-rates\n"
-           "dela le s skupno bazo v mapi. Iz mape na strežnik in nazaj: migrate-shared.\n"
+           "restore, refresh-rates in export-rates sprejmejo tudi --shared postgresql://uporabnik@strežnik/baza.\n"
+           "Geslo ne sodi v naslov ne v obresti.ini: libpq ga prebere iz ~/.pgpass ali PGPASSWORD. repair za\n"
+           "strežnik ne velja. Iz mape na strežnik in nazaj: migrate-shared.\n"
            "Primer:\n"
            "  obresti-cli calc --help\n";
 }

@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 namespace orv::cli {
 
 std::string sharedLocation(const Context& ctx, const std::optional<std::string>& given) {
-    return given ? *given : defaultSharedDir(ctx).string();
+    if (given) return *given;
+    return ctx.sharedServer ? *ctx.sharedServer : defaultSharedDir(ctx).string();
 }
 
 bool isServer(const std::string& location) { return store::isServerAddress(location); }

@@ -13,7 +13,8 @@
 
 namespace orv::cli {
 
-// --shared as given, or the program's shared folder.
+// --shared as given, else the server the installation's obresti.ini names, else the program's
+// shared folder.
 std::string sharedLocation(const Context& ctx, const std::optional<std::string>& given);
 bool isServer(const std::string& location);
 // As the output names it: a folder made absolute, a server's address without any password.

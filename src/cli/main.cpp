@@ -27,34 +27,38 @@ fs::path installationData(const Context& ctx) {
 
 namespace {
 
-// The commands that work on a shared database on a server (--shared postgresql://…); the others
-// refuse such an address before they make or read a folder of that name. Without --shared, the
-// installation's setting decides, as in the window, which does not open a server yet.
+// The commands that work on a shared database on a server; another refuses a server's address,
+// given with --shared or named in obresti.ini, before it makes or reads a folder of that name.
 bool takesServer(std::string_view command) {
-    for (std::string_view c : {"init", "info", "verify", "repair", "calc", "batch", "partners", "plan", "backup", "restore", "refresh-rates"})
+    for (std::string_view c : {"init", "info", "verify", "repair", "calc", "batch", "partners", "plan", "backup", "restore", "refresh-rates", "export-rates"})
         if (command == c) return true;
     return false;
 }
 
-void refuseSharedServer(std::string_view command, const Context& ctx) {
-    bool given = false;
-    for (size_t i = 0; i < ctx.args.size(); ++i) {
-        if (ctx.args[i] != "--shared") continue;
-        given = true;
-        if (i + 1 < ctx.args.size() && orv::store::isServerAddress(ctx.args[i + 1]) && !takesServer(command))
-            throw Refused("Ukaz " + std::string(command) + " skupne baze na strežniku PostgreSQL (" + orv::store::addressWithoutPassword(ctx.args[i + 1]) +
+// The values of --shared, in either of the forms Args takes (--shared X, --shared=X).
+std::vector<std::string> sharedGiven(const std::vector<std::string>& args) {
+    std::vector<std::string> values;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--shared" && i + 1 < args.size()) values.push_back(args[i + 1]);
+        else if (args[i].rfind("--shared=", 0) == 0) values.push_back(args[i].substr(9));
+    }
+    return values;
+}
+
+// --shared wins; without it, the server the installation's obresti.ini names stands for it, so
+// obresti.ini is read only then (a value that is no server's address is refused, even by a
+// command that would not open the shared database: the installation is set wrongly).
+void settleSharedServer(std::string_view command, Context& ctx) {
+    std::vector<std::string> locations = sharedGiven(ctx.args);
+    if (locations.empty())
+        if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile()))
+            if ((ctx.sharedServer = orv::store::sharedServerSetting(ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey))))
+                locations.push_back(*ctx.sharedServer);
+    if (takesServer(command)) return;
+    for (const auto& location : locations)
+        if (orv::store::isServerAddress(location))
+            throw Refused("Ukaz " + std::string(command) + " skupne baze na strežniku PostgreSQL (" + orv::store::addressWithoutPassword(location) +
                           ") še ne podpira; nič ni bilo spremenjeno. Uporabite ga s skupno bazo v mapi (--shared DIR).");
-    }
-    if (given) return;
-    if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile())) {
-        const auto value = ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey);
-        if (value && orv::store::isServerAddress(*value))
-            throw orv::store::StoreError(orv::store::ErrorCode::General,
-                                         "Skupna baza je nastavljena na strežnik PostgreSQL (" + orv::store::addressWithoutPassword(*value) +
-                                             ") v datoteki obresti.ini; te nastavitve ukazna vrstica še ne uporablja, ker skupne baze na strežniku "
-                                             "še ne odpre okno. Nič ni bilo spremenjeno. Strežnik navedite z --shared postgresql://…, mapo z --shared DIR.");
-        (void)orv::store::sharedServerSetting(value);
-    }
 }
 
 }  // namespace
@@ -93,14 +97,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path programDir = orv::platform::programDirOf(argv[0]);
-    Context ctx{programDir, std::vector<std::string>(argv + 2, argv + argc), orv::platform::locateThisProgram(programDir)};
+    Context ctx{programDir, std::vector<std::string>(argv + 2, argv + argc), orv::platform::locateThisProgram(programDir), {}};
     const auto help = findCommandHelp(argv[1]);
     if (asksForHelp(ctx.args)) {
         std::cout << (help ? commandHelpText(*help) : programHelp());
         return 0;
     }
     try {
-        if (std::string_view(argv[1]) != "migrate-shared") refuseSharedServer(argv[1], ctx);  // it names both ends itself
+        if (std::string_view(argv[1]) != "migrate-shared") settleSharedServer(argv[1], ctx);  // it names both ends itself
         return commands.at(argv[1])(ctx);
     } catch (const UsageError& e) {
         std::cerr << e.what() << "\n" << (help ? "Uporaba: obresti-cli " + std::string(help->usage) + "\n" : programHelp())

@@ -70,18 +70,15 @@ std::vector<ExportedTable> writeTables(const fs::path& outDir, const std::vector
 
 }  // namespace
 
-std::vector<ExportedTable> exportRateTablesFromShared(const fs::path& sharedDir, const fs::path& outDir) {
-    std::error_code ec;
-    if (!fs::is_directory(sharedDir, ec)) throw std::runtime_error("Skupna baza ne obstaja: " + sharedDir.string());
-    auto shared = store::Database::open(sharedDir, store::DatabaseKind::Shared);
+std::vector<ExportedTable> exportRateTablesFromShared(store::Database& shared, const fs::path& outDir) {
     std::vector<RateCsv> tables;
     for (const auto& [file, table] : exportedFiles()) {
-        if (!shared->tableExists(table)) throw std::runtime_error(store::tableUnavailableText(*shared, table));
-        const store::TableDef& def = shared->def(table);
+        if (!shared.tableExists(table)) throw std::runtime_error(store::tableUnavailableText(shared, table));
+        const store::TableDef& def = shared.def(table);
         RateCsv csv;
         csv.table = def.name;
         for (const auto* f : def.storedFields()) csv.fields.push_back(f->name);
-        auto result = shared->orderedRows(def.name, csv.fields, {});
+        auto result = shared.orderedRows(def.name, csv.fields, {});
         csv.rows = std::move(result.rows);
         tables.push_back(std::move(csv));
     }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace orv::store {
+class Database;
+}
+
 namespace orv::rates {
 
 struct ExportedTable {
@@ -14,8 +18,9 @@ struct ExportedTable {
     size_t rows = 0;
 };
 
-// From the rate tables of the shared database in sharedDir.
-std::vector<ExportedTable> exportRateTablesFromShared(const std::filesystem::path& sharedDir, const std::filesystem::path& outDir);
+// From the rate tables of a shared database, in a folder or on a server alike: the rows are read
+// in the tables' own order and written anew, so that both give the same files.
+std::vector<ExportedTable> exportRateTablesFromShared(store::Database& shared, const std::filesystem::path& outDir);
 
 // From <csvDir>/ZOBREST.csv, TOM.csv, ROBREST.csv.
 std::vector<ExportedTable> exportRateTablesFromCsv(const std::filesystem::path& csvDir, const std::filesystem::path& outDir);

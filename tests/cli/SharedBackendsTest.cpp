@@ -1,8 +1,9 @@
 // The commands that work on the shared database, run as a user would, on a folder of table files
 // and on a database server (the private cluster) from one suite: init, info, verify, calc, batch,
-// partners, plan --loan, backup and restore. On the server the figures are compared with those of
-// a folder made the same way in the same test. A machine without the postgresql package runs
-// the folder half and says why the server half is skipped.
+// partners, plan --loan, backup, restore and export-rates. On the server the figures (and the
+// exported files) are compared with those of a folder made the same way in the same test. A
+// machine without the postgresql package runs the folder half and says why the server half is
+// skipped.
 #include "CliRun.h"
 #include "FileBytes.h"
 #include "PgCluster.h"
@@ -225,6 +226,40 @@ TEST_P(SharedBackends, ABackupRestoresHereAndIntoTheOtherKindOfDatabase) {
     const auto wrong = runCli({"restore", (dir / "VKopijaSkupna ni.bkp").string(), "--shared", shared});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find("Skupni podatki niso uspešno obnovljeni"), std::string::npos) << wrong.err;
+}
+
+TEST_P(SharedBackends, ExportRatesWritesTheSameFilesAsFromAFolderAndTheyReadBack) {
+    install(dir / "Delovna", shared);
+    enter(*open());
+    const std::string reference = (dir / "Primerjava").string();  // a folder made the same way
+    install(dir / "Delovna2", reference);
+    enter(*store::Database::open(reference, store::DatabaseKind::Shared));
+
+    const fs::path here = dir / "Izvoz", there = dir / "IzvozPrimerjava";
+    const auto a = runCli({"export-rates", "--out", here.string(), "--shared", shared});
+    const auto b = runCli({"export-rates", "--out", there.string(), "--shared", reference});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(a.out.find((here / "Zobrest.dat").string() + "  ZOBREST, 40 vrstic"), std::string::npos) << a.out;
+    EXPECT_EQ(a.out.find("skrivno"), std::string::npos) << a.out;
+    for (const char* file : {"Robrest.dat", "TOM.dat", "Zobrest.dat"}) {
+        SCOPED_TRACE(file);
+        const std::string bytes = orv::test::readBytes(here / file);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == orv::test::readBytes(there / file)) << "the files differ";
+    }
+    // the exported tables hold the rows of the database they came from, the office's own rate too
+    auto exported = store::Database::open(here, store::DatabaseKind::Shared);
+    auto from = open();
+    for (const char* table : {"ZOBREST", "TOM", "ROBREST"}) {
+        SCOPED_TRACE(table);
+        const auto rows = from->orderedRows(table, {}, {}).rows, back = exported->orderedRows(table, {}, {}).rows;
+        ASSERT_EQ(back.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = 0; j < rows[i].size(); ++j) EXPECT_EQ(back[i].at(j).asText(), rows[i][j].asText()) << i << "," << j;
+    }
+    EXPECT_EQ(exported->query("SELECT " + exported->quoted("STOPNJA") + " FROM " + exported->tableRef("ZOBREST") + " WHERE " + exported->quoted("ODDAT") + " = (SELECT MAX(" +
+                                     exported->quoted("ODDAT") + ") FROM " + exported->tableRef("ZOBREST") + ")").rows.at(0).at(0).asFloat(), 11.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SharedBackends, ::testing::Values(Backend::Folder, Backend::Server), backendName);
