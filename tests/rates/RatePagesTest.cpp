@@ -1,4 +1,5 @@
 // The rate pages driven as a user would, on the offscreen platform, over real table files.
+#include "PgCluster.h"
 #include "Peers.h"
 #include "core/Clock.h"
 #include "rates/ConfigRecord.h"
@@ -11,6 +12,8 @@
 #include "rates/WebUpdateDialog.h"
 #include "records/Installation.h"
 #include "store/DataSet.h"
+#include "store/ServerDatabase.h"
+#include "store/SharedCopy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,7 +58,14 @@ protected:
     void SetUp() override {
         app();
         records::provisionInstallation(work(), shared(), OBRESTI_SOURCE_DATA);
-        sharedDb = store::Database::open(shared(), store::DatabaseKind::Shared);
+        if (onServer()) {
+            // the same tables on a database of their own on the test cluster
+            if (!test::processCluster().available()) GTEST_SKIP() << test::processCluster().reason();
+            address = test::newClusterDatabase("stran", [](const std::string& c, const std::string& sql) { store::ServerDatabase::connect(c)->exec(sql); });
+            auto server = store::Database::openServer(address);
+            store::copySharedDatabase(*store::Database::open(shared(), store::DatabaseKind::Shared), *server);
+        }
+        sharedDb = openShared();
         sharedDb->insert("ROBREST", {{"ODDAT", Date::fromYmd(1992, 3, 28)}, {"DODAT", Date::fromYmd(1992, 3, 31)}, {"STOPNJA", 20.1}});
         workDb = store::Database::open(work(), store::DatabaseKind::Working);
         widget = std::make_unique<RateTablesWidget>(*sharedDb, *workDb, messages, clock, options());
@@ -76,10 +86,12 @@ protected:
     fs::path shared() const { return root / "Skupna"; }
     grid::DataSetGridWidget& grid(int page) { return *widget->grid(page); }
     QToolButton* nav(int page, NavButton b) { return grid(page).navigator()->button(b); }
-    long long stored(const std::string& table) {
-        auto db = store::Database::open(shared(), store::DatabaseKind::Shared);
-        return db->scalarInt("SELECT count(*) FROM \"" + table + "\".\"" + table + "\"");
+    // The shared tables in the folder, or on the database server for the server's cases.
+    virtual bool onServer() const { return false; }
+    std::unique_ptr<store::Database> openShared() const {
+        return onServer() ? store::Database::openServer(address) : store::Database::open(shared(), store::DatabaseKind::Shared);
     }
+    long long stored(const std::string& table) { return openShared()->rowCount(table); }
     // The line edit of the editor open in the grid's current cell.
     QLineEdit* editor(int page) {
         QApplication::processEvents();
@@ -100,6 +112,7 @@ protected:
     QString cell(int page, int row, int column) { return grid(page).model()->index(row, column).data().toString(); }
 
     test::TempDir root;
+    std::string address;  // the server's database, for the server's cases
     std::unique_ptr<store::Database> sharedDb, workDb;
     test::RecordingMessages messages;
     FixedClock clock{DateTime{Date::fromYmd(2026, 12, 17), 36000}};
@@ -377,8 +390,11 @@ TEST_F(Pages, StaleRatesAtStartUpAskForAManualRefreshWithoutAutoRefresh) {
 }
 
 // The refresh through the window: Button1, the progress dialog, the grids following the new tables.
-class PagesWithServer : public Pages {
+// The refreshes from the office's HTTPS server and the publishers, onto shared tables in a folder
+// and on a database server alike.
+class PagesWithServer : public Pages, public ::testing::WithParamInterface<bool> {
 protected:
+    bool onServer() const override { return GetParam(); }
     void SetUp() override {
         fs::create_directories(serverRoot());
         fs::create_directories(root / "csv");
@@ -397,6 +413,7 @@ protected:
     }
     RateTablesOptions options() override {
         RateTablesOptions o{{server->baseUrl(), test::testCa() / "ca.pem", 10000}, root / "kljuc" / "geslo.kljuc"};
+        if (onServer()) o.serverFilesDir = newsDir();
         // the publishers' tables on the same server, as recorded answers (GET: metadata, POST: data)
         o.surs.apiBase = o.bsi.apiBase = server->baseUrl();
         o.surs.table = "H287S.px";
@@ -411,10 +428,12 @@ protected:
     // The file the server answers with its headers and a few bytes, then nothing; none here.
     virtual std::string stalledFile() const { return {}; }
     fs::path serverRoot() const { return root / "streznik"; }
+    // Where the news that come with the rates end up: beside the tables, or in the workstation's own folder.
+    fs::path newsDir() const { return onServer() ? root / "Streznik" : shared(); }
     std::unique_ptr<test::HttpsServer> server;
 };
 
-TEST_F(PagesWithServer, Button1RefreshesTheRatesWithProgressOffTheUiThread) {
+TEST_P(PagesWithServer, Button1RefreshesTheRatesWithProgressOffTheUiThread) {
     const int rows = grid(0).model()->rowCount();
     QSignalSpy done(widget.get(), &RateTablesWidget::refreshFinished);
     widget->refreshButton()->click();
@@ -446,6 +465,8 @@ TEST_F(PagesWithServer, Button1RefreshesTheRatesWithProgressOffTheUiThread) {
     EXPECT_FALSE(dlg->isVisible());
 
     EXPECT_EQ(widget->lastRefreshedLabel()->text(), "Zadnjič osveženo: 17.12.2026 10:00:00");
+    EXPECT_EQ(stored("ZOBREST"), rows + 1);
+    EXPECT_EQ(test::readBytes(newsDir() / "OrvenaNovice.txt"), "novice\n");
     EXPECT_EQ(grid(0).model()->rowCount(), rows + 1) << "the grid follows the new table";
     EXPECT_TRUE(grid(0).isEnabled());
     EXPECT_EQ(grid(0).dataSet().recNo(), 0) << "reopened at the first row";
@@ -466,7 +487,7 @@ protected:
     }
 };
 
-TEST_F(PagesWithStallingServer, TheTransferRunsOffTheUiThreadWhichStaysResponsive) {
+TEST_P(PagesWithStallingServer, TheTransferRunsOffTheUiThreadWhichStaysResponsive) {
     QSignalSpy done(widget.get(), &RateTablesWidget::refreshFinished);
     widget->refreshButton()->click();
     ASSERT_TRUE(widget->refreshRunning());
@@ -512,8 +533,8 @@ TEST_F(PagesWithStallingServer, TheTransferRunsOffTheUiThreadWhichStaysResponsiv
 
 // ZOM from the ECB's data: the server of the tests answers with a recorded series in the
 // documented SDMX CSV format; the installation lacks 2025.
-TEST_F(PagesWithServer, TheEcbSourceAddsTheMissingZomOnlyWhenTheUserAcceptsTheDerivedRows) {
-    sharedDb->exec("DELETE FROM \"ZOBREST\" WHERE \"ODDAT\" >= :a AND \"ODDAT\" <= :b",
+TEST_P(PagesWithServer, TheEcbSourceAddsTheMissingZomOnlyWhenTheUserAcceptsTheDerivedRows) {
+    sharedDb->exec("DELETE FROM ZOBREST WHERE ODDAT >= :a AND ODDAT <= :b",
                    {{"a", Date::fromYmd(2025, 1, 1)}, {"b", Date::fromYmd(2025, 7, 1)}});
     grid(0).reread();
     const long long before = stored("ZOBREST");
@@ -562,7 +583,7 @@ TEST_F(PagesWithServer, TheEcbSourceAddsTheMissingZomOnlyWhenTheUserAcceptsTheDe
 // The publishers' buttons beside the ECB one: the months the tables lack, each with its source
 // and derived ones marked, asked before anything is written; No writes nothing, Yes writes all
 // in one go and the grids show them; asked again, nothing is new.
-TEST_F(PagesWithServer, ThePublishersButtonsOfferTheMissingMonthsWithTheirSourceAndWriteThemOnlyOnYes) {
+TEST_P(PagesWithServer, ThePublishersButtonsOfferTheMissingMonthsWithTheirSourceAndWriteThemOnlyOnYes) {
     ASSERT_EQ(settings->tomFromSursButton()->objectName(), "BtTomSurs");
     ASSERT_EQ(settings->archiveFromBsiButton()->objectName(), "BtArhivBsi");
     QSignalSpy done(widget.get(), &RateTablesWidget::officialRatesFinished);
@@ -607,5 +628,9 @@ TEST_F(PagesWithServer, ThePublishersButtonsOfferTheMissingMonthsWithTheirSource
     EXPECT_EQ(grid(0).model()->rowCount(), stored("ZOBREST"));
     EXPECT_FALSE(fs::exists(shared() / "temp"));
 }
+
+// false: the folder, true: the database server
+INSTANTIATE_TEST_SUITE_P(Both, PagesWithServer, ::testing::Bool(), [](const auto& p) { return std::string(p.param ? "Streznik" : "Mapa"); });
+INSTANTIATE_TEST_SUITE_P(Both, PagesWithStallingServer, ::testing::Bool(), [](const auto& p) { return std::string(p.param ? "Streznik" : "Mapa"); });
 
 }  // namespace
