@@ -164,7 +164,7 @@ void CalcFront::SaveCalculation(const QString& kind) {
         }
     } catch (const std::exception& e) {
         // Nothing of it is in the shared database, so the work still counts as unsaved.
-        showError(e);
+        s_.messages.showError(QStringLiteral("Izračun ni shranjen.\r\r") + QString::fromUtf8(e.what()));
         return;
     }
     (zam ? s_.state.zamChanged : s_.state.pogChanged) = false;
