@@ -108,6 +108,7 @@ bool resolveSharedDir(AppState& state, const AppEnvironment& env, const Settings
 
 bool resolveSharedServer(AppState& state, const AppEnvironment& env) {
     state.sharedServer.clear();
+    if (state.debugMode) return false;  // debug mode keeps the shared database beside the program's data
     const auto ini = platform::IniFile::read(env.places().settingsFile());
     if (!ini) return false;
     const auto server = store::sharedServerSetting(ini->value(store::SharedSettingSection, store::SharedSettingKey));

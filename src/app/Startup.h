@@ -74,7 +74,8 @@ inline constexpr const char* ServerFilesFolder = "Streznik";
 // [Baza] Skupna of obresti.ini: a server's address there puts the shared database on that
 // server (state.sharedServer), and sharedDir becomes this workstation's own folder for the
 // files that come with the rates (news, version), beside WorkDir. Any other value stops the
-// start with the reason (StoreError) before a folder is used. Returns whether a server is named.
+// start with the reason (StoreError) before a folder is used. Never read in debug mode, as
+// MrezniDir is not. Returns whether a server is named.
 bool resolveSharedServer(AppState& state, const AppEnvironment& env);
 // The text appended to the window caption.
 QString sharedDirCaption(const AppState& state);
