@@ -190,7 +190,8 @@ LettersWidget::LettersWidget(AppContext& ctx, QWidget* parent) : QGroupBox(QStri
 }
 
 LettersWidget::~LettersWidget() {
-    if (letters_) letters_->afterScroll = nullptr;
+    // After shutdown closed the working database the data set is gone, with nothing to unhook.
+    if (letters_ && ctx_.db.find("Dopisi") == letters_) letters_->afterScroll = nullptr;
 }
 
 QToolButton* LettersWidget::button(const char* name) const { return findChild<QToolButton*>(QString::fromLatin1(name)); }

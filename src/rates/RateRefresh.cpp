@@ -219,6 +219,9 @@ constexpr int ServerInstallWaitMs = 10000;  // as long as a folder's install loc
 TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store::Database& server, DownloadObserver* observer,
                                           const InstallDecision& decide, const fs::path& filesDir) {
     InstallTarget target;
+    // The news and version files in the workstation's folder count in "already in place", so a
+    // workstation that refreshes after another still gets them.
+    target.sharedDir = filesDir;
     target.lock = [&] {
         if (!server.lockInstall(ServerInstallWaitMs))
             throw std::runtime_error("tabele obrestnih mer na strežniku pravkar zamenjuje druga delovna postaja; poskusite znova pozneje");
@@ -246,16 +249,25 @@ TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store:
     return transfer(request, observer, decide, target);
 }
 
-TransferOutcome transferInto(const store::Database& shared, const DownloadRequest& request, DownloadObserver* observer, const fs::path& serverFilesDir) {
-    if (!shared.onServer()) return transferRateFiles(request, shared.directory(), observer);
-    std::unique_ptr<store::Database> own;
+Transfer transferInto(const store::Database& shared, const fs::path& serverFilesDir) {
+    if (!shared.onServer())
+        return [dir = shared.directory()](const DownloadRequest& request, DownloadObserver* observer) {
+            return transferRateFiles(request, dir, observer);
+        };
+    std::shared_ptr<store::Database> own;
+    std::string problem;
     try {
         own = shared.openAgain();
     } catch (const std::exception& e) {
-        const DownloadCleanup cleanup{request};
-        return {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
+        problem = e.what();
     }
-    return transferRateFilesToServer(request, *own, observer, {}, serverFilesDir);
+    return [own, problem, serverFilesDir](const DownloadRequest& request, DownloadObserver* observer) -> TransferOutcome {
+        if (!own) {
+            const DownloadCleanup cleanup{request};
+            return {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + problem, {}};
+        }
+        return transferRateFilesToServer(request, *own, observer, {}, serverFilesDir);
+    };
 }
 
 std::optional<fs::path> makeDownloadDirectoryFor(const store::Database& shared, std::string& error) {
@@ -367,7 +379,7 @@ bool RateRefresh::run(DownloadObserver* observer) {
     if (!request) return false;
     TransferOutcome outcome;
     try {
-        outcome = transferInto(shared_, *request, observer, serverFilesDir);
+        outcome = transferInto(shared_, serverFilesDir)(*request, observer);
     } catch (const std::exception& e) {
         outcome = {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
     }

@@ -72,11 +72,12 @@ TransferOutcome transferRateFiles(const DownloadRequest& request, const std::fil
 // are in, they go into filesDir (a folder of this workstation's), or nowhere when it is empty.
 TransferOutcome transferRateFilesToServer(const DownloadRequest& request, store::Database& server, DownloadObserver* observer,
                                           const InstallDecision& decide = {}, const std::filesystem::path& filesDir = {});
-// The refresh onto the shared database that `shared` reaches, through a connection of its own
-// (safe on a worker thread): transferRateFiles into its folder, or transferRateFilesToServer
-// with serverFilesDir.
-TransferOutcome transferInto(const store::Database& shared, const DownloadRequest& request, DownloadObserver* observer,
-                             const std::filesystem::path& serverFilesDir = {});
+// The refresh onto the shared database that `shared` reaches, made ready on the thread that owns
+// `shared` and then safe to run on a worker thread, even after `shared` is closed: it holds a copy
+// of the folder's path, or a server session of its own (serverFilesDir as for
+// transferRateFilesToServer). A session that cannot be had is reported when the transfer runs.
+using Transfer = std::function<TransferOutcome(const DownloadRequest& request, DownloadObserver* observer)>;
+Transfer transferInto(const store::Database& shared, const std::filesystem::path& serverFilesDir = {});
 // A download directory outside any shared folder, for a refresh onto a server: a new folder
 // under the system's temporary one, which removeDownloadDirectory removes with it.
 std::optional<std::filesystem::path> makeLocalDownloadDirectory(std::string& error);

@@ -103,11 +103,12 @@ void RateTablesWidget::AWebUpdateExecute() {
     button1_->setEnabled(false);
     emit refreshStarted();
     DownloadObserver* observer = &dialog_->observer();
-    const std::filesystem::path filesDir = refresh_->serverFilesDir;
-    worker_ = std::thread([this, req = *request, observer, filesDir] {
+    // Made here, on the thread that owns the shared database: the worker needs nothing of it.
+    Transfer transfer = transferInto(shared_, refresh_->serverFilesDir);
+    worker_ = std::thread([this, req = *request, observer, transfer = std::move(transfer)] {
         TransferOutcome outcome;
         try {
-            outcome = transferInto(shared_, req, observer, filesDir);
+            outcome = transfer(req, observer);
         } catch (const std::exception& e) {
             outcome = {TransferOutcome::Kind::InstallFailed, text::RefreshErrorPrefix + std::string(e.what())};
         }

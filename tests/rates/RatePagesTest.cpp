@@ -472,6 +472,14 @@ TEST_P(PagesWithServer, Button1RefreshesTheRatesWithProgressOffTheUiThread) {
     EXPECT_EQ(grid(0).dataSet().recNo(), 0) << "reopened at the first row";
     EXPECT_TRUE(widget->refreshButton()->isEnabled());
     EXPECT_FALSE(widget->refreshRunning());
+
+    // a workstation that refreshes after another finds the tables in place and still gets the news
+    fs::remove(newsDir() / "OrvenaNovice.txt");
+    widget->refreshButton()->click();
+    ASSERT_TRUE(done.count() == 2 || done.wait(30000));
+    EXPECT_TRUE(done.at(1).at(0).toBool()) << messages.last();
+    EXPECT_EQ(test::readBytes(newsDir() / "OrvenaNovice.txt"), "novice\n");
+    EXPECT_EQ(stored("ZOBREST"), rows + 1);
 }
 
 // The same refresh against a server that stalls on the last file, so the transfer is certainly
