@@ -45,7 +45,8 @@ void OnlineActions::AOrvenaNoviceExecute() {
     } else {
         ctx.messages.ShowInfo(QStringLiteral("OrvenaNovice.txt ne obstaja!\r\rNovice pridejo skupaj z obrestnimi merami s strežnika "
                                              "pisarne: prenese jih gumb \"Osveži obrestne mere prek interneta (HTTPS)\" na strani "
-                                             "\"Obrestne mere\" v skupno mapo ") +
+                                             "\"Obrestne mere\" v ") +
+                              (ctx.state.sharedServer.empty() ? QStringLiteral("skupno mapo ") : QStringLiteral("mapo te delovne postaje ")) +
                               QString::fromStdString(dirText(ctx.state.sharedDir)) + QStringLiteral("."));
     }
 }

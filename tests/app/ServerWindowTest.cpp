@@ -73,6 +73,12 @@ TEST_F(ServerWindow, StartsOnTheServerItsSettingNamesAndMakesNoSharedFolder) {
     EXPECT_FALSE(fs::exists(inst->sharedDir())) << "no folder of table files stands in for the server";
     EXPECT_TRUE(fs::is_directory(inst->stationDir() / "Database" / "Streznik")) << "the workstation's folder for the news";
     EXPECT_EQ(form.context().state.ratesValidUntil, ratesValidUntilOfData());
+    // before any refresh there are no news; the message names where they will be
+    form.context().showNews();
+    ASSERT_EQ(s.messages.messages.size(), 1u);
+    EXPECT_TRUE(s.messages.texts().front().endsWith(QStringLiteral("v mapo te delovne postaje ") +
+                                                    QString::fromStdString(app::dirText(inst->stationDir() / "Database" / "Streznik")) + "."))
+        << s.messages.texts().front().toStdString();
 }
 
 // A server that holds no shared database, or only part of one, is named and nothing is made there.
