@@ -27,38 +27,21 @@ fs::path installationData(const Context& ctx) {
 
 namespace {
 
-// The commands that work on a shared database on a server; another refuses a server's address,
-// given with --shared or named in obresti.ini, before it makes or reads a folder of that name.
-bool takesServer(std::string_view command) {
-    for (std::string_view c : {"init", "info", "verify", "repair", "calc", "batch", "partners", "plan", "backup", "restore", "refresh-rates", "export-rates"})
-        if (command == c) return true;
+// Whether --shared is given, in either of the forms Args takes (--shared X, --shared=X).
+bool sharedGiven(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i)
+        if ((args[i] == "--shared" && i + 1 < args.size()) || args[i].rfind("--shared=", 0) == 0) return true;
     return false;
-}
-
-// The values of --shared, in either of the forms Args takes (--shared X, --shared=X).
-std::vector<std::string> sharedGiven(const std::vector<std::string>& args) {
-    std::vector<std::string> values;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--shared" && i + 1 < args.size()) values.push_back(args[i + 1]);
-        else if (args[i].rfind("--shared=", 0) == 0) values.push_back(args[i].substr(9));
-    }
-    return values;
 }
 
 // --shared wins; without it, the server the installation's obresti.ini names stands for it, so
 // obresti.ini is read only then (a value that is no server's address is refused, even by a
-// command that would not open the shared database: the installation is set wrongly).
-void settleSharedServer(std::string_view command, Context& ctx) {
-    std::vector<std::string> locations = sharedGiven(ctx.args);
-    if (locations.empty())
-        if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile()))
-            if ((ctx.sharedServer = orv::store::sharedServerSetting(ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey))))
-                locations.push_back(*ctx.sharedServer);
-    if (takesServer(command)) return;
-    for (const auto& location : locations)
-        if (orv::store::isServerAddress(location))
-            throw Refused("Ukaz " + std::string(command) + " skupne baze na strežniku PostgreSQL (" + orv::store::addressWithoutPassword(location) +
-                          ") še ne podpira; nič ni bilo spremenjeno. Uporabite ga s skupno bazo v mapi (--shared DIR).");
+// command that would not open the shared database: the installation is set wrongly). Every
+// command that takes a shared database takes one on a server.
+void settleSharedServer(Context& ctx) {
+    if (sharedGiven(ctx.args)) return;
+    if (const auto ini = orv::platform::IniFile::read(ctx.places.settingsFile()))
+        ctx.sharedServer = orv::store::sharedServerSetting(ini->value(orv::store::SharedSettingSection, orv::store::SharedSettingKey));
 }
 
 }  // namespace
@@ -104,7 +87,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        if (std::string_view(argv[1]) != "migrate-shared") settleSharedServer(argv[1], ctx);  // it names both ends itself
+        if (std::string_view(argv[1]) != "migrate-shared") settleSharedServer(ctx);  // it names both ends itself
         return commands.at(argv[1])(ctx);
     } catch (const UsageError& e) {
         std::cerr << e.what() << "\n" << (help ? "Uporaba: obresti-cli " + std::string(help->usage) + "\n" : programHelp())

@@ -763,61 +763,52 @@ void ServerDatabase::rollback() {
 
 // ---------------------------------------------------------------- locks
 
-bool ServerDatabase::lockSemaphore(int number) {
-    const bool got = query("SELECT pg_try_advisory_lock(:c, :n)", {{"c", lockClass(schema_, SemaphoreLock)}, {"n", number}}).rows.at(0).at(0).asBool();
+// One of the server's advisory lock functions on (kind, number) of this schema; a lock taken or
+// given back is counted, so that a lost session is known to have taken locks with it.
+bool ServerDatabase::takeLock(const char* function, int kind, std::int64_t number) {
+    const bool got = query(std::string("SELECT ") + function + "(:c, :n)", {{"c", lockClass(schema_, static_cast<LockKind>(kind))}, {"n", number}})
+                         .rows.at(0).at(0).asBool();
     if (got) ++heldLocks_;
     return got;
 }
 
-void ServerDatabase::unlockSemaphore(int number) {
-    if (query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, SemaphoreLock)}, {"n", number}}).rows.at(0).at(0).asBool() && heldLocks_ > 0)
+void ServerDatabase::giveBackLock(const char* function, int kind, std::int64_t number) {
+    if (query(std::string("SELECT ") + function + "(:c, :n)", {{"c", lockClass(schema_, static_cast<LockKind>(kind))}, {"n", number}})
+            .rows.at(0).at(0).asBool() &&
+        heldLocks_ > 0)
         --heldLocks_;
 }
+
+bool ServerDatabase::lockSemaphore(int number) { return takeLock("pg_try_advisory_lock", SemaphoreLock, number); }
+
+void ServerDatabase::unlockSemaphore(int number) { giveBackLock("pg_advisory_unlock", SemaphoreLock, number); }
 
 bool ServerDatabase::lockInstall(int waitMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        if (query("SELECT pg_try_advisory_lock(:c, :n)", {{"c", lockClass(schema_, InstallLockKind)}, {"n", 1}}).rows.at(0).at(0).asBool()) {
-            ++heldLocks_;
-            return true;
-        }
+        if (takeLock("pg_try_advisory_lock", InstallLockKind, 1)) return true;
         if (std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
-void ServerDatabase::unlockInstall() {
-    if (query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, InstallLockKind)}, {"n", 1}}).rows.at(0).at(0).asBool() && heldLocks_ > 0)
-        --heldLocks_;
-}
+void ServerDatabase::unlockInstall() { giveBackLock("pg_advisory_unlock", InstallLockKind, 1); }
 
 void ServerDatabase::openTable(std::string_view table) {
     const TableDef& d = def(table);
-    if (!query("SELECT pg_try_advisory_lock_shared(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool())
+    if (!takeLock("pg_try_advisory_lock_shared", TableLock, tableNumber(d)))
         throw StoreError(ErrorCode::AccessDenied, "Tabela \"" + d.name + "\" je v izključni uporabi drugega procesa.", d.name);
-    ++heldLocks_;
 }
 
-void ServerDatabase::closeTable(std::string_view table) {
-    const TableDef& d = def(table);
-    if (query("SELECT pg_advisory_unlock_shared(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool() &&
-        heldLocks_ > 0)
-        --heldLocks_;
-}
+void ServerDatabase::closeTable(std::string_view table) { giveBackLock("pg_advisory_unlock_shared", TableLock, tableNumber(def(table))); }
 
 void ServerDatabase::needTableToItself(std::string_view table) {
     const TableDef& d = def(table);
-    if (!query("SELECT pg_try_advisory_lock(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool())
+    if (!takeLock("pg_try_advisory_lock", TableLock, tableNumber(d)))
         throw StoreError(ErrorCode::AccessDenied, "Tabela \"" + d.name + "\" je odprta drugje; izključen dostop ni mogoč.", d.name);
-    ++heldLocks_;
 }
 
-void ServerDatabase::releaseTableToItself(std::string_view table) {
-    const TableDef& d = def(table);
-    if (query("SELECT pg_advisory_unlock(:c, :n)", {{"c", lockClass(schema_, TableLock)}, {"n", tableNumber(d)}}).rows.at(0).at(0).asBool() &&
-        heldLocks_ > 0)
-        --heldLocks_;
-}
+void ServerDatabase::releaseTableToItself(std::string_view table) { giveBackLock("pg_advisory_unlock", TableLock, tableNumber(def(table))); }
 
 void ServerDatabase::lockTableNow(std::string_view table) {
     const TableDef& d = def(table);

@@ -126,6 +126,8 @@ private:
     std::string entryKey(const TableDef& def) const;
     int tableNumber(const TableDef& def) const;
     void followHighest(const TableDef& def);
+    bool takeLock(const char* function, int kind, std::int64_t number);
+    void giveBackLock(const char* function, int kind, std::int64_t number);
     // One statement; a session found gone is renewed, and the statement tried once more when
     // nothing was lost with the old session (no transaction, no locks held).
     ::pg_result* run(const std::string& sql, const std::vector<const char*>& values);

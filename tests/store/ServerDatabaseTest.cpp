@@ -27,10 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-test::PgCluster& cluster() {
-    static test::PgCluster c;  // started by the first test that needs it, stopped at exit
-    return c;
-}
+test::PgCluster& cluster() { return test::processCluster(); }
 
 int codeOf(const std::function<void()>& f) {
     try {
